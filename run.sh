@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds ZOX2 (Release), installs the plug-in into ~/.vst/ and the shipped
+# files into the data folder, then plays it into a WAV file with our host.
+set -euo pipefail
+cd "$(dirname "$0")"
+source ./scripts-common.sh
+zox2_need_packages "${ZOX2_BUILD_PACKAGES[@]}" zenity
+
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOX2_TESTS=OFF -DZOX2_BENCH=OFF >/dev/null
+cmake --build build-release
+
+mkdir -p "$HOME/.vst"
+cp build-release/source/zox2/zox2.so "$HOME/.vst/zox2.so"
+
+data="${ZOX2_DATA_FOLDER:-${XDG_DATA_HOME:-$HOME/.local/share}/Kelvarin/ZOX2/}"
+mkdir -p "$data"
+# Shipped files; the user's own settings are kept.
+(cd data && find . -type f) | while read -r f; do
+    mkdir -p "$data/$(dirname "$f")"
+    if [ ! -e "$data/$f" ] || [ "$(basename "$f")" != "Config.ini" ]; then
+        cp "data/$f" "$data/$f"
+    fi
+done
+
+out="$(pwd)/zox2-demo.wav"
+build-release/tools/zox2-host "$HOME/.vst/zox2.so" --phrase --bars 4 --tempo 120 --out "$out" --quiet
+echo "ZOX2 played four bars into: $out"

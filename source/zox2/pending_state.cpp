@@ -1,0 +1,18 @@
+// Placeholders until the settings files and the pattern edits exist; their
+// own files replace this one.
+#include "zuz303.h"
+
+#include <cstring>
+
+void Zuz303Pattern::Clear(int gateOn)
+{
+    for (int i = 0; i < 64; ++i)
+        steps[i] = step_t{};
+    for (int i = 0; i < 16; ++i)
+        steps[i].flags = gateOn ? 1 : 0;
+}
+
+void Zuz303::setPreferenceDefaults() {}
+int Zuz303::ReadConfig(const char*) { return 1; }
+int Zuz303::ReadMidiCC(const char*) { return 0; }
+int Zuz303::WriteMidiCC(const char*) { return 0; }

@@ -1,0 +1,12 @@
+// Placeholders until the voice exists; the voice's own files replace this one.
+#include "zuz303.h"
+
+void Zuz303::initVoiceRunningValues() {}
+void Zuz303::buildLookupTables() {}
+void Zuz303::createWavetables() {}
+void Zuz303::initVoiceDefaults() {}
+void Zuz303::initVoiceConstants() {}
+void Zuz303::setAccentCarryFactor(float) {}
+void Zuz303::releaseWavetables() {}
+void Zuz303::silenceVoice() {}
+void Zuz303::NoteOff() {}

@@ -1,0 +1,257 @@
+// Life cycle of the engine: construction, start-up, host calls around
+// processing, fixed host answers and shutdown.
+#include "zuz303.h"
+
+#include "datafolder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <strings.h>
+
+int32_t Zuz303::numberOfInstances = 0;
+
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
+{
+    return new Zuz303(audioMaster);
+}
+
+Zuz303::Zuz303(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams)
+{
+    numberOfInstances += 1;
+    instanceNumber = numberOfInstances;
+
+    setUniqueID(CCONST('Z', 'O', 'X', '3'));
+    isSynth(true);
+    setNumInputs(0);
+    setNumOutputs(2);
+    canProcessReplacing(true);
+
+    renderBuffer = new float[kRenderBufferSize]();
+    spareBuffer = new float[kRenderBufferSize]();
+
+    patterns = new Zuz303Pattern[kNumPatterns];
+    programs = new Zuz303Program[kNumPrograms];
+
+    createEffectUnits();
+    for (float*& b : oversampleBuffers)
+        b = new float[65536]();
+
+    currentProgram = 0;
+    programsAreChunks(true);
+
+    initProcess();
+    INIT_PROBE();
+    // The editor is attached here once it exists; until then the host sees no editor flag.
+}
+
+Zuz303::~Zuz303()
+{
+    if (midiOutput && midiOutputChannel >= 0) {
+        const char status = (char)(0xB0 | (midiOutputChannel & 0x0F));
+        sendMidiMessage(0, status, 123, 0);
+        addMidiOutEvent(0, status, 123, 0);
+    }
+
+    char path[kDataPathSize];
+    if (makeLocalPath(path, sizeof(path), "MidiCC.ini"))
+        WriteMidiCC(path);
+
+    delete[] renderBuffer;
+    delete[] spareBuffer;
+    for (float*& b : oversampleBuffers) {
+        delete[] b;
+        b = nullptr;
+    }
+    delete[] patterns;
+    delete[] programs;
+    releaseWavetables();
+    deleteEffectUnits();
+
+    numberOfInstances -= 1;
+    if (numberOfInstances < 0)
+        numberOfInstances = 0;
+}
+
+void Zuz303::initProcess()
+{
+    // Nothing below may send MIDI: output stays off until the files say otherwise.
+    midiOutput = 0;
+    midiOutputChannel = -1;
+    midiTransmitKnobs = 0;
+
+    resetWavePlayback();
+    resetMidiInput();
+    resetMidiOutput();
+
+    voiceSampleRate = getSampleRate();
+    initVoiceRunningValues();
+    buildLookupTables();
+
+    getPlugDir(dataFolder, sizeof(dataFolder));
+    makeLocalPath(currentPatchFile, sizeof(currentPatchFile), "Patterns/");
+
+    createWavetables();
+
+    initVoiceDefaults();
+    currentPattern = 0;
+    resetSequencer();
+    setMidiLearn(0);
+    setEditNote(0);
+    clearKeyProgrammingLatch();
+
+    std::srand((unsigned)std::time(nullptr));
+
+    for (float& p : parameters)
+        p = 1.0f;
+    setTempo(120.0);
+
+    static const struct {
+        int index;
+        float value;
+    } defaults[] = {{9, 0.42222223f}, {0, 0.5f}, {1, 0.5f}, {2, 0.f},  {3, 0.1f},  {4, 0.1f},  {5, 0.f},    {10, 0.f},
+                    {7, 0.f},         {6, 0.25f}, {8, 1.0f}, {11, 0.f}, {12, 0.f}, {18, 0.5f}, {33, 0.25f}};
+    for (const auto& d : defaults)
+        setParameter(d.index, d.value);
+
+    setPreferenceDefaults();
+    setSyncMode(kSyncInternal);
+    setMidiMode(kMidiModePattern);
+    guiShouldUpdate = 0;
+
+    initVoiceConstants();
+
+    midiTransmitKnobs = 0;
+    midiKeyProgramming = 0;
+    setDefaultKeyMap();
+
+    ReadConfig("Config.ini");
+    ReadConfig("User.ini");
+    if (midiTransmitKnobs < 0)
+        midiTransmitKnobs = 0;
+
+    setAccentCarryFactor(0.42f);
+    setDefaultControllerMap();
+
+    char path[kDataPathSize];
+    if (makeLocalPath(path, sizeof(path), "MidiCC.ini"))
+        ReadMidiCC(path);
+
+    for (int i = 0; i < kNumPatterns; ++i)
+        patterns[i].Clear(clearNotes);
+
+    if (loadDefaultBank && makeLocalPath(path, sizeof(path), "DefaultPatternBank.pat"))
+        importPatterns(path);
+}
+
+void Zuz303::resume()
+{
+    NoteOff();
+    running = 0;
+    silenceVoice();
+    AudioEffectX::resume();
+}
+
+void Zuz303::setSampleRate(float rate)
+{
+    voiceSampleRate = rate;
+    AudioEffectX::setSampleRate(rate);
+}
+
+void Zuz303::setBlockSize(VstInt32 frames)
+{
+    AudioEffectX::setBlockSize(frames);
+    if (frames < 1)
+        frames = 1;
+    for (float*& b : oversampleBuffers) {
+        delete[] b;
+        b = new float[(size_t)frames * 4]();
+    }
+}
+
+bool Zuz303::getOutputProperties(VstInt32 index, VstPinProperties* properties)
+{
+    if (index < 0 || index > 1 || !properties)
+        return false;
+    std::snprintf(properties->label, kVstMaxLabelLen, "ZOX2 %1d", (int)index + 1);
+    properties->flags = kVstPinIsActive | kVstPinIsStereo;
+    return true;
+}
+
+bool Zuz303::getEffectName(char* name)
+{
+    vst_strncpy(name, "ZOX2", kVstMaxEffectNameLen - 1);
+    return true;
+}
+
+bool Zuz303::getVendorString(char* text)
+{
+    vst_strncpy(text, "Kelvarin", kVstMaxVendorStrLen - 1);
+    return true;
+}
+
+bool Zuz303::getProductString(char* text)
+{
+    vst_strncpy(text, "ZOX2", kVstMaxProductStrLen - 1);
+    return true;
+}
+
+bool Zuz303::getVersionShort(char* text)
+{
+    vst_strncpy(text, "ZOX2.9.2.4", kVstMaxProductStrLen - 1);
+    return true;
+}
+
+VstInt32 Zuz303::canDo(char* text)
+{
+    static const char* const yes[] = {"receiveVstEvents", "receiveVstMidiEvent", "receiveVstTimeInfo",
+                                      "sendVstEvents",    "sendVstMidiEvent",    "sendVstTimeInfo"};
+    if (!text)
+        return -1;
+    for (const char* t : yes)
+        if (!std::strcmp(text, t))
+            return 1;
+    return -1;
+}
+
+void Zuz303::setStateByName(const char* name, float value)
+{
+    if (!name || strcasecmp(name, "EditNote") != 0)
+        return;
+    int step = (int)value;
+    const int last = getCurrentPatternPtr()->getLength() - 1;
+    if (step > last)
+        step = last;
+    if (step < 0)
+        step = 0;
+    setEditNote(step);
+}
+
+float Zuz303::getStateByName(const char* name)
+{
+    if (name && !std::strcmp(name, "PatternLength"))
+        return (float)getCurrentPatternPtr()->getLength();
+    return 0.f;
+}
+
+void Zuz303::INIT_PROBE()
+{
+    std::memset(probeRing, 0, sizeof(probeRing));
+    probePosition = 0;
+}
+
+void Zuz303::PROBE_VALUE(float x)
+{
+    // Shared by all instances, as a capture aid that lines the ring up on rising zero crossings.
+    static float previous = 0.f;
+    static int calls = 0;
+    probeRing[probePosition] = x;
+    probePosition = (probePosition + 1) & 1023;
+    if (previous < 0.f && x > 0.f && calls < 512) {
+        probePosition = 0;
+        calls = 0;
+    }
+    previous = x;
+    calls += 1;
+}

@@ -1,0 +1,123 @@
+#include "testsupport.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+thread_local TestHost* constructingHost = nullptr;
+}
+
+std::string makeTempDir(const std::string& prefix)
+{
+    const char* base = std::getenv("ZOX2_TEST_TMP");
+    std::string root = (base && *base) ? base : std::filesystem::temp_directory_path().string();
+    std::filesystem::create_directories(root);
+    std::string templ = root + "/" + prefix + "-XXXXXX";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back(0);
+    if (!mkdtemp(buf.data()))
+        throw std::runtime_error("mkdtemp failed");
+    return std::string(buf.data()) + "/";
+}
+
+TempDataFolder::TempDataFolder() : dir(makeTempDir("zox2data"))
+{
+    if (const char* p = std::getenv("ZOX2_DATA_FOLDER")) {
+        previous = p;
+        hadPrevious = true;
+    }
+    setenv("ZOX2_DATA_FOLDER", dir.c_str(), 1);
+}
+
+TempDataFolder::~TempDataFolder()
+{
+    if (hadPrevious)
+        setenv("ZOX2_DATA_FOLDER", previous.c_str(), 1);
+    else
+        unsetenv("ZOX2_DATA_FOLDER");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+void TempDataFolder::write(const std::string& name, const std::string& content) const
+{
+    std::filesystem::create_directories(std::filesystem::path(file(name)).parent_path());
+    std::ofstream out(file(name), std::ios::binary);
+    out << content;
+}
+
+std::string TempDataFolder::read(const std::string& name) const
+{
+    std::ifstream in(file(name), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool TempDataFolder::exists(const std::string& name) const
+{
+    return std::filesystem::exists(file(name));
+}
+
+VstIntPtr TestHost::callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr /*value*/, void* ptr,
+                             float opt)
+{
+    TestHost* host = (effect && effect->resvd1) ? (TestHost*)effect->resvd1 : constructingHost;
+    if (opcode == audioMasterVersion)
+        return kVstVersion;
+    if (!host)
+        return 0;
+    switch (opcode) {
+    case audioMasterAutomate:
+        host->automated.emplace_back(index, opt);
+        return 0;
+    case audioMasterGetTime:
+        host->timeRequests++;
+        return host->answerTime ? (VstIntPtr)&host->time : 0;
+    case audioMasterProcessEvents: {
+        auto* events = (VstEvents*)ptr;
+        for (int i = 0; events && i < events->numEvents; ++i) {
+            auto* e = (VstMidiEvent*)events->events[i];
+            if (!e || e->type != kVstMidiType)
+                continue;
+            Event r;
+            r.deltaFrames = e->deltaFrames;
+            std::memcpy(r.data, e->midiData, 3);
+            host->sent.push_back(r);
+        }
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+std::unique_ptr<Zuz303> makeEngine(TestHost& host)
+{
+    constructingHost = &host;
+    std::unique_ptr<Zuz303> engine(new Zuz303(TestHost::callback));
+    constructingHost = nullptr;
+    engine->getAeffect()->resvd1 = (VstIntPtr)&host;
+    return engine;
+}
+
+std::vector<float> render(Zuz303& engine, int frames, int block)
+{
+    std::vector<float> out;
+    out.reserve((size_t)frames);
+    std::vector<float> left((size_t)block), right((size_t)block);
+    float* outs[2] = {left.data(), right.data()};
+    while ((int)out.size() < frames) {
+        const int n = std::min(block, frames - (int)out.size());
+        engine.processReplacing(nullptr, outs, n);
+        out.insert(out.end(), left.begin(), left.begin() + n);
+    }
+    return out;
+}

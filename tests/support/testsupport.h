@@ -1,0 +1,53 @@
+// Helpers shared by the tests: a temporary data folder, an engine made with a
+// recording host callback, and a few audio measurements.
+#pragma once
+
+#include "zuz303.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A fresh data folder for one test; ZOX2_DATA_FOLDER points at it while the
+// object lives (and back to the previous value afterwards).
+class TempDataFolder {
+public:
+    TempDataFolder();
+    ~TempDataFolder();
+    const std::string& path() const { return dir; }
+    std::string file(const std::string& name) const { return dir + name; }
+    void write(const std::string& name, const std::string& content) const;
+    std::string read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+
+private:
+    std::string dir;
+    std::string previous;
+    bool hadPrevious = false;
+};
+
+// Stands in for a host around an engine built directly in the test.
+struct TestHost {
+    struct Event {
+        VstInt32 deltaFrames;
+        unsigned char data[3];
+    };
+    std::vector<Event> sent;  // what the engine sent with sendVstEventsToHost
+    std::vector<std::pair<int, float>> automated;
+    VstTimeInfo time{};
+    bool answerTime = false;
+    int timeRequests = 0;
+
+    static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                          void* ptr, float opt);
+};
+
+// Builds an engine whose host callback records into host. The engine reads
+// its files from whatever ZOX2_DATA_FOLDER says at that moment.
+std::unique_ptr<Zuz303> makeEngine(TestHost& host);
+
+// Renders frames of mono audio (left output) with processReplacing in blocks.
+std::vector<float> render(Zuz303& engine, int frames, int block = 512);
+
+// Creates a unique temporary folder (with a final '/').
+std::string makeTempDir(const std::string& prefix = "zox2test");
