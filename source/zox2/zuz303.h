@@ -185,6 +185,18 @@ public:
     void releaseWavetables();
     void silenceVoice();  // gate and slide off, both envelopes at 0 (resume)
     void NoteOff();
+    // Shared with the sequencer and MIDI input, which write them directly.
+    void blockProcess303(float* output, int frames);
+    void NoteOn(int note, int velocity);
+    void SlideTo(int note, int velocity);
+    float targetFrequency = 0.f;
+    int32_t voiceGate = 0;
+    int32_t voiceTrigger = 0;
+    int32_t voiceAccent = 0;
+    int32_t noteAccent = 0;
+    int32_t slideActive = 0;
+    int32_t lastNote = 0;
+    bool noteHeld = false;
     // (end of section)
 
     // ---- sequencer (zuz303_sequencer.cpp) ----
@@ -193,6 +205,9 @@ public:
     void setTempo(double bpm);
     void setEditNote(int step);
     volatile int32_t running = 0;
+    int32_t sequencerStep = 0;
+    int32_t editStep = 0;
+    int32_t pitchMode = 0;
     // (end of section)
 
     // ---- audio block path and MIDI output (zuz303_audio.cpp) ----
@@ -214,6 +229,8 @@ public:
     void setDefaultKeyMap();
     void setDefaultControllerMap();
     int LookupCC(int parameter);  // lowest controller mapped to the parameter, or -1
+    VstMidiEvent midiInQueue[64];
+    int32_t midiInQueueCount = 0;
     // (end of section)
 
     // ---- front-panel step programming (zuz303_switchboard.cpp) ----
