@@ -1,0 +1,5 @@
+// Processor features.
+#pragma once
+
+int hasSSE();      // 1 when the processor has SSE3
+int hasAltivec();  // never on the machines we build for
