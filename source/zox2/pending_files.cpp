@@ -4,5 +4,3 @@
 
 int Zuz303::importPatterns(const char*) { return 0; }
 void Zuz303::resetWavePlayback() {}
-void Zuz303::createEffectUnits() {}
-void Zuz303::deleteEffectUnits() {}

@@ -9,6 +9,13 @@
 
 #include <cstdint>
 
+class DistortionUnit;
+class DecimationUnit;
+class PhaserUnit;
+class DelayUnit;
+class AAWaveShaper;
+class Resampler2X4;
+
 enum {
     kNumPrograms = 16,
     kNumParams = 13,
@@ -250,6 +257,12 @@ public:
     // ---- effect units (the engine builds them; no processing reaches them) ----
     void createEffectUnits();
     void deleteEffectUnits();
+    DistortionUnit* distortionUnit = nullptr;
+    DecimationUnit* decimationUnit = nullptr;
+    PhaserUnit* phaserUnit = nullptr;
+    DelayUnit* delayUnit = nullptr;
+    AAWaveShaper* waveShaper = nullptr;
+    Resampler2X4* resamplers2X4[2] = {nullptr, nullptr};
     // (end of section)
 
     // ---- editor link ----
