@@ -4,6 +4,8 @@
 #pragma once
 
 #include "audioeffectx.h"
+#include "mycriticalsection.h"
+#include "wavebuffer.h"
 #include "zuz303pattern.h"
 #include "zuz303program.h"
 
@@ -244,7 +246,22 @@ public:
     // (end of section)
 
     // ---- wave buffers and pattern analysis (zuz303_wave.cpp) ----
-    void resetWavePlayback();
+    // waveBuffers[0] is played and analysed, waveBuffers[1] is the one a file
+    // is loaded into (the audio thread never reads it). switchWaveBuffers swaps
+    // the two pointers under MyCriticalSection; the audio path's playback holds
+    // the same lock while it reads waveBuffers[0], only while playWave is 1.
+    void resetWavePlayback();  // playback off, position 0
+    WaveBuffer* getWaveBuffer(int index);  // 0 or 1, else nullptr
+    bool getPlayWave() { return playWave != 0; }
+    void setPlayWave(bool on) { playWave = on ? 1 : 0; }
+    void switchWaveBuffers();
+    // Buffer-0 samples to advance per output sample at the host's rate: the
+    // recording plays at its own rate (44.1 kHz when it has none).
+    double getWavePlaybackStep(double hostSampleRate);
+    WaveBuffer waveBufferStore[2];
+    WaveBuffer* waveBuffers[2] = {&waveBufferStore[0], &waveBufferStore[1]};
+    volatile int32_t playWave = 0;
+    double wavePlayPosition = 0.0;  // in buffer-0 samples; kept while playback is off
     // (end of section)
 
     // ---- effect units (the engine builds them; no processing reaches them) ----
