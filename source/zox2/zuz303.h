@@ -4,6 +4,7 @@
 #pragma once
 
 #include "audioeffectx.h"
+#include "midikeymapping.h"
 #include "zuz303pattern.h"
 #include "zuz303program.h"
 
@@ -204,6 +205,9 @@ public:
     void resetSequencer();  // run flag and pitch mode off
     void setTempo(double bpm);
     void setEditNote(int step);
+    void startSequencer();
+    void stopSequencer();
+    void setPattern(int n);  // MIDI pattern select
     volatile int32_t running = 0;
     int32_t sequencerStep = 0;
     int32_t editStep = 0;
@@ -220,20 +224,79 @@ public:
     // (end of section)
 
     // ---- MIDI input, controller map, learn, key programming (zuz303_midi.cpp) ----
-    int32_t touchedParameter = -1;
-    int32_t touchedButton = -1;
+    enum {
+        kMidiInQueueSize = 64,
+        kMidiCCMapSize = 128,
+        kLearnButtonOffset = 13,  // learn ids 13..36 are a SwitchBoard code + 13
+        kLearnPatternLatch = 37,  // learn id of the pattern-latch key
+    };
+    VstInt32 processEvents(VstEvents* events) override;
+    bool getMidiKeyName(VstInt32 channel, MidiKeyName* keyName) override;
+    void HandleMidi(int channel, int type, int data1, int data2);
     void resetMidiInput();  // input queue and held-key table cleared
     void setMidiMode(int mode);
     void setMidiLearn(int on);
+    int getMidiLearn() { return midiLearn; }
+    void touchParameter(int parameter);
+    int getTouchedParameter() { return touchedParameter; }
+    int getTouchedButton() { return touchedButton; }
     void clearKeyProgrammingLatch();
     void setDefaultKeyMap();
     void setDefaultControllerMap();
     int LookupCC(int parameter);  // lowest controller mapped to the parameter, or -1
-    VstMidiEvent midiInQueue[64];
+    void ReplaceCC(int cc, int parameter);
+    int LookupMidiKey(int buttonId);  // key that drives a learn id 13..37, or -1
+    MidiKeyMapping* getMidiKeyMapping() { return &midiKeyMapping; }
+    int MidiKeyProgramming(int key, int velocity);  // -1 when the key was used as a button
+    int getMidiKeyProgramming() { return midiKeyProgramming; }
+    void setMidiKeyProgramming(int on) { midiKeyProgramming = on; }
+    int32_t touchedParameter = -1;
+    int32_t touchedButton = -1;
+    int32_t midiLearn = 0;
+    int32_t keyProgrammingLatch = 0;
+    int32_t midiCCMap[kMidiCCMapSize];
+    MidiKeyMapping midiKeyMapping;
+    uint8_t heldKeys[128] = {};
+    // Recorded on receipt; nothing reads them.
+    int32_t lastKeyIn = 0;
+    int32_t lastVelocityIn = 0;
+    int32_t sustainPedal = 0;
+    int32_t pitchBendIn = 8192;
+    void releaseKey(int key);      // pattern mode: next held key, or stop
+    void stopPatternPlay();         // sequencer and gate off, all-notes-off out
+    void handleController(int cc, int value);
+    VstMidiEvent midiInQueue[kMidiInQueueSize];
     int32_t midiInQueueCount = 0;
     // (end of section)
 
     // ---- front-panel step programming (zuz303_switchboard.cpp) ----
+    enum {
+        kSwitchNoteFirst = 0,  // 0..12: the 13 note keys, C to C
+        kSwitchClear = 13,
+        kSwitchRunStop = 14,
+        kSwitchPitchMode = 15,
+        kSwitchEditZero = 16,
+        kSwitchGate = 17,
+        kSwitchDown = 18,
+        kSwitchUp = 19,
+        kSwitchAccent = 20,
+        kSwitchSlide = 21,
+        kSwitchStepBack = 22,
+        kSwitchStepForward = 23,
+        kSwitchLengthUp = 24,
+        kSwitchLengthDown = 25,
+        kSwitchGateOn = 26,
+        kSwitchGateOff = 27,
+        kSwitchSlideIn = 28,
+        kSwitchDetune = 1000,
+    };
+    void SwitchBoard(int code);
+    void SwitchBoard303(int code);
+    int getProgrammingMode() { return programmingMode; }
+    void setProgrammingMode(int mode) { programmingMode = mode; }
+    void advanceEditStep(bool wrap);  // wrapping, or stopping on the last step
+    void toggleRunStop();
+    int32_t detuneFlag = 1;
     // (end of section)
 
     // ---- host chunk (zuz303_chunk.cpp) ----
