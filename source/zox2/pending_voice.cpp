@@ -9,4 +9,24 @@ void Zuz303::initVoiceConstants() {}
 void Zuz303::setAccentCarryFactor(float) {}
 void Zuz303::releaseWavetables() {}
 void Zuz303::silenceVoice() {}
-void Zuz303::NoteOff() {}
+void Zuz303::NoteOff()
+{
+    noteHeld = false;
+    voiceGate = 0;
+    slideActive = 0;
+}
+void Zuz303::NoteOn(int note, int velocity)
+{
+    lastNote = note;
+    noteHeld = true;
+    voiceAccent = noteAccent = velocity > accentVelocity;
+    slideActive = 0;
+    voiceGate = 1;
+    voiceTrigger = 1;
+}
+void Zuz303::SlideTo(int note, int velocity)
+{
+    lastNote = note;
+    voiceAccent = noteAccent = velocity > accentVelocity;
+    slideActive = 1;
+}
