@@ -24,3 +24,5 @@ void Zuz303::process(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
     processReplacing(inputs, outputs, sampleFrames);
 }
+
+void Zuz303::RunSequencer() {}
