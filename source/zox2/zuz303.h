@@ -7,6 +7,8 @@
 #include "midikeymapping.h"
 #include "zuz303pattern.h"
 #include "zuz303program.h"
+#include "tintegrator.h"
+#include "wavetable.h"
 
 #include <cstdint>
 
@@ -185,19 +187,68 @@ public:
     void setAccentCarryFactor(float factor);
     void releaseWavetables();
     void silenceVoice();  // gate and slide off, both envelopes at 0 (resume)
-    void NoteOff();
+    // Renders count samples of the voice into buffer (zeroed first when clear); returns 1.
+    int blockProcess303(float* buffer, int count, bool clear);
+    // Note entry points of synth mode; the trailing arguments are not used.
+    void NoteOn(int note, int velocity, int = 0);
+    void NoteOff(int = 0, int = 0);
+    void SlideTo(int note, int velocity, int = 0);
+    // Voice inputs, copied from the parameters once per slice; they only store.
+    void setWaveform(float x) { waveformIn = x; }
+    void setTuning(float x) { tuningIn = x; }
+    void setCutoff(float x) { cutoffIn = x; }
+    void setResonance(float x) { resonanceIn = x; }
+    void setEnvmod(float x) { envmodIn = x; }
+    void setDecay(float x) { decayIn = x; }
+    void setAccent(float x) { accentIn = x; }
+    void setVolume(float x) { volumeIn = x; }
+    void setDrive(float x) { driveIn = x; }
+    void setDistortion(float x) { distortionIn = x; }
+    void setDistortionType(float x) { distortionTypeIn = x; }
+    void setHighpassFilter(float x) { highpassFilterIn = x; }
+    float waveformIn = 0.f, tuningIn = 0.5f, cutoffIn = 0.5f, resonanceIn = 0.f, envmodIn = 0.1f;
+    float decayIn = 0.1f, accentIn = 0.f, volumeIn = 1.f, driveIn = 0.f, distortionIn = 0.f;
+    float distortionTypeIn = 0.f, highpassFilterIn = 0.f;
     // Shared with the sequencer and MIDI input, which write them directly.
-    void blockProcess303(float* output, int frames);
-    void NoteOn(int note, int velocity);
-    void SlideTo(int note, int velocity);
-    float targetFrequency = 0.f;
+    float targetFrequency = 110.f;
+    float currentFrequency = 110.f;
+    float oscPhase = 0.f;
+    int32_t samplesSinceTrigger = 0;
     int32_t voiceGate = 0;
     int32_t voiceTrigger = 0;
     int32_t voiceAccent = 0;
     int32_t noteAccent = 0;
     int32_t slideActive = 0;
     int32_t lastNote = 0;
+    int32_t lastVelocity = 0;
     bool noteHeld = false;
+    // Lookup tables.
+    float noteTable[128];
+    float stretchedNoteTable[128];
+    float expCutoffTable[2048];
+    float septab[512];
+    float amptab[512];
+    int32_t septabsize = 256;
+    float bendTable[129];
+    float fineTable[16384];
+    float tanhTable[1024];
+    float sineTable[2048];
+    // Fixed voice constants.
+    float shortDecayTime = 0.19f, longDecayTime = 2.6f, accentDecayTime = 0.2f, glideTime = 0.0653f;
+    float gateAttackRate = 0.014f, gateReleaseRate = 0.02f, accentCarryFactor = 0.42f;
+    float envOffsetNumerator = 0.45f, accentAmpWeight = 2.4f;
+    // Running state.
+    int32_t releaseCounter = 0;
+    int32_t probeCountdown = 0;  // samples until the next diagnostic tap
+    float accentCarry = 0.f;
+    TIntegrator<double> tuneSmooth, cutoffSmooth, resonanceSmooth, envmodSmooth;
+    TIntegrator<double> gateFollower, ampGate1, ampGate2, filterEnv, ampEnv;
+    TIntegrator<double> accentSweep, sweepSmooth, accentAmp, accentFollower, accentOut, glide;
+    TIntegrator<double> filterA[4], filterB[4];
+    float feedbackA = 0.f, feedbackB = 0.f;
+    TIntegrator<double> cutoffSmoothC1, cutoffSmoothC2, levelSmooth, vcaSmooth, dcRemover;
+    Wavetable* sawTable = nullptr;
+    Wavetable* squareTable = nullptr;
     // (end of section)
 
     // ---- sequencer (zuz303_sequencer.cpp) ----
@@ -212,6 +263,9 @@ public:
     int32_t sequencerStep = 0;
     int32_t editStep = 0;
     int32_t pitchMode = 0;
+    void RunSequencer();  // one tick, called by the voice once per sample
+    int32_t stepSlide = 0;
+    double samplesPer16th = 5512.5;
     // (end of section)
 
     // ---- audio block path and MIDI output (zuz303_audio.cpp) ----
