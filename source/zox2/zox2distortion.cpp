@@ -1,24 +1,10 @@
 #include "zox2distortion.h"
 
+#include "dspmath.h"
 #include "firfilter.h"
 
 #include <cmath>
 
-namespace {
-
-// Rational tanh: exact at +-3 and clipped beyond.
-inline float shaperTanh(float x)
-{
-    if (x < -3.f)
-        return -1.f;
-    if (x > 3.f)
-        return 1.f;
-    const float num = (x * x + 27.f) * x;
-    const double den = 27.0 + 9.0 * (double)x * (double)x;
-    return (float)((double)num / den);
-}
-
-}  // namespace
 
 ZOX2Distortion::ZOX2Distortion() : fir(new FIRfilter) {}
 
@@ -55,15 +41,15 @@ void ZOX2Distortion::blockProcess(float* buffer, int n)
                 const float q = (1.f - drive * 0.5f) / 2.f;
                 float u = x;
                 for (float& out : r) {
-                    u = smooth(u, q);
+                    u = smoothers[0].QIntegrate(u, q);
                     v = (1.f - distortion) * v + (float)std::sin((double)(u * g)) * (distortion * 0.7f);
                     out = v;
                 }
             } else {
                 const float g = (1.f - drive) * 0.05f + drive * 100.f;
                 for (float& out : r) {
-                    const float u = smooth(x, 0.25f) * g;
-                    const float w = shaperTanh(u) * 2.f * (drive * 8.f + 1.f) / g;
+                    const float u = smoothers[0].QIntegrate(x, 0.25f) * g;
+                    const float w = rtanh(u) * 2.f * (drive * 8.f + 1.f) / g;
                     v = distortion * w + (1.f - distortion) * v;
                     out = v;
                 }
@@ -81,4 +67,8 @@ void ZOX2Distortion::blockProcess(float* buffer, int n)
         highpass += dHp;
         denormal = -denormal;
     }
+    // End exactly on the targets: steady settings then ramp by exactly 0.
+    distortion = distortionTarget;
+    drive = driveTarget;
+    highpass = highpassTarget;
 }

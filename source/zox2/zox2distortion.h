@@ -3,6 +3,8 @@
 // Parameter changes ramp linearly across each block.
 #pragma once
 
+#include "tintegrator.h"
+
 class FIRfilter;
 
 class ZOX2Distortion {
@@ -33,18 +35,6 @@ public:
     float hp1 = 0.f;
     float hp2 = 0.f;
     FIRfilter* fir = nullptr;
-    // Shaper input smoother: one-pole Euler step toward the input plus an
-    // offset of alternating sign that keeps it out of denormals.
-    float smoothValue = 0.f;
-    float smoothOffset = 1e-5f;
+    TIntegrator<float> smoothers[4];  // only the first feeds the shaper
     float denormal = 1e-8f;
-
-private:
-    float smooth(float target, float k)
-    {
-        const float t = target + smoothOffset;
-        smoothValue = smoothValue + (t - smoothValue) * k;
-        smoothOffset = -smoothOffset;
-        return smoothValue;
-    }
 };

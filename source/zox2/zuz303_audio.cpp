@@ -122,9 +122,6 @@ void Zuz303::blockProcess(float* buffer, int n)
     distortion.setHighpassSwitch(p12 > 0.5f);
     distortion.blockProcess(buffer, n);
 
-    if (getPlayWave())
-        playWave(buffer, n);
-
     const float target = p8 * p8;
     const float d = (target - currentVolume) / (float)n;
     for (int i = 0; i < n; ++i) {
@@ -133,31 +130,6 @@ void Zuz303::blockProcess(float* buffer, int n)
     }
     // Land exactly on the target so a steady volume never drifts by rounding.
     currentVolume = target;
-}
-
-void Zuz303::playWave(float* buffer, int n)
-{
-    MyCriticalSection lock;
-    lock.Enter();
-    WaveBuffer* wave = waveBuffers[0];
-    const float* data = wave ? wave->getData() : nullptr;
-    const int frames = wave ? wave->getSampleFrames() : 0;
-    if (data && frames > 0) {
-        const float sr = getSampleRate();
-        const float step = sr > 0.f ? 44100.f / sr : 1.f;
-        for (int i = 0; i < n; ++i) {
-            const int idx = (int)wavePlayPosition;
-            if (idx >= 0 && idx < frames)
-                buffer[i] += data[idx];
-            wavePlayPosition += step;
-            if (!(wavePlayPosition < (float)frames)) {
-                wavePlayPosition = 0.f;
-                ResetSequencer();
-            }
-        }
-        wave->setPosition((int)wavePlayPosition);
-    }
-    lock.Leave();
 }
 
 bool Zuz303::queueMidiOut(int delta, int status, int data1, int data2)
