@@ -5,6 +5,8 @@
 
 #include "audioeffectx.h"
 #include "midikeymapping.h"
+#include "mycriticalsection.h"
+#include "wavebuffer.h"
 #include "zuz303pattern.h"
 #include "zuz303program.h"
 #include "zox2distortion.h"
@@ -13,6 +15,13 @@
 
 #include <atomic>
 #include <cstdint>
+
+class DistortionUnit;
+class DecimationUnit;
+class PhaserUnit;
+class DelayUnit;
+class AAWaveShaper;
+class Resampler2X4;
 
 enum {
     kNumPrograms = 16,
@@ -401,12 +410,33 @@ public:
     // (end of section)
 
     // ---- wave buffers and pattern analysis (zuz303_wave.cpp) ----
-    void resetWavePlayback();
+    // waveBuffers[0] is played and analysed, waveBuffers[1] is the one a file
+    // is loaded into (the audio thread never reads it). switchWaveBuffers swaps
+    // the two pointers under MyCriticalSection; the audio path's playback holds
+    // the same lock while it reads waveBuffers[0], only while playWave is 1.
+    void resetWavePlayback();  // playback off, position 0
+    WaveBuffer* getWaveBuffer(int index);  // 0 or 1, else nullptr
+    bool getPlayWave() { return playWave != 0; }
+    void setPlayWave(bool on) { playWave = on ? 1 : 0; }
+    void switchWaveBuffers();
+    // Buffer-0 samples to advance per output sample at the host's rate: the
+    // recording plays at its own rate (44.1 kHz when it has none).
+    double getWavePlaybackStep(double hostSampleRate);
+    WaveBuffer waveBufferStore[2];
+    WaveBuffer* waveBuffers[2] = {&waveBufferStore[0], &waveBufferStore[1]};
+    volatile int32_t playWave = 0;
+    double wavePlayPosition = 0.0;  // in buffer-0 samples; kept while playback is off
     // (end of section)
 
     // ---- effect units (the engine builds them; no processing reaches them) ----
     void createEffectUnits();
     void deleteEffectUnits();
+    DistortionUnit* distortionUnit = nullptr;
+    DecimationUnit* decimationUnit = nullptr;
+    PhaserUnit* phaserUnit = nullptr;
+    DelayUnit* delayUnit = nullptr;
+    AAWaveShaper* waveShaper = nullptr;
+    Resampler2X4* resamplers2X4[2] = {nullptr, nullptr};
     // (end of section)
 
     // ---- editor link ----
