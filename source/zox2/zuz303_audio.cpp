@@ -3,6 +3,10 @@
 // ramp; MIDI output queued meanwhile goes to the host after each event.
 #include "zuz303.h"
 
+#include "distunit.h"
+#include "mycriticalsection.h"
+#include "wavebuffer.h"
+
 #include <cstring>
 
 void Zuz303::processReplacing(float** /*inputs*/, float** outputs, VstInt32 sampleFrames)
@@ -29,6 +33,8 @@ void Zuz303::event_and_audio_process(float** outputs, int count, bool /*replacin
     sliceOffset = 0;
     sliceSamples = 0;
     blockFrames = count;
+    if (phaserUnit)
+        phaserUnit->setRate(0.5f);
 
     VstTimeInfo* time = getTimeInfo(kVstTempoValid);
     if (syncMode == kSyncHost && time)
@@ -122,6 +128,9 @@ void Zuz303::blockProcess(float* buffer, int n)
     distortion.setHighpassSwitch(p12 > 0.5f);
     distortion.blockProcess(buffer, n);
 
+    if (getPlayWave())
+        mixWavePlayback(buffer, n);
+
     const float target = p8 * p8;
     const float d = (target - currentVolume) / (float)n;
     for (int i = 0; i < n; ++i) {
@@ -130,6 +139,31 @@ void Zuz303::blockProcess(float* buffer, int n)
     }
     // Land exactly on the target so a steady volume never drifts by rounding.
     currentVolume = target;
+}
+
+void Zuz303::mixWavePlayback(float* buffer, int n)
+{
+    MyCriticalSection lock;
+    lock.Enter();
+    WaveBuffer* wave = waveBuffers[0];
+    const float* data = wave ? wave->data : nullptr;
+    const int frames = wave ? wave->getLength() : 0;
+    if (data && frames > 0) {
+        const double step = getWavePlaybackStep(getSampleRate());
+        for (int i = 0; i < n; ++i) {
+            const int idx = (int)wavePlayPosition;
+            if (idx >= 0 && idx < frames)
+                buffer[i] += data[idx];
+            wavePlayPosition += step;
+            // A played loop restarts the pattern with it.
+            if (!(wavePlayPosition < (double)frames) || wavePlayPosition < 0.0) {
+                wavePlayPosition = 0.0;
+                ResetSequencer();
+            }
+        }
+        wave->setPosition((int32_t)wavePlayPosition);
+    }
+    lock.Leave();
 }
 
 bool Zuz303::queueMidiOut(int delta, int status, int data1, int data2)
