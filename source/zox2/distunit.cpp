@@ -108,6 +108,7 @@ void PhaserUnit::blockProcess(float* buffer, int count)
 DelayUnit::DelayUnit(int cap) : capacity(cap > 1 ? cap : 2)
 {
     line = new float[(size_t)capacity]();
+    setSize(delay);  // the default delay must fit a short line too
 }
 
 DelayUnit::~DelayUnit()

@@ -344,3 +344,33 @@ TEST(BitTricks, ApproximatePowersAndChebyshev)
 }
 
 }  // namespace
+
+#include "alloccount.h"
+
+namespace {
+
+TEST(EffectUnits, ProcessWithoutAllocating)
+{
+    DecimationUnit dec;
+    PhaserUnit ph;
+    DelayUnit del(4096);
+    AAWaveShaper sh;
+    sh.type = AAWaveShaper::kTanh;
+    Resampler2X4 up(2, 1, true), down(2, -1, true);
+    Zdf303 z;
+    TransistorLadder ladder;
+    std::vector<float> buf(1024, 0.25f), wide(4096, 0.f), back(1024, 0.f);
+    AllocationCounter counter;
+    dec.blockProcess(buf.data(), 1024);
+    ph.blockProcess(buf.data(), 1024);
+    del.blockProcess(buf.data(), 1024);
+    sh.process(buf.data(), buf.data(), 1024);
+    up.resample(wide.data(), buf.data(), 1024);
+    down.resample(back.data(), wide.data(), 1024);
+    for (float& v : buf)
+        v = (float)z.zdf303(v, 0.3, 0.5, 0.0);
+    ladder.transistorLadder(0.1, 0.5, buf.data(), buf.data(), 1024);
+    EXPECT_EQ(counter.count(), 0);
+}
+
+}  // namespace
