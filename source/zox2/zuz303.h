@@ -188,8 +188,6 @@ public:
     void setClearNotes(int v) { clearNotes = v; }
     int getAccentVelocity() { return accentVelocity; }
     void setAccentVelocity(int v);  // 1..127: the value is also an output velocity
-    int getProgrammingMode() { return programmingMode; }
-    void setProgrammingMode(int v) { programmingMode = v; }
     int getFilterMode() { return filterMode; }
     void setFilterMode(int v) { filterMode = v; }
     int getVCALeveling() { return vcaLeveling; }
@@ -220,8 +218,6 @@ public:
     void setOutputClipping(int v) { outputClipping = v; }
     int getMidiTransmitKnobs() { return midiTransmitKnobs; }
     void setMidiTransmitKnobs(int v) { midiTransmitKnobs = v; }
-    int getMidiKeyProgramming() { return midiKeyProgramming; }
-    void setMidiKeyProgramming(int v) { midiKeyProgramming = v; }
     void setMidiOutputChannel(int channel);  // -1 (none) .. 15
     void applyConfigValue(const char* key, const char* value);  // one "key = value" of ReadConfig
     // (end of section)
