@@ -5,12 +5,24 @@
 
 #include "audioeffectx.h"
 #include "midikeymapping.h"
+#include "mycriticalsection.h"
+#include "wavebuffer.h"
 #include "zuz303pattern.h"
 #include "zuz303program.h"
+#include "zox2distortion.h"
 #include "tintegrator.h"
 #include "wavetable.h"
 
+#include <atomic>
 #include <cstdint>
+
+class DistortionUnit;
+class DecimationUnit;
+class PhaserUnit;
+class DelayUnit;
+class AAWaveShaper;
+class Resampler2X4;
+class Resampler2X;
 
 enum {
     kNumPrograms = 16,
@@ -254,27 +266,66 @@ public:
     // ---- sequencer (zuz303_sequencer.cpp) ----
     double tempo = 120.0;
     void resetSequencer();  // run flag and pitch mode off
+    void RunSequencer();    // one tick, called by the voice once per sample
     void setTempo(double bpm);
-    void setEditNote(int step);
     void startSequencer();
     void stopSequencer();
-    void setPattern(int n);  // MIDI pattern select
+    void ResetSequencer();  // rewind without touching the run flag
+    void setRunStop(int value) { running = value; }
+    int getRunStop() { return running; }
+    void setPitchMode(int value) { pitchMode = value; }
+    int getPitchMode() { return pitchMode; }
+    void setPattern(int n);
+    void setCurrentPattern(int n);
+    void setNextPattern(int n);
+    int getNextPattern() { return nextPattern; }
+    int getSequencerStep() { return sequencerStep; }
+    void setEditNote(int step);
+    int getEditNote() { return editStep; }
+    void setEditNotePitch(int pitch);
+    float getState(int id);
     volatile int32_t running = 0;
     int32_t sequencerStep = 0;
     int32_t editStep = 0;
     int32_t pitchMode = 0;
-    void RunSequencer();  // one tick, called by the voice once per sample
-    int32_t stepSlide = 0;
+    int32_t nextPattern = 0;
     double samplesPer16th = 5512.5;
+    int32_t stepClock = 10000000;  // 0: a step starts at the next tick
+    double stepPosition = 0.0;     // samples into the current note, remainder carried
+    int32_t stepLength = 1;        // current note length in steps
+    int32_t swingIndex = 0;
+    double shuffleAmount = 0.0;
+    double tempoScale = 1.0;
+    int32_t stepSlide = 0;
+    uint8_t soundingNotes[128] = {};  // notes sent to MIDI out and not yet released
     // (end of section)
 
     // ---- audio block path and MIDI output (zuz303_audio.cpp) ----
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
     void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    static constexpr int kMidiOutQueueSize = 64;
+    void event_and_audio_process(float** outputs, int count, bool replacing);
+    void blockProcess(float* buffer, int count);
+    void mixWavePlayback(float* buffer, int count);  // mixes in waveBuffers[0] while playWave is on
     void resetMidiOutput();  // output note table and queue cleared
     virtual void setMidiOutput(int on);
     virtual int sendMidiMessage(int delta, char status, char data1, char data2);
     virtual void addMidiOutEvent(int delta, char status, char data1, char data2);
+    bool queueMidiOut(int delta, int status, int data1, int data2);  // false when the queue is full
+    void flushMidiOut();
+    int getMidiOutQueueCount() { return midiOutCount.load(std::memory_order_relaxed); }
+    int32_t sliceOffset = 0;   // block position of the slice being rendered
+    int32_t sliceSamples = 0;  // sequencer ticks since the slice started
+    int32_t blockFrames = 0;   // length of the host block being rendered (0 outside one)
+    float currentVolume = 0.f;
+    ZOX2Distortion distortion;
+    VstMidiEvent midiOutQueue[kMidiOutQueueSize];
+    std::atomic<int32_t> midiOutCount{0};
+    struct {
+        VstInt32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[kMidiOutQueueSize];
+    } midiOutEvents{};
     // (end of section)
 
     // ---- MIDI input, controller map, learn, key programming (zuz303_midi.cpp) ----
@@ -361,12 +412,34 @@ public:
     // (end of section)
 
     // ---- wave buffers and pattern analysis (zuz303_wave.cpp) ----
-    void resetWavePlayback();
+    // waveBuffers[0] is played and analysed, waveBuffers[1] is the one a file
+    // is loaded into (the audio thread never reads it). switchWaveBuffers swaps
+    // the two pointers under MyCriticalSection; the audio path's playback holds
+    // the same lock while it reads waveBuffers[0], only while playWave is 1.
+    void resetWavePlayback();  // playback off, position 0
+    WaveBuffer* getWaveBuffer(int index);  // 0 or 1, else nullptr
+    bool getPlayWave() { return playWave != 0; }
+    void setPlayWave(bool on) { playWave = on ? 1 : 0; }
+    void switchWaveBuffers();
+    // Buffer-0 samples to advance per output sample at the host's rate: the
+    // recording plays at its own rate (44.1 kHz when it has none).
+    double getWavePlaybackStep(double hostSampleRate);
+    WaveBuffer waveBufferStore[2];
+    WaveBuffer* waveBuffers[2] = {&waveBufferStore[0], &waveBufferStore[1]};
+    volatile int32_t playWave = 0;
+    double wavePlayPosition = 0.0;  // in buffer-0 samples; kept while playback is off
     // (end of section)
 
     // ---- effect units (the engine builds them; no processing reaches them) ----
     void createEffectUnits();
     void deleteEffectUnits();
+    DistortionUnit* distortionUnit = nullptr;
+    DecimationUnit* decimationUnit = nullptr;
+    PhaserUnit* phaserUnit = nullptr;
+    DelayUnit* delayUnit = nullptr;
+    AAWaveShaper* waveShaper = nullptr;
+    Resampler2X4* resamplers2X4[2] = {nullptr, nullptr};
+    Resampler2X* resamplers2X[2] = {nullptr, nullptr};
     // (end of section)
 
     // ---- editor link ----
