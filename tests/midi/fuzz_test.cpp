@@ -69,15 +69,20 @@ TEST(MidiFuzz, RandomBytesThroughQueueAndHandler)
         for (int i = 1; i < e->midiInQueueCount; ++i)
             ASSERT_LE(e->midiInQueue[i - 1].deltaFrames, e->midiInQueue[i].deltaFrames);
 
-        // Hand the queue on as the audio path does, then also raw values from any caller.
-        for (int i = 0; i < e->midiInQueueCount; ++i) {
-            const VstMidiEvent& q = e->midiInQueue[i];
-            if (q.type != kVstMidiType)
-                continue;
-            const int status = (unsigned char)q.midiData[0];
-            e->HandleMidi(status & 0x0F, status & 0xF0, q.midiData[1] & 0x7F, q.midiData[2] & 0x7F);
+        // Every other round the audio path drains the queue; otherwise it is handed on here.
+        if (round & 1) {
+            render(*e, 1 + (int)(rng() % 256), 1 + (int)(rng() % 300));
+            ASSERT_EQ(e->midiInQueueCount, 0);
+        } else {
+            for (int i = 0; i < e->midiInQueueCount; ++i) {
+                const VstMidiEvent& q = e->midiInQueue[i];
+                if (q.type != kVstMidiType)
+                    continue;
+                const int status = (unsigned char)q.midiData[0];
+                e->HandleMidi(status & 0x0F, status & 0xF0, q.midiData[1] & 0x7F, q.midiData[2] & 0x7F);
+            }
+            e->midiInQueueCount = 0;
         }
-        e->midiInQueueCount = 0;
         for (int i = 0; i < 20; ++i)
             e->HandleMidi(wild(), (rng() & 1) ? wild() : (int)(0x80 + (rng() % 8) * 16), wild(), wild());
 
