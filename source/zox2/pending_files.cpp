@@ -2,5 +2,3 @@
 #include "zuz303.h"
 
 int Zuz303::importPatterns(const char*) { return 0; }
-void Zuz303::createEffectUnits() {}
-void Zuz303::deleteEffectUnits() {}

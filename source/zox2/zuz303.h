@@ -9,10 +9,19 @@
 #include "wavebuffer.h"
 #include "zuz303pattern.h"
 #include "zuz303program.h"
+#include "zox2distortion.h"
 #include "tintegrator.h"
 #include "wavetable.h"
 
+#include <atomic>
 #include <cstdint>
+
+class DistortionUnit;
+class DecimationUnit;
+class PhaserUnit;
+class DelayUnit;
+class AAWaveShaper;
+class Resampler2X4;
 
 enum {
     kNumPrograms = 16,
@@ -256,27 +265,66 @@ public:
     // ---- sequencer (zuz303_sequencer.cpp) ----
     double tempo = 120.0;
     void resetSequencer();  // run flag and pitch mode off
+    void RunSequencer();    // one tick, called by the voice once per sample
     void setTempo(double bpm);
-    void setEditNote(int step);
     void startSequencer();
     void stopSequencer();
-    void setPattern(int n);  // MIDI pattern select
+    void ResetSequencer();  // rewind without touching the run flag
+    void setRunStop(int value) { running = value; }
+    int getRunStop() { return running; }
+    void setPitchMode(int value) { pitchMode = value; }
+    int getPitchMode() { return pitchMode; }
+    void setPattern(int n);
+    void setCurrentPattern(int n);
+    void setNextPattern(int n);
+    int getNextPattern() { return nextPattern; }
+    int getSequencerStep() { return sequencerStep; }
+    void setEditNote(int step);
+    int getEditNote() { return editStep; }
+    void setEditNotePitch(int pitch);
+    float getState(int id);
     volatile int32_t running = 0;
     int32_t sequencerStep = 0;
     int32_t editStep = 0;
     int32_t pitchMode = 0;
-    void RunSequencer();  // one tick, called by the voice once per sample
-    int32_t stepSlide = 0;
+    int32_t nextPattern = 0;
     double samplesPer16th = 5512.5;
+    int32_t stepClock = 10000000;  // 0: a step starts at the next tick
+    double stepPosition = 0.0;     // samples into the current note, remainder carried
+    int32_t stepLength = 1;        // current note length in steps
+    int32_t swingIndex = 0;
+    double shuffleAmount = 0.0;
+    double tempoScale = 1.0;
+    int32_t stepSlide = 0;
+    uint8_t soundingNotes[128] = {};  // notes sent to MIDI out and not yet released
     // (end of section)
 
     // ---- audio block path and MIDI output (zuz303_audio.cpp) ----
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
     void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    static constexpr int kMidiOutQueueSize = 64;
+    void event_and_audio_process(float** outputs, int count, bool replacing);
+    void blockProcess(float* buffer, int count);
+    void mixWavePlayback(float* buffer, int count);  // mixes in waveBuffers[0] while playWave is on
     void resetMidiOutput();  // output note table and queue cleared
     virtual void setMidiOutput(int on);
     virtual int sendMidiMessage(int delta, char status, char data1, char data2);
     virtual void addMidiOutEvent(int delta, char status, char data1, char data2);
+    bool queueMidiOut(int delta, int status, int data1, int data2);  // false when the queue is full
+    void flushMidiOut();
+    int getMidiOutQueueCount() { return midiOutCount.load(std::memory_order_relaxed); }
+    int32_t sliceOffset = 0;   // block position of the slice being rendered
+    int32_t sliceSamples = 0;  // sequencer ticks since the slice started
+    int32_t blockFrames = 0;   // length of the host block being rendered (0 outside one)
+    float currentVolume = 0.f;
+    ZOX2Distortion distortion;
+    VstMidiEvent midiOutQueue[kMidiOutQueueSize];
+    std::atomic<int32_t> midiOutCount{0};
+    struct {
+        VstInt32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[kMidiOutQueueSize];
+    } midiOutEvents{};
     // (end of section)
 
     // ---- MIDI input, controller map, learn, key programming (zuz303_midi.cpp) ----
@@ -384,6 +432,12 @@ public:
     // ---- effect units (the engine builds them; no processing reaches them) ----
     void createEffectUnits();
     void deleteEffectUnits();
+    DistortionUnit* distortionUnit = nullptr;
+    DecimationUnit* decimationUnit = nullptr;
+    PhaserUnit* phaserUnit = nullptr;
+    DelayUnit* delayUnit = nullptr;
+    AAWaveShaper* waveShaper = nullptr;
+    Resampler2X4* resamplers2X4[2] = {nullptr, nullptr};
     // (end of section)
 
     // ---- editor link ----

@@ -1,0 +1,25 @@
+// FIR filters on a double delay line. Process33 is the 33-tap half-band
+// decimator the output distortion runs at twice the sample rate.
+#pragma once
+
+class FIRfilter {
+public:
+    FIRfilter();
+    ~FIRfilter();
+    FIRfilter(const FIRfilter&) = delete;
+    FIRfilter& operator=(const FIRfilter&) = delete;
+
+    // Half-band low-pass: returns the output for the inputs before x, then
+    // takes x in (one sample of lag on top of the 16-sample group delay).
+    double Process33(double x);
+    void clear();
+
+    static const double fir1_33[33];
+
+    int taps = 0;
+    double* line = nullptr;  // kLineSize doubles; the newest sample sits at line[position]
+    const double* coeffs = nullptr;
+    int position = 0;
+
+    static constexpr int kLineSize = 128;
+};
