@@ -43,3 +43,35 @@ double FIRfilter::Process33(double x)
     line[position] = x;
     return acc;
 }
+
+FIRfilter::FIRfilter(const double* c, int n)
+    : taps(n < 1 ? 1 : n), line(new double[(size_t)(taps + 1 > kLineSize ? taps + 1 : kLineSize)]()), coeffs(c)
+{
+    position = kLineSize - 33;
+}
+
+double FIRfilter::Process(double x)
+{
+    double y = coeffs ? coeffs[0] * x : 0.0;
+    for (int i = 1; i < taps && coeffs; ++i)
+        y += coeffs[i] * line[i];
+    for (int i = taps - 1; i >= 0; --i)
+        line[i + 1] = line[i];
+    line[0] = x;
+    return y;
+}
+
+double FIRfilter::Process(double x, const double* c, int /*count*/)
+{
+    const double* d = line + position;
+    double acc = c[16] * d[16];
+    for (int k = 1; k < 32; k += 2)
+        acc += c[k] * d[k];
+    if (position == 0) {
+        std::memmove(line + kLineSize - 32, line, sizeof(double) * 32);
+        position = kLineSize - 32;
+    }
+    position -= 1;
+    line[position] = x;
+    return acc;
+}

@@ -12,6 +12,14 @@ public:
     // Half-band low-pass: returns the output for the inputs before x, then
     // takes x in (one sample of lag on top of the 16-sample group delay).
     double Process33(double x);
+    // The same half-band structure (odd taps and the centre) with the
+    // caller's 33 coefficients; the count is not used.
+    double Process(double x, const double* coeffs, int count);
+
+    // General form: n taps, applied to x and to the line from its second
+    // entry on (the line's first entry holds the previous input).
+    FIRfilter(const double* coeffs, int n);
+    double Process(double x);
     void clear();
 
     static const double fir1_33[33];

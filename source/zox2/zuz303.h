@@ -22,6 +22,7 @@ class PhaserUnit;
 class DelayUnit;
 class AAWaveShaper;
 class Resampler2X4;
+class Resampler2X;
 
 enum {
     kNumPrograms = 16,
@@ -438,6 +439,7 @@ public:
     DelayUnit* delayUnit = nullptr;
     AAWaveShaper* waveShaper = nullptr;
     Resampler2X4* resamplers2X4[2] = {nullptr, nullptr};
+    Resampler2X* resamplers2X[2] = {nullptr, nullptr};
     // (end of section)
 
     // ---- editor link ----
