@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr double kBoundarySlack = 1e-6;  // samples
+
 inline int clampPattern(int n)
 {
     return n < 0 ? 0 : (n > kNumPatterns - 1 ? kNumPatterns - 1 : n);
@@ -215,8 +217,10 @@ void Zuz303::RunSequencer()
 
     stepPosition += 1.0;
     stepClock += 1;
+    // The carried remainder collects rounding over long runs; a boundary that
+    // falls exactly on a sample must not move a tick early because of it.
     const double noteSamples = stepLength * duration;
-    if (stepPosition > noteSamples) {
+    if (stepPosition > noteSamples + kBoundarySlack) {
         stepPosition -= noteSamples;
         stepClock = 0;
     }
@@ -224,7 +228,7 @@ void Zuz303::RunSequencer()
     if (stepSlide)
         return;
 
-    if (stepPosition > (stepLength + 0.5 - 1.0) * duration && voiceGate) {
+    if (stepPosition > (stepLength + 0.5 - 1.0) * duration + kBoundarySlack && voiceGate) {
         voiceGate = 0;
         if (midiOutput && midiOutputChannel >= 0) {
             const int channel = midiOutputChannel & 0x0F;
