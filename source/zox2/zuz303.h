@@ -180,9 +180,47 @@ public:
     int32_t midiKeyProgramming = 0;
     int32_t patternSwitchMode = 0;  // chunk option bit 6; no Config key
     void setPreferenceDefaults();  // the start values, before the files are read
-    int ReadConfig(const char* fileName);
-    int ReadMidiCC(const char* path);
-    int WriteMidiCC(const char* path);
+    int ReadConfig(const char* fileName);             // data folder + name; always 1
+    int WriteConfig(const char* fileName = nullptr);  // "Config.ini" when null; 0 when not written
+    void ResetConfig();
+    int ReadMidiCC(const char* path);   // full path; 0 when the file cannot be opened
+    int WriteMidiCC(const char* path);  // full path; 0 when not written
+    int getClearNotes() { return clearNotes; }
+    void setClearNotes(int v) { clearNotes = v; }
+    int getAccentVelocity() { return accentVelocity; }
+    void setAccentVelocity(int v);  // 1..127: the value is also an output velocity
+    int getFilterMode() { return filterMode; }
+    void setFilterMode(int v) { filterMode = v; }
+    int getVCALeveling() { return vcaLeveling; }
+    void setVCALeveling(int v) { vcaLeveling = v; }
+    int getVCANoise() { return vcaNoise; }
+    void setVCANoise(int v) { vcaNoise = v; }
+    float getVcoGain() { return vcoGain; }
+    void setVcoGain(float v);
+    float getTM6() { return tm6; }
+    void setTM6(float v);
+    float getTM3() { return tm3; }
+    void setTM3(float v);
+    int getTuningMode() { return tuningMode; }
+    void setTuningMode(int v) { tuningMode = v; }
+    int getClockSync() { return clockSync; }
+    void setClockSync(int v) { clockSync = v; }
+    float getVcoTuning() { return vcoTuning; }
+    void setVcoTuning(float v);
+    int getHighpass() { return highpass; }
+    void setHighpass(int v) { highpass = v; }
+    int getFirstStep() { return firstStep; }
+    int getEasterEggs() { return easterEggs; }
+    int getLoadParameters() { return loadParameters; }
+    void setLoadParameters(int v) { loadParameters = v; }
+    int getLoadDefaultBank() { return loadDefaultBank; }
+    void setLoadDefaultBank(int v) { loadDefaultBank = v; }
+    int getOutputClipping() { return outputClipping; }
+    void setOutputClipping(int v) { outputClipping = v; }
+    int getMidiTransmitKnobs() { return midiTransmitKnobs; }
+    void setMidiTransmitKnobs(int v) { midiTransmitKnobs = v; }
+    void setMidiOutputChannel(int channel);  // -1 (none) .. 15
+    void applyConfigValue(const char* key, const char* value);  // one "key = value" of ReadConfig
     // (end of section)
 
     // ---- pattern model and edits ----

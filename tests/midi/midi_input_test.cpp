@@ -343,7 +343,6 @@ TEST(MidiLearn, OnlyTheUsersTouchPicksTheTarget)
 
 TEST(MidiLearn, TouchedButtonTakesTheNextKey)
 {
-    TempDataFolder data;
     struct Row {
         int code;      // SwitchBoard code pressed in learn mode
         int slot;      // slot that learns the key, -1 none
@@ -354,6 +353,7 @@ TEST(MidiLearn, TouchedButtonTakesTheNextKey)
         {1, -1},                 {12, -1},             {24, -1},              {28, -1},
     };
     for (const Row& r : rows) {
+        TempDataFolder data;  // each engine writes MidiCC.ini at shutdown; start each row clean
         RecordingEngine e;
         e.setMidiKeyProgramming(1);
         e.setMidiLearn(1);
