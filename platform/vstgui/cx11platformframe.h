@@ -1,0 +1,74 @@
+// The window back end of a frame on Linux: a child window of the host's X11
+// window. The frame draws into an image that is copied to the window; the
+// window's events are read on the frame's idle (the host's effEditIdle), so
+// nothing waits on a faster timer. Option menus pop up as override-redirect
+// windows with the pointer and keyboard grabbed until a pick or a cancel.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "iplatformframe.h"
+
+typedef struct _XDisplay Display;
+typedef union _XEvent XEvent;
+
+class CX11PlatformFrame : public IPlatformFrame {
+public:
+    // Null when no display can be opened or the parent is no window.
+    static CX11PlatformFrame* create(CFrame* frame, unsigned long parentWindow, const CRect& size);
+    ~CX11PlatformFrame() override;
+
+    cairo_surface_t* getSurface() override { return image; }
+    void present(const CRect& r) override;
+    bool setSize(const CRect& size) override;
+    void pumpEvents() override;
+    bool popupMenu(COptionMenu* root, const CPoint& where, COptionMenu*& chosenMenu, int32_t& chosenIndex) override;
+    void* getNativeWindow() const override { return reinterpret_cast<void*>(static_cast<uintptr_t>(window)); }
+
+    Display* getDisplay() const { return display; }
+    bool isWindowAlive() const { return !windowGone; }
+
+    // Called once a popup window shows and holds the pointer (tests drive it
+    // from here).
+    static void setPopupObserver(std::function<void(unsigned long popupWindow)> observer);
+
+    // Popup layout, in pixels.
+    static const int kPopupItemHeight = 18;
+    static const int kPopupSeparatorHeight = 7;
+    static const int kPopupBorder = 3;
+
+private:
+    struct PopupLevel;
+
+    CX11PlatformFrame(CFrame* frame, Display* display, unsigned long parent);
+    bool open(const CRect& size);
+    void handleEvent(XEvent& e);
+    void flushExposed();
+    void grabPointer(unsigned long time);
+    void ungrabPointer();
+
+    // Popups.
+    bool openLevel(std::vector<PopupLevel*>& levels, COptionMenu* menu, int rootX, int rootY);
+    void closeLevelsFrom(std::vector<PopupLevel*>& levels, size_t first);
+    void drawLevel(PopupLevel* level);
+
+    CFrame* frame;
+    Display* display;
+    unsigned long parent;
+    unsigned long window = 0;
+    void* visual = nullptr;
+    int depth = 0;
+    cairo_surface_t* image = nullptr;       // what the frame draws into
+    cairo_surface_t* windowSurface = nullptr;
+    int width = 0, height = 0;
+    bool windowGone = false;
+    bool grabbed = false;
+    bool hasExposed = false;
+    CRect exposed;
+    // Double clicks and the press that opened a popup.
+    unsigned long lastPressTime = 0;
+    unsigned int lastPressButton = 0;
+    int lastPressX = 0, lastPressY = 0;
+};

@@ -1,0 +1,273 @@
+#include "mydialogbuilder.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "canimknob.h"
+#include "cbitmap.h"
+#include "ccheckbox.h"
+#include "cdrawcontext.h"
+#include "cfontdesc.h"
+#include "cgradient.h"
+#include "chorizontalslider.h"
+#include "ckickbutton.h"
+#include "ctextedit.h"
+#include "ctextlabel.h"
+#include "cverticalslider.h"
+#include "cviewcontainer.h"
+
+namespace {
+
+// The pictures the tables use, loaded once per build.
+struct DialogImages {
+    CBitmap* sliderKnob = CBitmap::newFromResource("sliderknob.png");
+    CBitmap* hSliderBack = CBitmap::newFromResource("hsliderback.png");
+    CBitmap* vSliderBack = CBitmap::newFromResource("vsliderback.png");
+    CBitmap* closeButton = CBitmap::newFromResource("closebutton.png");
+    CBitmap* trimKnob = CBitmap::newFromResource("trimknob.png");
+    CBitmap* spinBox = CBitmap::newFromResource("spinbox.png");
+    CBitmap* horizontalLine = CBitmap::newFromResource("horizontalline.png");
+    CBitmap* checkBox = CBitmap::newFromResource("CheckBox.png");  // kept for older skins, not drawn
+
+    ~DialogImages() {
+        for (CBitmap* b : {sliderKnob, hSliderBack, vSliderBack, closeButton, trimKnob, spinBox, horizontalLine, checkBox})
+            if (b) b->forget();
+    }
+};
+
+CTextLabel* makeLabel(const CRect& r, const char* text, CHoriTxtAlign align) {
+    CTextLabel* label = new CTextLabel(r, text);
+    label->setHoriAlign(align);
+    label->setBackColor(kTransparentCColor);
+    label->setFrameColor(kTransparentCColor);
+    return label;
+}
+
+CSlider* makeSlider(const CRect& r, bool vertical, CControlListener* listener, int32_t tag, const DialogImages& img) {
+    CSlider* slider;
+    if (vertical) {
+        slider = new CVerticalSlider(r, listener, tag, int32_t(r.top), int32_t(r.bottom), img.sliderKnob,
+                                     img.vSliderBack, CPoint(0, 0), 64);
+        slider->setStyle(10);
+    } else {
+        slider = new CHorizontalSlider(r, listener, tag, int32_t(r.left), int32_t(r.right), img.sliderKnob,
+                                       img.hSliderBack, CPoint(0, 0), 16);
+        slider->setStyle(9);
+    }
+    slider->setBackColor(kTransparentCColor);
+    slider->setFrameColor(kTransparentCColor);
+    slider->setDrawTransparentHandle(true);
+    slider->setOffsetHandle(CPoint(0, 0));
+    return slider;
+}
+
+}  // namespace
+
+void buildDialog(CViewContainer* container, CControlListener* listener, CControl** controls,
+                 const dialog_option_t* rows, int count) {
+    if (!container || !rows || count <= 0) return;
+    DialogImages img;
+    CFontDesc* font = new CFontDesc("Verdana", 12);
+
+    for (int i = 0; i < count; i++) {
+        const dialog_option_t& row = rows[i];
+        const char* text = row.text ? row.text : "";
+        CRect r(0, 0, row.width, row.height);
+        r.offset(row.x, row.y);
+        const int32_t tag = row.tag;
+
+        CView* view = nullptr;      // what goes into the container
+        CControl* stored = nullptr; // what goes into the control array
+        switch (row.type) {
+            case 0: {
+                if (!*text) break;
+                CCheckBox* box = new CCheckBox(r, listener, tag, text, nullptr, CCheckBox::kDrawCrossBox);
+                box->setBoxFillColor(CColor(60, 60, 60));
+                box->setBoxFrameColor(CColor(60, 60, 60));
+                box->setCheckMarkColor(CColor(130, 130, 130));
+                box->setFontColor(CColor(220, 220, 220));
+                box->setFont(font);
+                view = stored = box;
+                break;
+            }
+            case 1:
+            case 2: {
+                const bool vertical = row.type == 2;
+                CTextLabel* label = makeLabel(r, text, vertical ? kCenterText : kRightText);
+                label->setFont(font);
+                label->setListener(listener);
+                label->setTag(tag);
+                container->addView(label);
+                CRect sr = r;
+                sr.offset(100, 0);
+                view = stored = makeSlider(sr, vertical, listener, tag, img);
+                break;
+            }
+            case 3: {
+                CMyTextButton* button = new CMyTextButton(r, listener, tag, text);
+                button->setAlphaValue(0.9f);
+                view = stored = button;
+                break;
+            }
+            case 4: {
+                MyTextButton* button = new MyTextButton(r, listener, tag, text);
+                CGradient* g = new CGradient(CColor(50, 50, 50), CColor(37, 37, 37));
+                button->setGradient(g);
+                g->forget();
+                g = new CGradient(CColor(37, 37, 37), CColor(50, 50, 50));
+                button->setGradientHighlighted(g);
+                g->forget();
+                button->setFrameColor(CColor(76, 76, 76, 200));
+                button->setFrameColorHighlighted(CColor(56, 56, 56, 200));
+                button->setFrameWidth(2);
+                button->setRoundRadius(2);
+                button->setTextColor(CColor(200, 200, 200));
+                button->setTextColorHighlighted(CColor(200, 200, 200));
+                button->setFont(font);
+                button->setAlphaValue(1.f);
+                view = stored = button;
+                break;
+            }
+            case 5: {
+                CTextLabel* label = new CTextLabel(r, text);
+                label->setHoriAlign(kCenterText);
+                label->setBackColor(CColor(40, 40, 40));
+                label->setFrameColor(CColor(60, 60, 60));
+                label->setFont(font);
+                view = stored = label;
+                break;
+            }
+            case 6:
+            case 13: {
+                CTextLabel* label = makeLabel(r, text, row.type == 6 ? kLeftText : kCenterText);
+                label->setFontColor(CColor(230, 230, 230));
+                label->setFont(kNormalFontSmall);
+                view = stored = label;
+                break;
+            }
+            case 7: {
+                CBitmap* b = img.closeButton;
+                CRect br(r.left, r.top, r.left + b->getWidth(), r.top + b->getHeight() / 2);
+                view = stored = new CKickButton(br, listener, tag, b);
+                break;
+            }
+            case 8: {
+                CTextEdit* edit = new CTextEdit(r, listener, tag, text);
+                edit->setHoriAlign(kLeftText);
+                edit->setBackColor(CColor(32, 32, 32));
+                edit->setFont(kNormalFontBig);
+                // Text changes are told at once; the field only takes the
+                // keyboard when clicked.
+                edit->setImmediateTextChange(true);
+                view = edit;
+                if (tag >= 0) stored = edit;
+                break;
+            }
+            case 9:
+            case 10: {
+                CTextLabel* label = makeLabel(r, text, kLeftText);
+                label->setFontColor(CColor(240, 240, 240));
+                label->setFont(row.type == 9 ? kNormalFontVeryBig : kNormalFontBig);
+                view = stored = label;
+                break;
+            }
+            case 11: {
+                CTextLabel* label = makeLabel(r, text, kRightText);
+                label->setFontColor(CColor(240, 240, 240));
+                view = stored = label;
+                break;
+            }
+            case 12:
+                view = stored = new CAnimKnob(r, listener, tag, img.trimKnob);
+                break;
+            case 14:
+                view = stored = new CMySpinBox(r, listener, tag, img.spinBox);
+                break;
+            case 15: {
+                CView* line = new CView(r);
+                line->setBackground(img.horizontalLine);
+                view = line;
+                break;
+            }
+            default:
+                break;
+        }
+        if (!view) continue;
+        if (stored) {
+            stored->setTag(tag);
+            stored->setListener(listener);
+        }
+        container->addView(view);
+        // A row without a tag has no slot in the array.
+        if (stored && controls && tag >= 0) controls[tag] = stored;
+    }
+    font->forget();
+}
+
+CMyTextButton::CMyTextButton(const CRect& size, CControlListener* listener, int32_t tag, const char* title)
+    : CTextButton(size, listener, tag, title) {}
+
+CMouseEventResult CMyTextButton::onMouseDown(CPoint&, const CButtonState& buttons) {
+    if (!buttons.isLeftButton()) return kMouseEventNotHandled;
+    lastPressValue = value;
+    beginEdit();
+    value = getMax();
+    invalid();
+    valueChanged();
+    return kMouseEventHandled;
+}
+
+CMouseEventResult CMyTextButton::onMouseMoved(CPoint&, const CButtonState&) { return kMouseEventHandled; }
+
+CMouseEventResult CMyTextButton::onMouseUp(CPoint&, const CButtonState&) {
+    value = getMin();
+    valueChanged();
+    if (isDirty()) invalid();
+    if (isEditing()) endEdit();
+    return kMouseEventHandled;
+}
+
+MyTextButton::MyTextButton(const CRect& size, CControlListener* listener, int32_t tag, const char* title)
+    : CTextButton(size, listener, tag, title) {}
+
+CMouseEventResult MyTextButton::onMouseEntered(CPoint& where, const CButtonState& buttons) {
+    CGradient* g = new CGradient(CColor(55, 55, 55), CColor(40, 40, 40));
+    setGradient(g);
+    g->forget();
+    setAlphaValue(1.f);
+    invalid();
+    return CTextButton::onMouseEntered(where, buttons);
+}
+
+CMouseEventResult MyTextButton::onMouseExited(CPoint& where, const CButtonState& buttons) {
+    CGradient* g = new CGradient(CColor(50, 50, 50), CColor(37, 37, 37));
+    setGradient(g);
+    g->forget();
+    setAlphaValue(1.f);
+    invalid();
+    return CTextButton::onMouseExited(where, buttons);
+}
+
+CMySpinBox::CMySpinBox(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background)
+    : CKnob(size, listener, tag, background, nullptr) {
+    std::snprintf(text, sizeof(text), "%s", "50 %");
+}
+
+void CMySpinBox::setText(const char* t) {
+    std::snprintf(text, sizeof(text), "%s", t ? t : "");
+    autoText = false;
+    setDirty(true);
+}
+
+void CMySpinBox::draw(CDrawContext* context) {
+    if (autoText) std::snprintf(text, sizeof(text), "%d %%", int(value * 100.f));
+    if (background) background->draw(context, size);
+    if (text[0]) {
+        CRect r = size;
+        r.offset(4, 0);
+        context->setFont(kNormalFont);
+        context->setFontColor(kBlackCColor);
+        context->drawString(text, r, kLeftText, true);
+    }
+    setDirty(false);
+}
