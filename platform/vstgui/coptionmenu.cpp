@@ -17,6 +17,19 @@ COptionMenu::COptionMenu(const CRect& s, CControlListener* l, int32_t t, CBitmap
 
 COptionMenu::COptionMenu() : COptionMenu(CRect(0, 0, 0, 0), nullptr, -1) {}
 
+COptionMenu::COptionMenu(const COptionMenu& o)
+    : CParamDisplay(o), currentIndex(o.currentIndex), bgWhenClick(o.bgWhenClick) {
+    if (bgWhenClick) bgWhenClick->remember();
+    for (CMenuItem* item : o.items) {
+        CMenuItem* copy = item->getSubmenu() ? new CMenuItem(item->getTitle(), item->getSubmenu())
+                                             : new CMenuItem(item->getTitle(), item->getFlags());
+        copy->setChecked(item->isChecked());
+        copy->setEnabled(item->isEnabled());
+        copy->setTag(item->getTag());
+        items.push_back(copy);
+    }
+}
+
 COptionMenu::~COptionMenu() {
     removeAllEntry();
     if (bgWhenClick) bgWhenClick->forget();

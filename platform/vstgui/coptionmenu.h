@@ -20,7 +20,9 @@ public:
                 CBitmap* bgWhenClick = nullptr, int32_t style = 0);
     COptionMenu();
     ~COptionMenu() override;
-    COptionMenu(const COptionMenu&) = delete;
+    // Copies the entries; sub-menus are shared, not copied.
+    COptionMenu(const COptionMenu& other);
+    COptionMenu& operator=(const COptionMenu&) = delete;
 
     // Takes the item's reference. index -1 appends.
     CMenuItem* addEntry(CMenuItem* item, int32_t index = -1);
@@ -57,7 +59,7 @@ public:
     }
 
     bool isTypeOf(const char* className) const override;
-    CBaseObject* newCopy() const override { return nullptr; }
+    CBaseObject* newCopy() const override { return new COptionMenu(*this); }
 
 protected:
     std::vector<CMenuItem*> items;

@@ -77,6 +77,8 @@ void CView::invalidRect(const CRect& rect) {
 void CView::setViewSize(const CRect& rect, bool invalidate) {
     if (rect == size) return;
     if (invalidate) invalid();
+    // A mouse area that was never set apart from the size follows it.
+    if (mouseableArea == size) mouseableArea = rect;
     size = rect;
     if (invalidate) invalid();
 }

@@ -61,6 +61,7 @@ public:
 
     const CRect& getViewSize() const { return size; }
     CRect& getViewSize(CRect& r) const { return r = size; }
+    // The mouse area moves along unless it was set to something else.
     virtual void setViewSize(const CRect& rect, bool invalidate = true);
     CCoord getWidth() const { return size.getWidth(); }
     CCoord getHeight() const { return size.getHeight(); }

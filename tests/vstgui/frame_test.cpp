@@ -217,3 +217,22 @@ TEST(CFrameTest, FocusFollowsClicksAndLeavesWithRemovedViews) {
     EXPECT_EQ(frame->getFocusView(), nullptr);
     EXPECT_FALSE(frame.key('x'));
 }
+
+TEST(CViewTest, MouseAreaFollowsTheSizeUnlessSetApart) {
+    TestFrame frame;
+    std::vector<std::string> log;
+    auto* a = new LogView(CRect(0, 0, 10, 10), "a", &log);
+    auto* b = new LogView(CRect(50, 0, 60, 10), "b", &log);
+    frame->addView(a);
+    frame->addView(b);
+    a->setViewSize(CRect(20, 20, 30, 30));
+    b->setMouseableArea(CRect());  // takes no clicks
+    b->setViewSize(CRect(50, 50, 60, 60));
+    EXPECT_EQ(a->getMouseableArea(), CRect(20, 20, 30, 30));
+    EXPECT_EQ(b->getMouseableArea(), CRect());
+    frame.down(25, 25, kLButton);
+    frame.up(25, 25, kLButton);
+    frame.down(55, 55, kLButton);
+    frame.down(5, 5, kLButton);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:entered", "a:down@25,25", "a:up@25,25", "a:exited"}));
+}

@@ -48,6 +48,17 @@ TEST(COptionMenuTest, EntriesSeparatorsAndSubMenus) {
     rig.root->setValue(9);  // outside: ignored
     rig.root->setValue(-1);
     EXPECT_EQ(rig.root->getCurrentIndex(), 2);
+    // A copy has its own entries over the same sub-menus.
+    auto* copy = static_cast<COptionMenu*>(rig.root->newCopy());
+    EXPECT_EQ(copy->getNbEntries(), 4);
+    EXPECT_EQ(copy->getSubMenuOf(0), rig.sub);
+    EXPECT_EQ(rig.sub->getNbReference(), 2);
+    EXPECT_TRUE(copy->isCheckEntry(3));
+    EXPECT_TRUE(copy->getEntry(1)->isSeparator());
+    copy->getEntry(2)->setTitle("changed");
+    EXPECT_STREQ(rig.root->getEntry(2)->getTitle(), "Copy");
+    copy->forget();
+    EXPECT_EQ(rig.sub->getNbReference(), 1);
     rig.root->removeEntry(1);
     EXPECT_EQ(rig.root->getNbEntries(), 3);
     EXPECT_STREQ(rig.root->getCurrent()->getTitle(), "Paste");  // the index stays
