@@ -2,10 +2,6 @@
 // test: the window shows what the offscreen frame draws, synthetic pointer and
 // key events reach the controls, option menus pop up and return the pick, and
 // closing takes the window away.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -26,6 +22,12 @@
 #include "coffscreenplatformframe.h"
 #include "cx11platformframe.h"
 #include "vstgui.h"
+
+// Last: Xlib's macros (None, Bool, True) clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 extern char** environ;
 
@@ -398,7 +400,7 @@ TEST_F(HostWindow, OptionMenuPopsUpAndReturnsThePick) {
         int popups = 0;
         CX11PlatformFrame::setPopupObserver([&](unsigned long w) {
             popups++;
-            Window r, kid;
+            Window r;
             int x, y;
             unsigned width, height, bw, depth;
             XGetGeometry(dpy, w, &r, &x, &y, &width, &height, &bw, &depth);
