@@ -22,6 +22,14 @@ mkdir -p "$data"
     fi
 done
 
+# The default skin and the pictures the editor loads by name, drawn by the
+# build: the skin file in the data folder, its bitmaps in the skin's folder.
+skin=build-release/skin
+cp "$skin/BeautifulScreen2.skn" "$data/"
+mkdir -p "$data/BeautifulScreen2" "$data/Resources"
+cp "$skin"/BeautifulScreen2/*.png "$data/BeautifulScreen2/"
+cp "$skin"/Resources/*.png "$data/Resources/"
+
 out="$(pwd)/zox2-demo.wav"
 # Key 0 selects the first pattern and runs the sequencer while it is held:
 # four bars at 120 BPM (the engine's own tempo). The first pattern is the

@@ -34,27 +34,6 @@ int read_quoted_string(FILE* file, char* buffer, size_t size)
     return (int)n;
 }
 
-void readFilenameInfo(const char* text, int* steps, int* triplet)
-{
-    if (!text)
-        return;
-    const char* word = std::strstr(text, "step");
-    if (word && steps) {
-        const char* p = word - text >= 2 ? word - 2 : text;
-        while (*p && !std::isdigit((unsigned char)*p))
-            ++p;
-        if (*p) {
-            long v = 0;
-            // Digits beyond what a step count can be would only overflow.
-            while (std::isdigit((unsigned char)*p) && v < 1000)
-                v = v * 10 + (*p++ - '0');
-            *steps = v < 1 ? 1 : (v > 64 ? 64 : (int)v);
-        }
-    }
-    if (triplet && std::strstr(text, "triplet"))
-        *triplet = 1;
-}
-
 const char* find_path_seperator(const char* text, int n)
 {
     if (!text)

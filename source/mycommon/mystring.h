@@ -14,9 +14,7 @@ char* strip_extension(char* dst, const char* src, const char* pattern);
 // when the first character read is not a double quote, else the length.
 int read_quoted_string(FILE* file, char* buffer, size_t size = 256);
 
-// Step count (clamped to 1..64) and triplet hint from a file name such as
-// "bass16step triplet.wav". Leaves what the name does not say unchanged.
-void readFilenameInfo(const char* text, int* steps, int* triplet);
+// readFilenameInfo lives with the wave reader (wavebuffer.h).
 
 // The n-th '/' or '\' from the end (the first one when there are fewer).
 const char* find_path_seperator(const char* text, int n);
