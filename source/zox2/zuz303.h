@@ -247,6 +247,7 @@ public:
     // Running state.
     int32_t releaseCounter = 0;
     int32_t probeCountdown = 0;  // samples until the next diagnostic tap
+    int32_t oscIndex = 0;        // the wavetable period index read last
     float accentCarry = 0.f;
     TIntegrator<double> tuneSmooth, cutoffSmooth, resonanceSmooth, envmodSmooth;
     TIntegrator<double> gateFollower, ampGate1, ampGate2, filterEnv, ampEnv;

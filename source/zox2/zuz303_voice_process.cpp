@@ -150,6 +150,7 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
             periodD = 1e7;
         const int period = (int)periodD;
         const int index = (int)((float)period * classFactor);
+        oscIndex = index;
         float saw = 0.f, square = 0.f;
         if (waveform > 0.5f)
             square = squareTable->FetchMapped(index, oscPhase);

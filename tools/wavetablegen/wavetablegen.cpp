@@ -23,7 +23,7 @@ using cplx = std::complex<double>;
 const double kPi = 3.14159265358979323846;
 const int kMapSize = 22050;
 const double kMapRate = 48000.0;  // the map is indexed by periods at this rate
-const double kCouplingHz = 40.0;  // corner of the AC coupling of the low cycles
+const double kCouplingHz = 15.0;  // corner of the AC coupling of the low cycles
 
 struct Wave {
     const char* name;
@@ -33,7 +33,8 @@ struct Wave {
     int highLength;              // length of every high cycle
     int highCount;
     std::vector<int> highMap;           // cycle per period index of the high range
-    std::vector<cplx> coef;             // complex amplitude per harmonic (0 = DC), up to the longest cycle's Nyquist
+    std::vector<cplx> coef;             // complex amplitude per harmonic (0 = DC) of the high cycles' base
+    std::vector<cplx> (*lowCoef)(int n) = nullptr;  // the same for a low cycle of length n, if it differs
     double scale = 1.0;
 
     std::vector<uint8_t> map;
@@ -126,6 +127,18 @@ cplx coupling(int k, int n)
     return jw / (1.0 + jw);
 }
 
+// The saw: a falling ramp from +0.17 to -1.0 whose rise back takes a fixed
+// 1.715 samples at the map's rate (so low cycles stay bright up to their
+// Nyquist), with the instrument's balance of harmonics 1-12 put on top.
+std::vector<cplx> sawSeries(int length, int harmonics)
+{
+    const double rise = 1.715 / length;
+    auto c = piecewiseLinear({0.0, 1.0 - rise}, {0.17, -1.0}, harmonics);
+    imposeMagnitudes(c, {1, 0.4997, 0.3430, 0.2663, 0.2114, 0.1751, 0.1440, 0.1199, 0.1004, 0.0838, 0.0717, 0.0607},
+                     true);
+    return c;
+}
+
 void build(Wave& w)
 {
     const int cycles = w.lowCount + w.highCount;
@@ -142,7 +155,8 @@ void build(Wave& w)
     for (int i = 0; i < w.lowCount; ++i) {
         const int n = lengths[i];
         const int top = (n - 1) / 2;
-        auto cycle = synthesize(w.coef, n, top, [&](int k) { return coupling(k, n); });
+        const std::vector<cplx> own = w.lowCoef ? w.lowCoef(n) : w.coef;
+        auto cycle = synthesize(own, n, top, [&](int k) { return coupling(k, n); });
         for (double x : cycle)
             w.data.push_back((float)(x * w.scale));
     }
@@ -163,7 +177,7 @@ void synthesizeHigh(Wave& w, const std::vector<HighCycle>& spec)
     for (int i = 0; i < w.highCount; ++i) {
         const HighCycle h = spec[i];
         auto cycle = synthesize(w.coef, w.highLength, h.top, [&](int k) {
-            return (k > h.top - h.halved ? 0.5 : 1.0) * coupling(k, w.highLength);
+            return k > h.top - h.halved ? 0.5 : 1.0;
         });
         for (double x : cycle)
             w.data.push_back((float)(x * w.scale));
@@ -227,18 +241,14 @@ int main(int argc, char** argv)
                      107,  100,  93,   87,   82,   76,   71,   66,   61,   58,  53,  49,  48};
     saw.lowCount = (int)saw.lowLength.size();
     // Band starts of cycles 0..52 (53 is a spare that no period selects; 54 takes period 48 only).
-    saw.bandStart = {2220, 2095, 1844, 1624, 1430, 1259, 1108, 975, 859, 756, 666, 586, 567, 545,
+    saw.bandStart = {2220, 2095, 1844, 1624, 1430, 1259, 1108, 975, 859, 756, 640, 586, 567, 545,
                      522,  498,  474,  451,  428,  406,  385,  364, 344, 325, 307, 289, 273, 257,
                      242,  227,  214,  201,  188,  177,  166,  156, 146, 137, 128, 120, 112, 105,
                      98,   92,   85,   80,   75,   70,   65,   61,  56,  53,  49,  0,   0};
     saw.highLength = 49;
     saw.highCount = 128;
-    {
-        const double rise = 0.035;
-        saw.coef = piecewiseLinear({0.0, 1.0 - rise}, {0.17, -1.0}, 1300);
-        imposeMagnitudes(saw.coef, {1, 0.4997, 0.3430, 0.2663, 0.2114, 0.1751, 0.1440, 0.1199, 0.1004, 0.0838,
-                                    0.0717, 0.0607}, true);
-    }
+    saw.coef = sawSeries(saw.highLength, 1300);
+    saw.lowCoef = [](int n) { return sawSeries(n, n / 2 + 1); };
     std::vector<HighCycle> sawHigh;
     for (int i = 0; i < 6; ++i)
         sawHigh.push_back({24, 0});
@@ -312,8 +322,7 @@ int main(int argc, char** argv)
     // Scale: the saw's first high cycle reaches -1.0; the square's spans 1.5 from peak to peak.
     for (Wave* w : {&saw, &sq}) {
         const auto& spec = w == &saw ? sawHigh : sqHigh;
-        auto base = synthesize(w->coef, w->highLength, spec[0].top,
-                               [&](int k) { return coupling(k, w->highLength); });
+        auto base = synthesize(w->coef, w->highLength, spec[0].top, [](int) { return 1.0; });
         double lo = base[0], hi = base[0];
         for (double x : base) {
             lo = std::min(lo, x);
