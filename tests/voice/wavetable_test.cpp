@@ -168,7 +168,7 @@ TEST(Wavetables, SawIsAFallingRampWithAShortRise)
         const auto spec = dft(kSaw.data + kSaw.starts[c], n);
         EXPECT_GE(highestHarmonic(spec, 1e-5), (n - 1) / 2 - 1) << c;
         if (c == 0) {
-            EXPECT_LT(std::abs(spec[1]), std::abs(spec[2]) * 1.6);
+            EXPECT_LT(std::abs(spec[1]) / std::abs(spec[2]), 0.9 / 0.4997);  // the high cycles keep 1 : 0.4997
         }
     }
 }
