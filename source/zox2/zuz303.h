@@ -4,13 +4,26 @@
 #pragma once
 
 #include "audioeffectx.h"
+#include "midikeymapping.h"
+#include "mycriticalsection.h"
+#include "wavebuffer.h"
 #include "zuz303pattern.h"
 #include "zuz303program.h"
 #include "dspmath.h"
+#include "zox2distortion.h"
 #include "tintegrator.h"
 #include "wavetable.h"
 
+#include <atomic>
 #include <cstdint>
+
+class DistortionUnit;
+class DecimationUnit;
+class PhaserUnit;
+class DelayUnit;
+class AAWaveShaper;
+class Resampler2X4;
+class Resampler2X;
 
 enum {
     kNumPrograms = 16,
@@ -168,9 +181,47 @@ public:
     int32_t midiKeyProgramming = 0;
     int32_t patternSwitchMode = 0;  // chunk option bit 6; no Config key
     void setPreferenceDefaults();  // the start values, before the files are read
-    int ReadConfig(const char* fileName);
-    int ReadMidiCC(const char* path);
-    int WriteMidiCC(const char* path);
+    int ReadConfig(const char* fileName);             // data folder + name; always 1
+    int WriteConfig(const char* fileName = nullptr);  // "Config.ini" when null; 0 when not written
+    void ResetConfig();
+    int ReadMidiCC(const char* path);   // full path; 0 when the file cannot be opened
+    int WriteMidiCC(const char* path);  // full path; 0 when not written
+    int getClearNotes() { return clearNotes; }
+    void setClearNotes(int v) { clearNotes = v; }
+    int getAccentVelocity() { return accentVelocity; }
+    void setAccentVelocity(int v);  // 1..127: the value is also an output velocity
+    int getFilterMode() { return filterMode; }
+    void setFilterMode(int v) { filterMode = v; }
+    int getVCALeveling() { return vcaLeveling; }
+    void setVCALeveling(int v) { vcaLeveling = v; }
+    int getVCANoise() { return vcaNoise; }
+    void setVCANoise(int v) { vcaNoise = v; }
+    float getVcoGain() { return vcoGain; }
+    void setVcoGain(float v);
+    float getTM6() { return tm6; }
+    void setTM6(float v);
+    float getTM3() { return tm3; }
+    void setTM3(float v);
+    int getTuningMode() { return tuningMode; }
+    void setTuningMode(int v) { tuningMode = v; }
+    int getClockSync() { return clockSync; }
+    void setClockSync(int v) { clockSync = v; }
+    float getVcoTuning() { return vcoTuning; }
+    void setVcoTuning(float v);
+    int getHighpass() { return highpass; }
+    void setHighpass(int v) { highpass = v; }
+    int getFirstStep() { return firstStep; }
+    int getEasterEggs() { return easterEggs; }
+    int getLoadParameters() { return loadParameters; }
+    void setLoadParameters(int v) { loadParameters = v; }
+    int getLoadDefaultBank() { return loadDefaultBank; }
+    void setLoadDefaultBank(int v) { loadDefaultBank = v; }
+    int getOutputClipping() { return outputClipping; }
+    void setOutputClipping(int v) { outputClipping = v; }
+    int getMidiTransmitKnobs() { return midiTransmitKnobs; }
+    void setMidiTransmitKnobs(int v) { midiTransmitKnobs = v; }
+    void setMidiOutputChannel(int channel);  // -1 (none) .. 15
+    void applyConfigValue(const char* key, const char* value);  // one "key = value" of ReadConfig
     // (end of section)
 
     // ---- pattern model and edits ----
@@ -262,41 +313,142 @@ public:
     // ---- sequencer (zuz303_sequencer.cpp) ----
     double tempo = 120.0;
     void resetSequencer();  // run flag and pitch mode off
+    void RunSequencer();    // one tick, called by the voice once per sample
     void setTempo(double bpm);
+    void startSequencer();
+    void stopSequencer();
+    void ResetSequencer();  // rewind without touching the run flag
+    void setRunStop(int value) { running = value; }
+    int getRunStop() { return running; }
+    void setPitchMode(int value) { pitchMode = value; }
+    int getPitchMode() { return pitchMode; }
+    void setPattern(int n);
+    void setCurrentPattern(int n);
+    void setNextPattern(int n);
+    int getNextPattern() { return nextPattern; }
+    int getSequencerStep() { return sequencerStep; }
     void setEditNote(int step);
+    int getEditNote() { return editStep; }
+    void setEditNotePitch(int pitch);
+    float getState(int id);
     volatile int32_t running = 0;
     int32_t sequencerStep = 0;
     int32_t editStep = 0;
     int32_t pitchMode = 0;
-    void RunSequencer();  // one tick, called by the voice once per sample
-    int32_t stepSlide = 0;
+    int32_t nextPattern = 0;
     double samplesPer16th = 5512.5;
+    int32_t stepClock = 10000000;  // 0: a step starts at the next tick
+    double stepPosition = 0.0;     // samples into the current note, remainder carried
+    int32_t stepLength = 1;        // current note length in steps
+    int32_t swingIndex = 0;
+    double shuffleAmount = 0.0;
+    double tempoScale = 1.0;
+    int32_t stepSlide = 0;
+    uint8_t soundingNotes[128] = {};  // notes sent to MIDI out and not yet released
     // (end of section)
 
     // ---- audio block path and MIDI output (zuz303_audio.cpp) ----
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
     void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    static constexpr int kMidiOutQueueSize = 64;
+    void event_and_audio_process(float** outputs, int count, bool replacing);
+    void blockProcess(float* buffer, int count);
+    void mixWavePlayback(float* buffer, int count);  // mixes in waveBuffers[0] while playWave is on
     void resetMidiOutput();  // output note table and queue cleared
     virtual void setMidiOutput(int on);
     virtual int sendMidiMessage(int delta, char status, char data1, char data2);
     virtual void addMidiOutEvent(int delta, char status, char data1, char data2);
+    bool queueMidiOut(int delta, int status, int data1, int data2);  // false when the queue is full
+    void flushMidiOut();
+    int getMidiOutQueueCount() { return midiOutCount.load(std::memory_order_relaxed); }
+    int32_t sliceOffset = 0;   // block position of the slice being rendered
+    int32_t sliceSamples = 0;  // sequencer ticks since the slice started
+    int32_t blockFrames = 0;   // length of the host block being rendered (0 outside one)
+    float currentVolume = 0.f;
+    ZOX2Distortion distortion;
+    VstMidiEvent midiOutQueue[kMidiOutQueueSize];
+    std::atomic<int32_t> midiOutCount{0};
+    struct {
+        VstInt32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[kMidiOutQueueSize];
+    } midiOutEvents{};
     // (end of section)
 
     // ---- MIDI input, controller map, learn, key programming (zuz303_midi.cpp) ----
-    int32_t touchedParameter = -1;
-    int32_t touchedButton = -1;
+    enum {
+        kMidiInQueueSize = 64,
+        kMidiCCMapSize = 128,
+        kLearnButtonOffset = 13,  // learn ids 13..36 are a SwitchBoard code + 13
+        kLearnPatternLatch = 37,  // learn id of the pattern-latch key
+    };
+    VstInt32 processEvents(VstEvents* events) override;
+    bool getMidiKeyName(VstInt32 channel, MidiKeyName* keyName) override;
+    void HandleMidi(int channel, int type, int data1, int data2);
     void resetMidiInput();  // input queue and held-key table cleared
     void setMidiMode(int mode);
     void setMidiLearn(int on);
+    int getMidiLearn() { return midiLearn; }
+    void touchParameter(int parameter);
+    int getTouchedParameter() { return touchedParameter; }
+    int getTouchedButton() { return touchedButton; }
     void clearKeyProgrammingLatch();
     void setDefaultKeyMap();
     void setDefaultControllerMap();
     int LookupCC(int parameter);  // lowest controller mapped to the parameter, or -1
-    VstMidiEvent midiInQueue[64];
+    void ReplaceCC(int cc, int parameter);
+    int LookupMidiKey(int buttonId);  // key that drives a learn id 13..37, or -1
+    MidiKeyMapping* getMidiKeyMapping() { return &midiKeyMapping; }
+    int MidiKeyProgramming(int key, int velocity);  // -1 when the key was used as a button
+    int getMidiKeyProgramming() { return midiKeyProgramming; }
+    void setMidiKeyProgramming(int on) { midiKeyProgramming = on; }
+    int32_t touchedParameter = -1;
+    int32_t touchedButton = -1;
+    int32_t midiLearn = 0;
+    int32_t keyProgrammingLatch = 0;
+    int32_t midiCCMap[kMidiCCMapSize];
+    MidiKeyMapping midiKeyMapping;
+    uint8_t heldKeys[128] = {};
+    // Recorded on receipt; nothing reads them.
+    int32_t lastKeyIn = 0;
+    int32_t lastVelocityIn = 0;
+    int32_t sustainPedal = 0;
+    int32_t pitchBendIn = 8192;
+    void releaseKey(int key);      // pattern mode: next held key, or stop
+    void stopPatternPlay();         // sequencer and gate off, all-notes-off out
+    void handleController(int cc, int value);
+    VstMidiEvent midiInQueue[kMidiInQueueSize];
     int32_t midiInQueueCount = 0;
     // (end of section)
 
     // ---- front-panel step programming (zuz303_switchboard.cpp) ----
+    enum {
+        kSwitchNoteFirst = 0,  // 0..12: the 13 note keys, C to C
+        kSwitchClear = 13,
+        kSwitchRunStop = 14,
+        kSwitchPitchMode = 15,
+        kSwitchEditZero = 16,
+        kSwitchGate = 17,
+        kSwitchDown = 18,
+        kSwitchUp = 19,
+        kSwitchAccent = 20,
+        kSwitchSlide = 21,
+        kSwitchStepBack = 22,
+        kSwitchStepForward = 23,
+        kSwitchLengthUp = 24,
+        kSwitchLengthDown = 25,
+        kSwitchGateOn = 26,
+        kSwitchGateOff = 27,
+        kSwitchSlideIn = 28,
+        kSwitchDetune = 1000,
+    };
+    void SwitchBoard(int code);
+    void SwitchBoard303(int code);
+    int getProgrammingMode() { return programmingMode; }
+    void setProgrammingMode(int mode) { programmingMode = mode; }
+    void advanceEditStep(bool wrap);  // wrapping, or stopping on the last step
+    void toggleRunStop();
+    int32_t detuneFlag = 1;
     // (end of section)
 
     // ---- host chunk (zuz303_chunk.cpp) ----
@@ -307,12 +459,34 @@ public:
     // (end of section)
 
     // ---- wave buffers and pattern analysis (zuz303_wave.cpp) ----
-    void resetWavePlayback();
+    // waveBuffers[0] is played and analysed, waveBuffers[1] is the one a file
+    // is loaded into (the audio thread never reads it). switchWaveBuffers swaps
+    // the two pointers under MyCriticalSection; the audio path's playback holds
+    // the same lock while it reads waveBuffers[0], only while playWave is 1.
+    void resetWavePlayback();  // playback off, position 0
+    WaveBuffer* getWaveBuffer(int index);  // 0 or 1, else nullptr
+    bool getPlayWave() { return playWave != 0; }
+    void setPlayWave(bool on) { playWave = on ? 1 : 0; }
+    void switchWaveBuffers();
+    // Buffer-0 samples to advance per output sample at the host's rate: the
+    // recording plays at its own rate (44.1 kHz when it has none).
+    double getWavePlaybackStep(double hostSampleRate);
+    WaveBuffer waveBufferStore[2];
+    WaveBuffer* waveBuffers[2] = {&waveBufferStore[0], &waveBufferStore[1]};
+    volatile int32_t playWave = 0;
+    double wavePlayPosition = 0.0;  // in buffer-0 samples; kept while playback is off
     // (end of section)
 
     // ---- effect units (the engine builds them; no processing reaches them) ----
     void createEffectUnits();
     void deleteEffectUnits();
+    DistortionUnit* distortionUnit = nullptr;
+    DecimationUnit* decimationUnit = nullptr;
+    PhaserUnit* phaserUnit = nullptr;
+    DelayUnit* delayUnit = nullptr;
+    AAWaveShaper* waveShaper = nullptr;
+    Resampler2X4* resamplers2X4[2] = {nullptr, nullptr};
+    Resampler2X* resamplers2X[2] = {nullptr, nullptr};
     // (end of section)
 
     // ---- editor link ----
