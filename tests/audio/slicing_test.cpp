@@ -67,9 +67,10 @@ long firstDifference(const std::vector<float>& a, const std::vector<float>& b)
 
 TEST(Slicing, EventsTakeEffectAtTheirOwnSample)
 {
-    // Synth mode, one 512-sample block: a note at 0, a slide at 200 and a
-    // release at the last frame, against the same events as separate blocks.
-    const std::vector<TimedEvent> events = {{0, 0x90, 45, 100}, {200, 0x90, 52, 120}, {511, 0x80, 52, 0}};
+    // Synth mode, one 512-sample block: a note at 0, its release at 200 and a
+    // new note at the last frame, against the same events as separate blocks
+    // (distortion on, so its per-slice ramps are sliced too).
+    const std::vector<TimedEvent> events = {{0, 0x90, 45, 100}, {200, 0x80, 45, 0}, {511, 0x90, 52, 120}};
     const auto whole = play(512, 512, events, kMidiModeSynth);
     std::vector<float> split;
     {
@@ -97,13 +98,15 @@ TEST(Slicing, EventsTakeEffectAtTheirOwnSample)
     }
     EXPECT_EQ(whole, split);
 
-    // Each event changes the sound from its own sample on, not before.
-    const auto withoutSlide = play(512, 512, {events[0], events[2]}, kMidiModeSynth);
-    EXPECT_EQ(firstDifference(whole, withoutSlide), 200);
-    const auto withoutRelease = play(512, 512, {events[0], events[1]}, kMidiModeSynth);
-    EXPECT_EQ(firstDifference(whole, withoutRelease), 511);
-    const auto silent = play(512, 512, {}, kMidiModeSynth);
-    EXPECT_EQ(firstDifference(whole, silent), 0);
+    // Each event changes the sound from its own sample on, not before. The
+    // distortion's decimator would delay every change by a sample: off here.
+    const auto dry = play(512, 512, events, kMidiModeSynth, 0.f);
+    const auto silent = play(512, 512, {}, kMidiModeSynth, 0.f);
+    EXPECT_EQ(firstDifference(dry, silent), 0);
+    const auto withoutRelease = play(512, 512, {events[0], events[2]}, kMidiModeSynth, 0.f);
+    EXPECT_EQ(firstDifference(dry, withoutRelease), 200);
+    const auto withoutLast = play(512, 512, {events[0], events[1]}, kMidiModeSynth, 0.f);
+    EXPECT_EQ(firstDifference(dry, withoutLast), 511);
 }
 
 TEST(Slicing, BlockSizeDoesNotChangeTheSound)

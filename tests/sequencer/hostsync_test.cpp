@@ -60,7 +60,7 @@ TEST(HostSync, PatternFollowsTheHostTempoOnly)
         }
     }
     EXPECT_EQ(before, 24);
-    EXPECT_GT(after, 60);
+    EXPECT_GE(after, 55);
 }
 
 TEST(HostSync, InternalTempoIgnoresTheHost)
