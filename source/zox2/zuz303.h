@@ -5,9 +5,13 @@
 
 #include "audioeffectx.h"
 #include "zuz303pattern.h"
+#include "zuz303patternmetadata.h"
 #include "zuz303program.h"
 
+#include <cstddef>
 #include <cstdint>
+
+struct rbs303_t;
 
 enum {
     kNumPrograms = 16,
@@ -155,7 +159,7 @@ public:
     double tripletScale = 0.75;
     int32_t capNotes = 0;
     float vcaDecay = 3.8953f;
-    int32_t loadParameters = 1;
+    int32_t loadParametersOption = 1;  // "LoadParameters" (the name loadParameters is the knob-file reader)
     int32_t loadDefaultBank = 1;
     int32_t outputClipping = 0;
     int32_t antiLogVolume = 1;
@@ -239,8 +243,32 @@ public:
     // ---- host chunk (zuz303_chunk.cpp) ----
     // (end of section)
 
-    // ---- pattern files, knob files, MIDI export, imports (zuz303_patternfiles.cpp) ----
+    // ---- pattern files, knob files, MIDI export, imports (zuz303_patternfiles.cpp, zuz303_imports.cpp) ----
+    // Banks of 128 pattern blocks; 1 on success, 0 when the file cannot be opened/created.
     int importPatterns(const char* path);
+    int exportPatterns(const char* path);
+    // One pattern plus its ".param" knob file beside it.
+    int savePatch(int pattern, const char* path);
+    int loadPatch(int pattern, const char* path);
+    int saveParameters(const char* path);
+    int loadParameters(const char* path);
+    // Apply / capture the knob snapshot of the last loaded single pattern.
+    void getPatternMetaData();
+    void setPatternMetaData();
+    Zuz303PatternMetaData* getPatternMetaDataPtr() { return &patternMetaData; }
+    void setCurrentPatchFilename(const char* path);
+    // path with the extension of its file name replaced by ".param".
+    static void makeParameterPath(char* out, size_t size, const char* path);
+
+    int exportMidiPattern(const char* path);
+    int importPhoscyonPatterns(const char* path);
+    // Rebirth units into patterns 0..31 (unit 0) and 32..63 (unit 1), knobs from unit 0.
+    int importRebirthUnits(const rbs303_t* units, int count);
+    // The pattern menu's import: ".rbs" goes to the Rebirth reader, else ".ph"
+    // to the Phoscyon reader; 1 when something was imported.
+    int importForeignPatterns(const char* path);
+
+    Zuz303PatternMetaData patternMetaData;
     // (end of section)
 
     // ---- wave buffers and pattern analysis (zuz303_wave.cpp) ----
