@@ -24,3 +24,8 @@ void Zuz303::process(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
     processReplacing(inputs, outputs, sampleFrames);
 }
+
+void Zuz303::RunSequencer() {}
+void Zuz303::startSequencer() { running = 1; }
+void Zuz303::stopSequencer() { running = 0; }
+void Zuz303::setPattern(int n) { currentPattern = n < 0 ? 0 : (n > 127 ? 127 : n); }

@@ -4,14 +4,6 @@
 
 #include <cstring>
 
-void Zuz303Pattern::Clear(int gateOn)
-{
-    for (int i = 0; i < 64; ++i)
-        steps[i] = step_t{};
-    for (int i = 0; i < 16; ++i)
-        steps[i].flags = gateOn ? 1 : 0;
-}
-
 void Zuz303::setPreferenceDefaults() {}
 int Zuz303::ReadConfig(const char*) { return 1; }
 int Zuz303::ReadMidiCC(const char*) { return 0; }

@@ -4,14 +4,25 @@
 #pragma once
 
 #include "audioeffectx.h"
+#include "midikeymapping.h"
+#include "mycriticalsection.h"
+#include "wavebuffer.h"
 #include "zuz303pattern.h"
 #include "zuz303patternmetadata.h"
 #include "zuz303program.h"
+#include "tintegrator.h"
+#include "wavetable.h"
 
 #include <cstddef>
 #include <cstdint>
 
 struct rbs303_t;
+class DistortionUnit;
+class DecimationUnit;
+class PhaserUnit;
+class DelayUnit;
+class AAWaveShaper;
+class Resampler2X4;
 
 enum {
     kNumPrograms = 16,
@@ -188,19 +199,68 @@ public:
     void setAccentCarryFactor(float factor);
     void releaseWavetables();
     void silenceVoice();  // gate and slide off, both envelopes at 0 (resume)
-    void NoteOff();
+    // Renders count samples of the voice into buffer (zeroed first when clear); returns 1.
+    int blockProcess303(float* buffer, int count, bool clear);
+    // Note entry points of synth mode; the trailing arguments are not used.
+    void NoteOn(int note, int velocity, int = 0);
+    void NoteOff(int = 0, int = 0);
+    void SlideTo(int note, int velocity, int = 0);
+    // Voice inputs, copied from the parameters once per slice; they only store.
+    void setWaveform(float x) { waveformIn = x; }
+    void setTuning(float x) { tuningIn = x; }
+    void setCutoff(float x) { cutoffIn = x; }
+    void setResonance(float x) { resonanceIn = x; }
+    void setEnvmod(float x) { envmodIn = x; }
+    void setDecay(float x) { decayIn = x; }
+    void setAccent(float x) { accentIn = x; }
+    void setVolume(float x) { volumeIn = x; }
+    void setDrive(float x) { driveIn = x; }
+    void setDistortion(float x) { distortionIn = x; }
+    void setDistortionType(float x) { distortionTypeIn = x; }
+    void setHighpassFilter(float x) { highpassFilterIn = x; }
+    float waveformIn = 0.f, tuningIn = 0.5f, cutoffIn = 0.5f, resonanceIn = 0.f, envmodIn = 0.1f;
+    float decayIn = 0.1f, accentIn = 0.f, volumeIn = 1.f, driveIn = 0.f, distortionIn = 0.f;
+    float distortionTypeIn = 0.f, highpassFilterIn = 0.f;
     // Shared with the sequencer and MIDI input, which write them directly.
-    void blockProcess303(float* output, int frames);
-    void NoteOn(int note, int velocity);
-    void SlideTo(int note, int velocity);
-    float targetFrequency = 0.f;
+    float targetFrequency = 110.f;
+    float currentFrequency = 110.f;
+    float oscPhase = 0.f;
+    int32_t samplesSinceTrigger = 0;
     int32_t voiceGate = 0;
     int32_t voiceTrigger = 0;
     int32_t voiceAccent = 0;
     int32_t noteAccent = 0;
     int32_t slideActive = 0;
     int32_t lastNote = 0;
+    int32_t lastVelocity = 0;
     bool noteHeld = false;
+    // Lookup tables.
+    float noteTable[128];
+    float stretchedNoteTable[128];
+    float expCutoffTable[2048];
+    float septab[512];
+    float amptab[512];
+    int32_t septabsize = 256;
+    float bendTable[129];
+    float fineTable[16384];
+    float tanhTable[1024];
+    float sineTable[2048];
+    // Fixed voice constants.
+    float shortDecayTime = 0.19f, longDecayTime = 2.6f, accentDecayTime = 0.2f, glideTime = 0.0653f;
+    float gateAttackRate = 0.014f, gateReleaseRate = 0.02f, accentCarryFactor = 0.42f;
+    float envOffsetNumerator = 0.45f, accentAmpWeight = 2.4f;
+    // Running state.
+    int32_t releaseCounter = 0;
+    int32_t probeCountdown = 0;  // samples until the next diagnostic tap
+    float accentCarry = 0.f;
+    TIntegrator<double> tuneSmooth, cutoffSmooth, resonanceSmooth, envmodSmooth;
+    TIntegrator<double> gateFollower, ampGate1, ampGate2, filterEnv, ampEnv;
+    TIntegrator<double> accentSweep, sweepSmooth, accentAmp, accentFollower, accentOut, glide;
+    TIntegrator<double> filterA[4], filterB[4];
+    float feedbackA = 0.f, feedbackB = 0.f;
+    TIntegrator<double> cutoffSmoothC1, cutoffSmoothC2, levelSmooth, vcaSmooth, dcRemover;
+    Wavetable* sawTable = nullptr;
+    Wavetable* squareTable = nullptr;
     // (end of section)
 
     // ---- sequencer (zuz303_sequencer.cpp) ----
@@ -208,10 +268,16 @@ public:
     void resetSequencer();  // run flag and pitch mode off
     void setTempo(double bpm);
     void setEditNote(int step);
+    void startSequencer();
+    void stopSequencer();
+    void setPattern(int n);  // MIDI pattern select
     volatile int32_t running = 0;
     int32_t sequencerStep = 0;
     int32_t editStep = 0;
     int32_t pitchMode = 0;
+    void RunSequencer();  // one tick, called by the voice once per sample
+    int32_t stepSlide = 0;
+    double samplesPer16th = 5512.5;
     // (end of section)
 
     // ---- audio block path and MIDI output (zuz303_audio.cpp) ----
@@ -224,20 +290,79 @@ public:
     // (end of section)
 
     // ---- MIDI input, controller map, learn, key programming (zuz303_midi.cpp) ----
-    int32_t touchedParameter = -1;
-    int32_t touchedButton = -1;
+    enum {
+        kMidiInQueueSize = 64,
+        kMidiCCMapSize = 128,
+        kLearnButtonOffset = 13,  // learn ids 13..36 are a SwitchBoard code + 13
+        kLearnPatternLatch = 37,  // learn id of the pattern-latch key
+    };
+    VstInt32 processEvents(VstEvents* events) override;
+    bool getMidiKeyName(VstInt32 channel, MidiKeyName* keyName) override;
+    void HandleMidi(int channel, int type, int data1, int data2);
     void resetMidiInput();  // input queue and held-key table cleared
     void setMidiMode(int mode);
     void setMidiLearn(int on);
+    int getMidiLearn() { return midiLearn; }
+    void touchParameter(int parameter);
+    int getTouchedParameter() { return touchedParameter; }
+    int getTouchedButton() { return touchedButton; }
     void clearKeyProgrammingLatch();
     void setDefaultKeyMap();
     void setDefaultControllerMap();
     int LookupCC(int parameter);  // lowest controller mapped to the parameter, or -1
-    VstMidiEvent midiInQueue[64];
+    void ReplaceCC(int cc, int parameter);
+    int LookupMidiKey(int buttonId);  // key that drives a learn id 13..37, or -1
+    MidiKeyMapping* getMidiKeyMapping() { return &midiKeyMapping; }
+    int MidiKeyProgramming(int key, int velocity);  // -1 when the key was used as a button
+    int getMidiKeyProgramming() { return midiKeyProgramming; }
+    void setMidiKeyProgramming(int on) { midiKeyProgramming = on; }
+    int32_t touchedParameter = -1;
+    int32_t touchedButton = -1;
+    int32_t midiLearn = 0;
+    int32_t keyProgrammingLatch = 0;
+    int32_t midiCCMap[kMidiCCMapSize];
+    MidiKeyMapping midiKeyMapping;
+    uint8_t heldKeys[128] = {};
+    // Recorded on receipt; nothing reads them.
+    int32_t lastKeyIn = 0;
+    int32_t lastVelocityIn = 0;
+    int32_t sustainPedal = 0;
+    int32_t pitchBendIn = 8192;
+    void releaseKey(int key);      // pattern mode: next held key, or stop
+    void stopPatternPlay();         // sequencer and gate off, all-notes-off out
+    void handleController(int cc, int value);
+    VstMidiEvent midiInQueue[kMidiInQueueSize];
     int32_t midiInQueueCount = 0;
     // (end of section)
 
     // ---- front-panel step programming (zuz303_switchboard.cpp) ----
+    enum {
+        kSwitchNoteFirst = 0,  // 0..12: the 13 note keys, C to C
+        kSwitchClear = 13,
+        kSwitchRunStop = 14,
+        kSwitchPitchMode = 15,
+        kSwitchEditZero = 16,
+        kSwitchGate = 17,
+        kSwitchDown = 18,
+        kSwitchUp = 19,
+        kSwitchAccent = 20,
+        kSwitchSlide = 21,
+        kSwitchStepBack = 22,
+        kSwitchStepForward = 23,
+        kSwitchLengthUp = 24,
+        kSwitchLengthDown = 25,
+        kSwitchGateOn = 26,
+        kSwitchGateOff = 27,
+        kSwitchSlideIn = 28,
+        kSwitchDetune = 1000,
+    };
+    void SwitchBoard(int code);
+    void SwitchBoard303(int code);
+    int getProgrammingMode() { return programmingMode; }
+    void setProgrammingMode(int mode) { programmingMode = mode; }
+    void advanceEditStep(bool wrap);  // wrapping, or stopping on the last step
+    void toggleRunStop();
+    int32_t detuneFlag = 1;
     // (end of section)
 
     // ---- host chunk (zuz303_chunk.cpp) ----
@@ -272,12 +397,33 @@ public:
     // (end of section)
 
     // ---- wave buffers and pattern analysis (zuz303_wave.cpp) ----
-    void resetWavePlayback();
+    // waveBuffers[0] is played and analysed, waveBuffers[1] is the one a file
+    // is loaded into (the audio thread never reads it). switchWaveBuffers swaps
+    // the two pointers under MyCriticalSection; the audio path's playback holds
+    // the same lock while it reads waveBuffers[0], only while playWave is 1.
+    void resetWavePlayback();  // playback off, position 0
+    WaveBuffer* getWaveBuffer(int index);  // 0 or 1, else nullptr
+    bool getPlayWave() { return playWave != 0; }
+    void setPlayWave(bool on) { playWave = on ? 1 : 0; }
+    void switchWaveBuffers();
+    // Buffer-0 samples to advance per output sample at the host's rate: the
+    // recording plays at its own rate (44.1 kHz when it has none).
+    double getWavePlaybackStep(double hostSampleRate);
+    WaveBuffer waveBufferStore[2];
+    WaveBuffer* waveBuffers[2] = {&waveBufferStore[0], &waveBufferStore[1]};
+    volatile int32_t playWave = 0;
+    double wavePlayPosition = 0.0;  // in buffer-0 samples; kept while playback is off
     // (end of section)
 
     // ---- effect units (the engine builds them; no processing reaches them) ----
     void createEffectUnits();
     void deleteEffectUnits();
+    DistortionUnit* distortionUnit = nullptr;
+    DecimationUnit* decimationUnit = nullptr;
+    PhaserUnit* phaserUnit = nullptr;
+    DelayUnit* delayUnit = nullptr;
+    AAWaveShaper* waveShaper = nullptr;
+    Resampler2X4* resamplers2X4[2] = {nullptr, nullptr};
     // (end of section)
 
     // ---- editor link ----

@@ -39,8 +39,12 @@ void Zuz303Program::setParameter(int index, float value)
 
 void Zuz303::setParameter(VstInt32 index, float value)
 {
-    touchedParameter = index;
-    touchedButton = -1;
+    // In learn mode only the user's own touch (touchParameter, a button)
+    // picks the learn target; automation and controllers must not move it.
+    if (!midiLearn) {
+        touchedParameter = index;
+        touchedButton = -1;
+    }
     if (index < 0 || index >= kParameterStoreSize)
         return;
     // Host input is untrusted: nothing past this point ever sees NaN or a value outside 0..1.

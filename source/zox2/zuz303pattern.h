@@ -4,21 +4,109 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+
+class Zuz303PatternMetaData;
+
+enum {
+    kStepGate = 0x01,
+    kStepUp = 0x02,
+    kStepDown = 0x04,
+    kStepSlide = 0x08,
+    kStepAccent = 0x10,
+    kStepTie = 0x20,
+    kStepRestMark = 0x40,
+    kStepNoteMark = 0x80,
+};
+
+constexpr int kPatternMaxSteps = 64;
+constexpr uint32_t kPatternLengthMask = 0x7F;
+constexpr uint32_t kPatternShuffleMask = 0xFF00;
+constexpr uint32_t kPatternTripletBit = 0x80000000u;
 
 struct step_t {
     uint8_t pitch = 0;  // semitone within the octave; sequencer uses pitch & 0x1F
     uint8_t flags = 0;  // gate, up, down, slide, accent, tie, rest mark, note mark
+
+    int isGateOn() const { return flags & 1; }
+    int isUp() const { return (flags >> 1) & 1; }
+    int isDown() const { return (flags >> 2) & 1; }
+    int isSlide() const { return (flags >> 3) & 1; }
+    int isAccent() const { return (flags >> 4) & 1; }
+    int isTie() const { return (flags >> 5) & 1; }
+    int isNote() const { return (flags >> 7) & 1; }
+
+    // Callers pass 0 or 1; only the low bit is used so nothing else is touched.
+    void setGate(int on) { setBit(0, on); }
+    void setUp(int on) { setBit(1, on); }
+    void setDown(int on) { setBit(2, on); }
+    void setSlide(int on) { setBit(3, on); }
+    void setAccent(int on) { setBit(4, on); }
+    void setTie(int on) { setBit(5, on); }
+
+    // ---- pattern-file pitch text (zuz303_patternfiles.cpp) ----
+    // Three characters and a terminator, e.g. "C#4": upper-case name, octave digit.
+    void getPitchText(char* text) const;
+    // Name in either case plus an octave digit; 1 when the name matched (pitch
+    // and octave flags set), else 0 and nothing changes.
+    int setPitchText(const char* text);
+    // ---- (end of pitch text) ----
+
+private:
+    void setBit(int bit, int on) { flags = (uint8_t)((flags & ~(1u << bit)) | ((on & 1u) << bit)); }
 };
 
 class Zuz303Pattern {
 public:
     Zuz303Pattern() = default;
+    Zuz303Pattern(const Zuz303Pattern&) = default;
+    Zuz303Pattern& operator=(const Zuz303Pattern&) = default;
 
-    int getLength() const { return (int)(flags & 0x7F); }
+    int getLength() const { return (int)(flags & kPatternLengthMask); }
+    int GetLength() const { return getLength(); }
+    void setLength(int n);
+    int getShuffle() const { return (int)((flags & kPatternShuffleMask) >> 8); }
+    void setShuffle(int v) { flags = (flags & ~kPatternShuffleMask) | ((uint32_t)(v & 0xFF) << 8); }
+    int getTriplet() const { return (flags & kPatternTripletBit) ? 1 : 0; }
+    void setTriplet(int on) { flags = (flags & ~kPatternTripletBit) | ((uint32_t)(on & 1) << 31); }
+    uint32_t getPatternFlags() const { return flags; }
+    // The whole word, as a restored chunk or a file brings it; the length
+    // field is clamped into 1..64 so the sequencer never sees 0 or > 64.
+    void setPatternFlags(uint32_t word);
+    static uint32_t clampFlagsLength(uint32_t word);
+
+    step_t* FetchNote(int i) { return &steps[i]; }
+    const step_t* FetchNote(int i) const { return &steps[i]; }
+    void StoreNote(int i, step_t step) { steps[i] = step; }
+    int getNoteLength(int i) const;
+    int getNotePitch(int i) const;
+    int getNoteFlags(int i) const { return (int)(int8_t)steps[i].flags; }
+    int getNoteTime(int n) const;
+
+    void Copy(const Zuz303Pattern* source);
+    void Clear() { Clear(1); }
     void Clear(int gateOn);
+    void Transpose(int semitones);
+    void Shift(int steps);
+    void NotesOff();
+    void AccentsOff();
+    void SlidesOff();
+    void Randomize();
+    void RandomizePitches();
+    void AlterPattern();
+    void ConvertTies();
+    void setFrom(int n, const int* notes, const int* gates, const int* accents, const int* slides, int doPitch,
+                 int doGate, int doAccent, int doSlide);
+
+    // ---- pattern files (zuz303_patternfiles.cpp) ----
+    // One text block: with a path the file is written (or read) and closed;
+    // with a null path the block goes to (or comes from) the open stream.
+    int Save(const char* path, FILE* stream, const Zuz303PatternMetaData* meta) const;
+    int Load(const char* path, FILE* stream, Zuz303PatternMetaData* meta);
+    // ---- (end of pattern files) ----
 
     uint32_t flags = 16;  // length 16, no shuffle, no triplet
-    step_t steps[64] = {};
+    step_t steps[kPatternMaxSteps] = {};
 };
 
 static_assert(sizeof(step_t) == 2, "step_t is stored raw");

@@ -1,0 +1,53 @@
+// An image held in memory: loaded from a PNG file, made from an image built
+// into the library, or created empty to draw into. A file that is missing or
+// unreadable gives a bitmap of 0 x 0 pixels that draws nothing.
+#pragma once
+
+#include <string>
+
+#include "cbaseobject.h"
+#include "ccolor.h"
+#include "crect.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+class CDrawContext;
+
+class CBitmap : public CBaseObject {
+public:
+    // Loads the PNG file at the path.
+    explicit CBitmap(const char* path);
+    // An empty, fully transparent image of the given size.
+    CBitmap(CCoord width, CCoord height);
+    ~CBitmap() override;
+
+    // A named image: one built into the library, else the file of that name in
+    // the resource folder. Never null.
+    static CBitmap* newFromResource(const char* name);
+    static void setResourceFolder(const char* folder);
+    static const std::string& getResourceFolder();
+
+    CCoord getWidth() const { return width; }
+    CCoord getHeight() const { return height; }
+    bool isLoaded() const { return surface != nullptr; }
+    const std::string& getPath() const { return path; }
+
+    // Draws the part of the image that starts at offset, as large as dest,
+    // into dest; the part outside the image is left out.
+    virtual void draw(CDrawContext* context, const CRect& dest, const CPoint& offset = CPoint(),
+                      float alpha = 1.f);
+
+    // Pixel access for image surfaces; outside the image gives transparent black.
+    CColor getPixel(int x, int y) const;
+    void setPixel(int x, int y, const CColor& color);
+    bool savePNG(const char* path) const;
+
+    cairo_surface_t* getSurface() const { return surface; }
+    bool isTypeOf(const char* className) const override;
+
+private:
+    explicit CBitmap(cairo_surface_t* adopted);
+    cairo_surface_t* surface = nullptr;
+    CCoord width = 0;
+    CCoord height = 0;
+    std::string path;
+};

@@ -1,0 +1,91 @@
+// Drawing onto a cairo surface: lines, rectangles, ellipses, bitmaps and text,
+// with an origin offset and a clip rectangle in the current view's coordinates.
+#pragma once
+
+#include "cbaseobject.h"
+#include "ccolor.h"
+#include "cfontdesc.h"
+#include "crect.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo cairo_t;
+
+enum CDrawMode { kAliasing = 0, kAntiAliasing = 1 };
+enum CDrawStyle { kDrawStroked = 0, kDrawFilled, kDrawFilledAndStroked };
+enum CHoriTxtAlign { kLeftText = 0, kCenterText, kRightText };
+enum CLineStyle { kLineSolid = 0, kLineOnOffDash };
+
+class CDrawContext : public CBaseObject {
+public:
+    // Draws onto the surface (taking a reference to it); the clip starts as the
+    // whole surface.
+    explicit CDrawContext(cairo_surface_t* surface);
+    ~CDrawContext() override;
+
+    void setFrameColor(const CColor& c) { frameColor = c; }
+    const CColor& getFrameColor() const { return frameColor; }
+    void setFillColor(const CColor& c) { fillColor = c; }
+    const CColor& getFillColor() const { return fillColor; }
+    void setFontColor(const CColor& c) { fontColor = c; }
+    const CColor& getFontColor() const { return fontColor; }
+    void setLineWidth(CCoord w) { lineWidth = w; }
+    CCoord getLineWidth() const { return lineWidth; }
+    void setLineStyle(CLineStyle s) { lineStyle = s; }
+    CLineStyle getLineStyle() const { return lineStyle; }
+    void setDrawMode(CDrawMode m) { drawMode = m; }
+    CDrawMode getDrawMode() const { return drawMode; }
+    void setGlobalAlpha(float a) { globalAlpha = a < 0 ? 0 : (a > 1 ? 1 : a); }
+    float getGlobalAlpha() const { return globalAlpha; }
+    void setFont(const CFontDesc* font, CCoord size = 0, int style = -1);
+    const CFontDesc* getFont() const { return &font; }
+
+    // Coordinates given to the drawing calls are moved by the offset.
+    void setOffset(const CPoint& p);
+    const CPoint& getOffset() const { return offset; }
+    // Clip rectangle in current (offset) coordinates; cut to the surface.
+    void setClipRect(const CRect& r);
+    CRect& getClipRect(CRect& r) const;
+    void resetClipRect();
+
+    void moveTo(const CPoint& p) { penPos = p; }
+    void lineTo(const CPoint& p);
+    void drawLine(const CPoint& from, const CPoint& to);
+    void drawRect(const CRect& r, CDrawStyle style = kDrawStroked);
+    void fillRect(const CRect& r) { drawRect(r, kDrawFilled); }
+    void drawEllipse(const CRect& r, CDrawStyle style = kDrawStroked);
+    void drawPolygon(const CPoint* points, int count, CDrawStyle style = kDrawStroked);
+    void drawPoint(const CPoint& p, const CColor& c);
+    void clearRect(const CRect& r);
+
+    void drawString(const char* text, const CRect& r, CHoriTxtAlign align = kCenterText,
+                    bool antialias = true);
+    // Baseline-left placement.
+    void drawString(const char* text, const CPoint& where, bool antialias = true);
+    CCoord getStringWidth(const char* text);
+
+    void drawBitmap(cairo_surface_t* source, const CRect& dest, const CPoint& srcOffset,
+                    CCoord srcWidth, CCoord srcHeight, float alpha);
+
+    cairo_surface_t* getSurface() const { return surface; }
+    cairo_t* getCairo() const { return cr; }
+
+private:
+    void applyClip();
+    void setSourceColor(const CColor& c);
+    void applyLine();
+    void selectFont();
+
+    cairo_surface_t* surface;
+    cairo_t* cr;
+    CColor frameColor = kBlackCColor;
+    CColor fillColor = kWhiteCColor;
+    CColor fontColor = kBlackCColor;
+    CCoord lineWidth = 1;
+    CLineStyle lineStyle = kLineSolid;
+    CDrawMode drawMode = kAliasing;
+    float globalAlpha = 1.f;
+    CFontDesc font;
+    CPoint offset;
+    CPoint penPos;
+    CRect clip;  // in surface coordinates
+};

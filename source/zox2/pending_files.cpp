@@ -1,8 +1,0 @@
-// Placeholders until pattern files and wave buffers exist; their own files
-// replace this one.
-#include "zuz303.h"
-
-int Zuz303::importPatterns(const char*) { return 0; }
-void Zuz303::resetWavePlayback() {}
-void Zuz303::createEffectUnits() {}
-void Zuz303::deleteEffectUnits() {}

@@ -1,0 +1,56 @@
+// A set of single-cycle waveforms, one chosen per note period through a map.
+#pragma once
+
+#include <cstdint>
+
+class Wavetable {
+public:
+    Wavetable(const uint8_t* map, int32_t mapSize, const int32_t* starts, const int32_t* lengths,
+              const float* data, int32_t tableCount);
+
+    // Reads the cycle the map gives for a period index at a phase of 0..1,
+    // interpolating linearly and wrapping to the cycle's first sample.
+    float FetchMapped(int index, float phase) const
+    {
+        if (index < 0)
+            index = 0;
+        if (index > mapSize - 1)
+            index = mapSize - 1;
+        const int c = map[index];
+        const int n = lengths[c];
+        float t = (float)n * phase;
+        if (!(t >= 0.f && t < 1e6f))  // outside any phase the oscillator makes
+            t = 0.f;
+        const int i = (int)t % n;
+        const int j = (i + 1) % n;
+        const float f = t - (float)(int)t;
+        const float* cycle = data + starts[c];
+        return (float)((1.0 - f) * cycle[i] + (double)f * cycle[j]);
+    }
+
+    int cycleFor(int index) const;  // the cycle the map gives an index (clamped)
+    void remember() { referenceCount += 1; }
+    int forget() { return --referenceCount; }  // returns the references left
+
+    const uint8_t* map;
+    const int32_t* lengths;
+    int32_t mapSize;
+    const int32_t* starts;
+    const float* data;
+    int32_t referenceCount = 1;
+    int32_t tableCount;
+};
+
+// The built-in tables, generated at build time by tools/wavetablegen.
+extern const uint8_t wtsawMap[];
+extern const int32_t wtsawMapSize;
+extern const int32_t wtsawIndex[];
+extern const int32_t wtsawLength[];
+extern const float wtsawData[];
+extern const int32_t wtsawCount;
+extern const uint8_t wtsquareMap[];
+extern const int32_t wtsquareMapSize;
+extern const int32_t wtsquareIndex[];
+extern const int32_t wtsquareLength[];
+extern const float wtsquareData[];
+extern const int32_t wtsquareCount;

@@ -1,0 +1,202 @@
+// The front-panel programming buttons: one code per button, two layouts.
+// The editor calls these on the main thread, MIDI key programming on the
+// audio thread; each step edit stores both step bytes at once.
+#include "zuz303.h"
+
+namespace {
+// The step under edit, kept inside the pattern's 64 steps whatever the field holds.
+int editIndex(int step)
+{
+    return step < 0 ? 0 : (step > 63 ? 63 : step);
+}
+}  // namespace
+
+void Zuz303::SwitchBoard(int code)
+{
+    if (midiLearn) {
+        touchedButton = code + kLearnButtonOffset;
+        touchedParameter = -1;
+        return;
+    }
+    if (programmingMode == 1) {
+        SwitchBoard303(code);
+        return;
+    }
+
+    Zuz303Pattern* pattern = getCurrentPatternPtr();
+    const int length = pattern->getLength();
+    const int at = editIndex(editStep);
+    step_t step = pattern->steps[at];
+
+    if (code >= kSwitchNoteFirst && code <= kSwitchNoteFirst + 12) {
+        step.pitch = (uint8_t)(code - kSwitchNoteFirst);
+        pattern->steps[at] = step;
+        if (pitchMode)
+            advanceEditStep(true);
+        return;
+    }
+    switch (code) {
+    case kSwitchClear:
+        pattern->Clear(clearNotes);
+        editStep = 0;
+        break;
+    case kSwitchRunStop:
+        toggleRunStop();
+        break;
+    case kSwitchPitchMode:
+        pitchMode = pitchMode ? 0 : 1;
+        if (!pitchMode)
+            editStep = 0;
+        break;
+    case kSwitchEditZero:
+        editStep = 0;
+        break;
+    case kSwitchGate:
+    case kSwitchDown:
+    case kSwitchUp:
+    case kSwitchAccent:
+    case kSwitchSlide: {
+        static const uint8_t bits[] = {0x01, 0x04, 0x02, 0x10, 0x08};
+        step.flags ^= bits[code - kSwitchGate];
+        pattern->steps[at] = step;
+        break;
+    }
+    case kSwitchStepBack:
+        editStep = at - 1 < 0 ? length - 1 : at - 1;
+        break;
+    case kSwitchStepForward:
+        advanceEditStep(true);
+        break;
+    case kSwitchLengthUp:
+        pattern->setLength(length + 1);
+        break;
+    case kSwitchLengthDown:
+        pattern->setLength(length - 1);
+        break;
+    case kSwitchDetune:
+        detuneFlag = 1 - detuneFlag;
+        relativeTuning = detuneFlag ? 1.0015f : 1.0f;
+        break;
+    default:
+        break;
+    }
+}
+
+void Zuz303::SwitchBoard303(int code)
+{
+    Zuz303Pattern* pattern = getCurrentPatternPtr();
+    const int length = pattern->getLength();
+    const int at = editIndex(editStep);
+    step_t step = pattern->steps[at];
+    const bool pitchEntry = pitchMode != 0;
+
+    if (code >= kSwitchNoteFirst && code <= kSwitchNoteFirst + 12) {
+        step.pitch = (uint8_t)(code - kSwitchNoteFirst);
+        pattern->steps[at] = step;
+        if (pitchEntry)
+            advanceEditStep(false);
+        return;
+    }
+    switch (code) {
+    case kSwitchClear:
+        pattern->Clear(1);
+        editStep = 0;
+        break;
+    case kSwitchRunStop:
+        toggleRunStop();
+        break;
+    case kSwitchPitchMode:
+        if (pitchEntry)
+            editStep = 0;
+        pitchMode = 1;
+        break;
+    case kSwitchEditZero:
+        editStep = 0;
+        break;
+    case kSwitchGate:  // the time-mode button
+        if (!pitchEntry)
+            editStep = 0;
+        pitchMode = 0;
+        break;
+    case kSwitchDown:  // down, or a note in time mode
+    case kSwitchUp:    // up, or a tie
+    case kSwitchAccent:  // accent, or a rest
+        if (pitchEntry) {
+            step.flags ^= code == kSwitchDown ? 0x04 : (code == kSwitchUp ? 0x02 : 0x10);
+        } else if (code == kSwitchDown) {
+            step.flags = (uint8_t)((step.flags & 0x1F) | 0x81);
+        } else if (code == kSwitchUp) {
+            step.flags = (uint8_t)((step.flags & 0x1F) | 0x20);
+        } else {
+            step.flags = (uint8_t)((step.flags & 0x16) | 0x40);
+        }
+        pattern->steps[at] = step;
+        if (!pitchEntry)
+            advanceEditStep(false);
+        break;
+    case kSwitchSlide:
+        if (pitchEntry) {
+            step.flags ^= 0x08;
+            pattern->steps[at] = step;
+        }
+        break;
+    case kSwitchStepBack:
+        editStep = at - 1 < 0 ? length - 1 : at - 1;
+        break;
+    case kSwitchStepForward:
+        advanceEditStep(true);
+        break;
+    case kSwitchLengthUp:
+        pattern->setLength(length + 1);
+        break;
+    case kSwitchLengthDown:
+        pattern->setLength(length - 1);
+        break;
+    case kSwitchGateOn:
+    case kSwitchGateOff:
+        step.flags = code == kSwitchGateOn ? (uint8_t)((step.flags | 0x01) & 0xF7) : (uint8_t)(step.flags & 0xF6);
+        pattern->steps[at] = step;
+        if (pitchEntry)
+            advanceEditStep(true);
+        break;
+    case kSwitchSlideIn: {
+        const int before = editIndex(at - 1 < 0 ? at - 1 + length : at - 1);
+        step_t previous = pattern->steps[before];
+        previous.flags |= 0x08;
+        pattern->steps[before] = previous;
+        step = pattern->steps[at];
+        step.flags &= 0xF6;
+        pattern->steps[at] = step;
+        if (pitchEntry)
+            advanceEditStep(true);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Zuz303::advanceEditStep(bool wrap)
+{
+    const int length = getCurrentPatternPtr()->getLength();
+    const int at = editIndex(editStep);
+    if (wrap)
+        editStep = at + 1 >= length ? 0 : at + 1;
+    else if (at < length - 1)
+        editStep = at + 1;
+}
+
+void Zuz303::toggleRunStop()
+{
+    running = running ? 0 : 1;
+    if (running) {
+        startSequencer();
+        return;
+    }
+    stopSequencer();
+    if (midiOutput && midiOutputChannel >= 0) {
+        const int channel = midiOutputChannel & 0x0F;
+        sendMidiMessage(0, (char)(0x80 | channel), (char)(lastNote & 0x7F), 0);
+        addMidiOutEvent(0, (char)(0xB0 | channel), 123, 0);
+    }
+}
