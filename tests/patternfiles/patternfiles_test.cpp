@@ -52,7 +52,7 @@ Zuz303Pattern loadText(const std::string& text, Zuz303Pattern start = Zuz303Patt
     return start;
 }
 
-struct Fixture : ::testing::Test {
+struct PatternFiles : ::testing::Test {
     TempDataFolder data;
     TestHost host;
     std::unique_ptr<Zuz303> engine = makeEngine(host);
@@ -289,7 +289,7 @@ TEST(PatternText, MetaLineParsing)
     EXPECT_FLOAT_EQ(v, 140.f);
 }
 
-TEST_F(Fixture, BankRoundTripIntoAFreshEngine)
+TEST_F(PatternFiles, BankRoundTripIntoAFreshEngine)
 {
     std::mt19937 rng(1234);
     Zuz303Pattern* src = engine->getPatternsPtr();
@@ -335,7 +335,7 @@ TEST_F(Fixture, BankRoundTripIntoAFreshEngine)
     EXPECT_EQ(slurp(again), slurp(path));
 }
 
-TEST_F(Fixture, BankReadingLimitsAndFailures)
+TEST_F(PatternFiles, BankReadingLimitsAndFailures)
 {
     Zuz303Pattern* p = engine->getPatternsPtr();
     std::vector<Zuz303Pattern> before(p, p + kNumPatterns);
@@ -373,7 +373,7 @@ TEST_F(Fixture, BankReadingLimitsAndFailures)
     EXPECT_EQ(std::memcmp(&p[2], &third, sizeof(third)), 0);
 }
 
-TEST_F(Fixture, SinglePatternWithKnobFileAndSnapshot)
+TEST_F(PatternFiles, SinglePatternWithKnobFileAndSnapshot)
 {
     Zuz303& e = *engine;
     Zuz303Pattern& p = e.getPatternsPtr()[5];
@@ -436,7 +436,7 @@ TEST_F(Fixture, SinglePatternWithKnobFileAndSnapshot)
     EXPECT_FALSE(fresh->getPatternMetaDataPtr()->getValue("Version:", v));
 }
 
-TEST_F(Fixture, SnapshotIsAppliedOnlyAsTheSettingsSay)
+TEST_F(PatternFiles, SnapshotIsAppliedOnlyAsTheSettingsSay)
 {
     Zuz303& e = *engine;
     Zuz303PatternMetaData& meta = *e.getPatternMetaDataPtr();
@@ -498,7 +498,7 @@ TEST(KnobFiles, ParameterPathReplacesOnlyTheFileNamesExtension)
     EXPECT_STREQ(tiny, "") << "a path that does not fit gives none";
 }
 
-TEST_F(Fixture, KnobFileReadingIsTolerant)
+TEST_F(PatternFiles, KnobFileReadingIsTolerant)
 {
     Zuz303& e = *engine;
     const float cutoff = e.getParameter(kParamCutoff);
@@ -537,7 +537,7 @@ std::string commaLocale(const std::string& dir)
 }
 }  // namespace
 
-TEST_F(Fixture, NumbersIgnoreTheProcessLocale)
+TEST_F(PatternFiles, NumbersIgnoreTheProcessLocale)
 {
     TempDataFolder loc;
     const std::string name = commaLocale(loc.path());
@@ -564,7 +564,7 @@ TEST_F(Fixture, NumbersIgnoreTheProcessLocale)
 }
 
 // A save that fails part-way leaves the previous file as it was.
-TEST_F(Fixture, FailedSaveKeepsThePreviousFile)
+TEST_F(PatternFiles, FailedSaveKeepsThePreviousFile)
 {
     const std::string path = data.file("bank.pat");
     spit(path, "previous contents\n");
