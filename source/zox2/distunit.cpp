@@ -1,5 +1,7 @@
 #include "distunit.h"
 
+#include "firfilter.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -108,6 +110,7 @@ void PhaserUnit::blockProcess(float* buffer, int count)
 DelayUnit::DelayUnit(int cap) : capacity(cap > 1 ? cap : 2)
 {
     line = new float[(size_t)capacity]();
+    setSize(delay);  // the default delay must fit a short line too
 }
 
 DelayUnit::~DelayUnit()
@@ -149,6 +152,17 @@ void DelayUnit::blockProcess(float* buffer, int count)
         currentFeedback += stepFeedback;
         denormal = -denormal;
     }
+}
+
+DistortionUnitX::DistortionUnitX() : fir(new FIRfilter())
+{
+    filters[0].setCutoff(0.5f);
+    filters[0].setResonance(1.f);
+}
+
+DistortionUnitX::~DistortionUnitX()
+{
+    delete fir;
 }
 
 Comb::Comb() : line(new double[1024]()) {}

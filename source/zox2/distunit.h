@@ -3,6 +3,8 @@
 // created with the engine and wait to be wired into the effect chain.
 #pragma once
 
+#include "tintegrator.h"
+
 #include <cstdint>
 
 struct BIQUAD {
@@ -115,6 +117,21 @@ struct SVF {
     void setCutoff(float c) { cutoff = c; }
     void setResonance(float r) { resonance = r; }
     float cutoff = 0.f, resonance = 0.f, state = 0.f;
+};
+
+class FIRfilter;
+
+// Three state-variable filters around a half-band stage; not processed yet.
+class DistortionUnitX {
+public:
+    DistortionUnitX();
+    virtual ~DistortionUnitX();
+    DistortionUnitX(const DistortionUnitX&) = delete;
+    DistortionUnitX& operator=(const DistortionUnitX&) = delete;
+
+    SVF filters[3];
+    FIRfilter* fir;
+    TIntegrator<float> smoother;
 };
 
 class Comb {

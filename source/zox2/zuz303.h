@@ -10,9 +10,11 @@
 #include "zuz303pattern.h"
 #include "zuz303patternmetadata.h"
 #include "zuz303program.h"
+#include "zox2distortion.h"
 #include "tintegrator.h"
 #include "wavetable.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,6 +25,7 @@ class PhaserUnit;
 class DelayUnit;
 class AAWaveShaper;
 class Resampler2X4;
+class Resampler2X;
 
 enum {
     kNumPrograms = 16,
@@ -180,9 +183,47 @@ public:
     int32_t midiKeyProgramming = 0;
     int32_t patternSwitchMode = 0;  // chunk option bit 6; no Config key
     void setPreferenceDefaults();  // the start values, before the files are read
-    int ReadConfig(const char* fileName);
-    int ReadMidiCC(const char* path);
-    int WriteMidiCC(const char* path);
+    int ReadConfig(const char* fileName);             // data folder + name; always 1
+    int WriteConfig(const char* fileName = nullptr);  // "Config.ini" when null; 0 when not written
+    void ResetConfig();
+    int ReadMidiCC(const char* path);   // full path; 0 when the file cannot be opened
+    int WriteMidiCC(const char* path);  // full path; 0 when not written
+    int getClearNotes() { return clearNotes; }
+    void setClearNotes(int v) { clearNotes = v; }
+    int getAccentVelocity() { return accentVelocity; }
+    void setAccentVelocity(int v);  // 1..127: the value is also an output velocity
+    int getFilterMode() { return filterMode; }
+    void setFilterMode(int v) { filterMode = v; }
+    int getVCALeveling() { return vcaLeveling; }
+    void setVCALeveling(int v) { vcaLeveling = v; }
+    int getVCANoise() { return vcaNoise; }
+    void setVCANoise(int v) { vcaNoise = v; }
+    float getVcoGain() { return vcoGain; }
+    void setVcoGain(float v);
+    float getTM6() { return tm6; }
+    void setTM6(float v);
+    float getTM3() { return tm3; }
+    void setTM3(float v);
+    int getTuningMode() { return tuningMode; }
+    void setTuningMode(int v) { tuningMode = v; }
+    int getClockSync() { return clockSync; }
+    void setClockSync(int v) { clockSync = v; }
+    float getVcoTuning() { return vcoTuning; }
+    void setVcoTuning(float v);
+    int getHighpass() { return highpass; }
+    void setHighpass(int v) { highpass = v; }
+    int getFirstStep() { return firstStep; }
+    int getEasterEggs() { return easterEggs; }
+    int getLoadParameters() { return loadParametersOption; }
+    void setLoadParameters(int v) { loadParametersOption = v; }
+    int getLoadDefaultBank() { return loadDefaultBank; }
+    void setLoadDefaultBank(int v) { loadDefaultBank = v; }
+    int getOutputClipping() { return outputClipping; }
+    void setOutputClipping(int v) { outputClipping = v; }
+    int getMidiTransmitKnobs() { return midiTransmitKnobs; }
+    void setMidiTransmitKnobs(int v) { midiTransmitKnobs = v; }
+    void setMidiOutputChannel(int channel);  // -1 (none) .. 15
+    void applyConfigValue(const char* key, const char* value);  // one "key = value" of ReadConfig
     // (end of section)
 
     // ---- pattern model and edits ----
@@ -266,27 +307,66 @@ public:
     // ---- sequencer (zuz303_sequencer.cpp) ----
     double tempo = 120.0;
     void resetSequencer();  // run flag and pitch mode off
+    void RunSequencer();    // one tick, called by the voice once per sample
     void setTempo(double bpm);
-    void setEditNote(int step);
     void startSequencer();
     void stopSequencer();
-    void setPattern(int n);  // MIDI pattern select
+    void ResetSequencer();  // rewind without touching the run flag
+    void setRunStop(int value) { running = value; }
+    int getRunStop() { return running; }
+    void setPitchMode(int value) { pitchMode = value; }
+    int getPitchMode() { return pitchMode; }
+    void setPattern(int n);
+    void setCurrentPattern(int n);
+    void setNextPattern(int n);
+    int getNextPattern() { return nextPattern; }
+    int getSequencerStep() { return sequencerStep; }
+    void setEditNote(int step);
+    int getEditNote() { return editStep; }
+    void setEditNotePitch(int pitch);
+    float getState(int id);
     volatile int32_t running = 0;
     int32_t sequencerStep = 0;
     int32_t editStep = 0;
     int32_t pitchMode = 0;
-    void RunSequencer();  // one tick, called by the voice once per sample
-    int32_t stepSlide = 0;
+    int32_t nextPattern = 0;
     double samplesPer16th = 5512.5;
+    int32_t stepClock = 10000000;  // 0: a step starts at the next tick
+    double stepPosition = 0.0;     // samples into the current note, remainder carried
+    int32_t stepLength = 1;        // current note length in steps
+    int32_t swingIndex = 0;
+    double shuffleAmount = 0.0;
+    double tempoScale = 1.0;
+    int32_t stepSlide = 0;
+    uint8_t soundingNotes[128] = {};  // notes sent to MIDI out and not yet released
     // (end of section)
 
     // ---- audio block path and MIDI output (zuz303_audio.cpp) ----
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
     void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    static constexpr int kMidiOutQueueSize = 64;
+    void event_and_audio_process(float** outputs, int count, bool replacing);
+    void blockProcess(float* buffer, int count);
+    void mixWavePlayback(float* buffer, int count);  // mixes in waveBuffers[0] while playWave is on
     void resetMidiOutput();  // output note table and queue cleared
     virtual void setMidiOutput(int on);
     virtual int sendMidiMessage(int delta, char status, char data1, char data2);
     virtual void addMidiOutEvent(int delta, char status, char data1, char data2);
+    bool queueMidiOut(int delta, int status, int data1, int data2);  // false when the queue is full
+    void flushMidiOut();
+    int getMidiOutQueueCount() { return midiOutCount.load(std::memory_order_relaxed); }
+    int32_t sliceOffset = 0;   // block position of the slice being rendered
+    int32_t sliceSamples = 0;  // sequencer ticks since the slice started
+    int32_t blockFrames = 0;   // length of the host block being rendered (0 outside one)
+    float currentVolume = 0.f;
+    ZOX2Distortion distortion;
+    VstMidiEvent midiOutQueue[kMidiOutQueueSize];
+    std::atomic<int32_t> midiOutCount{0};
+    struct {
+        VstInt32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[kMidiOutQueueSize];
+    } midiOutEvents{};
     // (end of section)
 
     // ---- MIDI input, controller map, learn, key programming (zuz303_midi.cpp) ----
@@ -424,6 +504,7 @@ public:
     DelayUnit* delayUnit = nullptr;
     AAWaveShaper* waveShaper = nullptr;
     Resampler2X4* resamplers2X4[2] = {nullptr, nullptr};
+    Resampler2X* resamplers2X[2] = {nullptr, nullptr};
     // (end of section)
 
     // ---- editor link ----

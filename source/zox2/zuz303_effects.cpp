@@ -14,6 +14,8 @@ void Zuz303::createEffectUnits()
     waveShaper = new AAWaveShaper();
     resamplers2X4[0] = new Resampler2X4(2, -1, true);
     resamplers2X4[1] = new Resampler2X4(2, 1, true);
+    resamplers2X[0] = new Resampler2X();
+    resamplers2X[1] = new Resampler2X();
     // Only the portable forms exist; with the vector flag on they would do nothing.
     AAWaveShaper::setSSE(false);
     Resampler2X4::setSSE(false);
@@ -27,6 +29,10 @@ void Zuz303::deleteEffectUnits()
     delete delayUnit;
     delete waveShaper;
     for (Resampler2X4*& r : resamplers2X4) {
+        delete r;
+        r = nullptr;
+    }
+    for (Resampler2X*& r : resamplers2X) {
         delete r;
         r = nullptr;
     }

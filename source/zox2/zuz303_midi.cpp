@@ -160,8 +160,10 @@ int Zuz303::LookupMidiKey(int id)
 {
     if (id < kLearnButtonOffset || id > kLearnPatternLatch)
         return -1;
-    if (id > kLearnButtonOffset && id <= kLearnButtonOffset + 12)
-        return midiKeyMapping.getMapping(kKeySlotBase) + (id - kLearnButtonOffset);
+    if (id > kLearnButtonOffset && id <= kLearnButtonOffset + 12) {
+        const long long k = (long long)midiKeyMapping.getMapping(kKeySlotBase) + (id - kLearnButtonOffset);
+        return k > 0x7FFFFFFF ? -1 : (int)k;
+    }
     return midiKeyMapping.getMapping(learnSlot(id));
 }
 

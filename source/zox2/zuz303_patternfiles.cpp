@@ -2,10 +2,11 @@
 // goes with a single pattern, and ".param" knob files.
 #include "zuz303.h"
 
-#include "cnumber.h"
+#include "clocale.h"
 #include "safefile.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -355,13 +356,11 @@ int Zuz303::saveParameters(const char* path)
     SafeFileWriter out(path);
     if (!out.file())
         return 0;
+    CLocaleScope c;
     for (int i = 0; i < kNumParams; ++i) {
         char name[64] = {};
         getParameterName(i, name);
-        char number[400];
-        if (formatCFloat(number, sizeof(number), getParameter(i)) < 0)
-            std::strcpy(number, "0.000000");
-        std::fprintf(out.file(), "\"%s\" = %s\n", name, number);
+        std::fprintf(out.file(), "\"%s\" = %f\n", name, getParameter(i));
     }
     return out.commit() ? 1 : 0;
 }
@@ -373,6 +372,7 @@ int Zuz303::loadParameters(const char* path)
     FILE* f = std::fopen(path, "r");
     if (!f)
         return 0;
+    CLocaleScope cLocale;
     for (;;) {
         int c;
         do
@@ -400,8 +400,9 @@ int Zuz303::loadParameters(const char* path)
             ++p;
         if (*p != '=')
             continue;
-        double value = 0.0;
-        if (!parseCFloat(p + 1, value) || !std::isfinite(value))
+        char* end = nullptr;
+        const double value = std::strtod(p + 1, &end);
+        if (end == p + 1 || !std::isfinite(value))
             continue;
         for (int i = 0; i < kNumParams; ++i) {
             char candidate[64] = {};

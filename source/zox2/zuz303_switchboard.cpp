@@ -14,7 +14,8 @@ int editIndex(int step)
 void Zuz303::SwitchBoard(int code)
 {
     if (midiLearn) {
-        touchedButton = code + kLearnButtonOffset;
+        // A code that names no button leaves no target (and cannot overflow).
+        touchedButton = (code >= 0 && code <= kSwitchDetune) ? code + kLearnButtonOffset : -1;
         touchedParameter = -1;
         return;
     }

@@ -1,8 +1,9 @@
 #include "zuz303patternmetadata.h"
 
-#include "cnumber.h"
+#include "clocale.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 const char meta_tag_table[meta_tag_count][kMetaTagNameSize] = {
@@ -61,15 +62,11 @@ void Zuz303PatternMetaData::Write(FILE* stream) const
 {
     if (!stream)
         return;
+    CLocaleScope c;
     std::fputs("; ", stream);
-    for (int i = 0; i < meta_tag_count; ++i) {
-        if (!isSet[i])
-            continue;
-        char number[400];
-        if (formatCFloat(number, sizeof(number), value[i]) < 0)
-            std::strcpy(number, "0.000000");
-        std::fprintf(stream, "%s %s ", meta_tag_table[i], number);
-    }
+    for (int i = 0; i < meta_tag_count; ++i)
+        if (isSet[i])
+            std::fprintf(stream, "%s %f ", meta_tag_table[i], value[i]);
     std::fputc('\n', stream);
 }
 
@@ -95,13 +92,12 @@ void Zuz303PatternMetaData::Parse(const char* text)
 {
     if (!text)
         return;
+    CLocaleScope c;
     const char* p = text;
     char name[kMetaTagNameSize + 1];
     char number[kMetaTagNameSize + 1];
     while (nextToken(p, name) && nextToken(p, number)) {
-        double v = 0.0;
-        if (!parseCFloat(number, v))
-            v = 0.0;
+        const double v = std::strtod(number, nullptr);  // not a number: 0
         // A snapshot value is a knob position or a tempo; nothing else is kept.
         if (!std::isfinite(v) || std::fabs(v) > 1e6)
             continue;

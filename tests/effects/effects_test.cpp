@@ -344,3 +344,77 @@ TEST(BitTricks, ApproximatePowersAndChebyshev)
 }
 
 }  // namespace
+
+#include "alloccount.h"
+
+namespace {
+
+TEST(EffectUnits, ProcessWithoutAllocating)
+{
+    DecimationUnit dec;
+    PhaserUnit ph;
+    DelayUnit del(4096);
+    AAWaveShaper sh;
+    sh.type = AAWaveShaper::kTanh;
+    Resampler2X4 up(2, 1, true), down(2, -1, true);
+    Zdf303 z;
+    TransistorLadder ladder;
+    std::vector<float> buf(1024, 0.25f), wide(4096, 0.f), back(1024, 0.f);
+    AllocationCounter counter;
+    dec.blockProcess(buf.data(), 1024);
+    ph.blockProcess(buf.data(), 1024);
+    del.blockProcess(buf.data(), 1024);
+    sh.process(buf.data(), buf.data(), 1024);
+    up.resample(wide.data(), buf.data(), 1024);
+    down.resample(back.data(), wide.data(), 1024);
+    for (float& v : buf)
+        v = (float)z.zdf303(v, 0.3, 0.5, 0.0);
+    ladder.transistorLadder(0.1, 0.5, buf.data(), buf.data(), 1024);
+    EXPECT_EQ(counter.count(), 0);
+}
+
+}  // namespace
+
+#include "firfilter.h"
+
+namespace {
+
+TEST(FIRfilter, GeneralFormsComputeTheirSums)
+{
+    // General form: taps on x and on the line from its second entry.
+    const double c[4] = {1.0, 10.0, 100.0, 1000.0};
+    FIRfilter f(c, 4);
+    std::vector<double> out;
+    for (double x : {1.0, 2.0, 3.0, 4.0, 5.0})
+        out.push_back(f.Process(x));
+    // y[n] = x[n] + 10 x[n-2] + 100 x[n-3] + 1000 x[n-4]
+    EXPECT_EQ(out, (std::vector<double>{1, 2, 13, 124, 1235}));
+
+    // With the half-band coefficients the caller-given form equals Process33.
+    FIRfilter a, b;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int i = 0; i < 300; ++i) {
+        const double x = u(rng);
+        ASSERT_DOUBLE_EQ(a.Process33(x), b.Process(x, FIRfilter::fir1_33, 33));
+    }
+}
+
+TEST(FIRfilter, HalfBandResponse)
+{
+    auto gain = [](double cyclesPerSample) {
+        FIRfilter f;
+        double e = 0;
+        for (int i = 0; i < 4000; ++i) {
+            const double y = f.Process33(std::sin(2 * M_PI * cyclesPerSample * i));
+            if (i >= 2000)
+                e += y * y;
+        }
+        return std::sqrt(e / 2000 * 2);
+    };
+    EXPECT_NEAR(gain(0.05), 1.0, 0.01);
+    EXPECT_NEAR(gain(0.25), 0.5, 0.02) << "half power point of a half-band filter";
+    EXPECT_LT(gain(0.4), 0.01);
+}
+
+}  // namespace

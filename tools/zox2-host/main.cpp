@@ -27,6 +27,10 @@ void usage()
                  "  --bars N           render N bars of 4/4 at the tempo instead\n"
                  "  --tempo BPM        host tempo (120)\n"
                  "  --stopped          report the transport as stopped\n"
+                 "  --tempo-at S:BPM   change the host tempo at second S\n"
+                 "  --ppq-jump S:PPQ   relocate the transport to quarter note PPQ at second S\n"
+                 "  --stop-at S        stop the transport at second S\n"
+                 "  --start-at S       start the transport at second S\n"
                  "  --no-time          answer no time information\n"
                  "  --midi FILE.mid    send the notes of a Standard MIDI File\n"
                  "  --phrase           send a short built-in phrase\n"
@@ -42,6 +46,14 @@ void usage()
                  "  --quiet            no progress\n");
 }
 
+// A transport change the host makes at the first block starting at or after
+// its time.
+struct TransportChange {
+    enum Kind { kTempo, kPpq, kStop, kStart } kind;
+    double seconds;
+    double value;
+};
+
 struct Options {
     std::string plugin;
     double rate = 44100, seconds = 4, tempo = 120;
@@ -51,6 +63,7 @@ struct Options {
     std::string midiFile, loadChunk, saveChunk, out = "zox2-out.wav";
     std::vector<std::pair<int, float>> sets;
     std::vector<TimedMidi> notes;
+    std::vector<TransportChange> transport;
 };
 
 bool readFile(const std::string& path, std::vector<unsigned char>& data)
@@ -102,7 +115,18 @@ int main(int argc, char** argv)
             o.tempo = std::atof(next().c_str());
         else if (a == "--stopped")
             o.stopped = true;
-        else if (a == "--no-time")
+        else if (a == "--tempo-at" || a == "--ppq-jump") {
+            double at = 0, v = 0;
+            if (std::sscanf(next().c_str(), "%lf:%lf", &at, &v) != 2 || !(at >= 0) || !std::isfinite(v) ||
+                (a == "--tempo-at" && !(v > 0))) {
+                std::fprintf(stderr, "%s wants SECONDS:VALUE\n", a.c_str());
+                return 2;
+            }
+            o.transport.push_back({a == "--tempo-at" ? TransportChange::kTempo : TransportChange::kPpq, at, v});
+        } else if (a == "--stop-at" || a == "--start-at") {
+            const double at = std::atof(next().c_str());
+            o.transport.push_back({a == "--stop-at" ? TransportChange::kStop : TransportChange::kStart, at, 0});
+        } else if (a == "--no-time")
             o.noTime = true;
         else if (a == "--midi")
             o.midiFile = next();
@@ -212,12 +236,37 @@ int main(int argc, char** argv)
     std::vector<float> interleaved;
     interleaved.reserve((size_t)total * 2);
 
+    std::stable_sort(o.transport.begin(), o.transport.end(),
+                     [](const TransportChange& a, const TransportChange& b) { return a.seconds < b.seconds; });
+    size_t nextChange = 0;
+
+    std::vector<long long> sentAt;
     host->resume();
     size_t next = 0;
     long long done = 0;
     int lastPercent = -1;
     while (done < total) {
         const int frames = (int)std::min<long long>(o.block, total - done);
+        while (nextChange < o.transport.size() &&
+               (long long)std::llround(o.transport[nextChange].seconds * o.rate) <= done) {
+            const TransportChange& c = o.transport[nextChange++];
+            switch (c.kind) {
+            case TransportChange::kTempo:
+                host->tempo = c.value;
+                break;
+            case TransportChange::kPpq:
+                // The host derives its quarter-note position from the sample
+                // position at the current tempo.
+                host->samplePosition = (long long)std::llround(c.value * 60.0 / host->tempo * o.rate);
+                break;
+            case TransportChange::kStop:
+                host->playing = false;
+                break;
+            case TransportChange::kStart:
+                host->playing = true;
+                break;
+            }
+        }
         while (next < midi.size()) {
             const long long at = (long long)std::llround(midi[next].seconds * o.rate);
             if (at >= done + frames)
@@ -227,7 +276,12 @@ int main(int argc, char** argv)
         }
         for (auto& b : buffers)
             std::fill(b.begin(), b.end(), 0.f);
+        const size_t sentBefore = host->eventsFromPlugin.size();
+        sentAt.resize(sentBefore, -1);
         host->process(ptrs.data(), frames);
+        // Rendered positions: a transport jump moves the host's sample position.
+        for (size_t k = sentBefore; k < host->eventsFromPlugin.size(); ++k)
+            sentAt.push_back(done + host->eventsFromPlugin[k].deltaFrames);
         for (int i = 0; i < frames; ++i) {
             interleaved.push_back(buffers[0][i]);
             interleaved.push_back(buffers[outs > 1 ? 1 : 0][i]);
@@ -244,8 +298,11 @@ int main(int argc, char** argv)
     host->suspend();
 
     if (o.printMidi)
-        for (auto& e : host->eventsFromPlugin)
-            std::printf("midi %lld %02X %d %d\n", e.blockStart + e.deltaFrames, e.data[0], e.data[1], e.data[2]);
+        for (size_t k = 0; k < host->eventsFromPlugin.size(); ++k) {
+            const auto& e = host->eventsFromPlugin[k];
+            const long long at = k < sentAt.size() && sentAt[k] >= 0 ? sentAt[k] : e.blockStart + e.deltaFrames;
+            std::printf("midi %lld %02X %d %d\n", at, e.data[0], e.data[1], e.data[2]);
+        }
 
     if (!o.saveChunk.empty()) {
         auto data = host->getChunk();

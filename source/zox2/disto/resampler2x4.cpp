@@ -1,5 +1,7 @@
 #include "resampler2x4.h"
 
+#include "firfilter.h"
+
 #include <cstring>
 
 bool Resampler2X4::s_sse = false;
@@ -169,4 +171,12 @@ void Resampler2X4::downsample(float* out, const float* in, int n)
     } else {
         std::memcpy(out, in, sizeof(float) * (size_t)n);
     }
+}
+
+Resampler2X::Resampler2X() : filters{new FIRfilter(), new FIRfilter()} {}
+
+Resampler2X::~Resampler2X()
+{
+    delete filters[0];
+    delete filters[1];
 }

@@ -52,3 +52,16 @@ public:
 
     static bool s_sse;
 };
+
+class FIRfilter;
+
+// Owns two half-band filters for a plain 2x path.
+class Resampler2X {
+public:
+    Resampler2X();
+    ~Resampler2X();
+    Resampler2X(const Resampler2X&) = delete;
+    Resampler2X& operator=(const Resampler2X&) = delete;
+
+    FIRfilter* filters[2];
+};

@@ -1,0 +1,311 @@
+#include "desktopservices.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+extern char** environ;
+
+namespace {
+ZenityDesktop defaultDesktop;
+DesktopServices* installed = nullptr;
+
+bool hasExtension(const std::string& path, const std::string& ext)
+{
+    const std::string suffix = "." + ext;
+    if (path.size() < suffix.size())
+        return false;
+    for (size_t i = 0; i < suffix.size(); ++i)
+        if (std::tolower((unsigned char)path[path.size() - suffix.size() + i]) != std::tolower((unsigned char)suffix[i]))
+            return false;
+    return true;
+}
+
+bool fileExists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string folderArgument(const std::string& startFolder)
+{
+    if (startFolder.empty())
+        return {};
+    return startFolder.back() == '/' ? startFolder : startFolder + "/";
+}
+}  // namespace
+
+DesktopServices& DesktopServices::current()
+{
+    return installed ? *installed : defaultDesktop;
+}
+
+void DesktopServices::install(DesktopServices* services)
+{
+    installed = services;
+}
+
+int runProgram(const std::vector<std::string>& args, std::string* out)
+{
+    if (args.empty())
+        return -1;
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    int pipeFds[2] = {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (out) {
+        if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+            posix_spawn_file_actions_destroy(&actions);
+            return -1;
+        }
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    }
+    pid_t pid = 0;
+    const int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (out)
+        ::close(pipeFds[1]);
+    if (err != 0) {
+        if (out)
+            ::close(pipeFds[0]);
+        return -1;
+    }
+    if (out) {
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(pipeFds[0], buf, sizeof(buf))) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0)
+                out->append(buf, (size_t)n);
+        ::close(pipeFds[0]);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool isWebAddress(const std::string& url)
+{
+    auto starts = [&](const char* scheme) {
+        const size_t n = std::strlen(scheme);
+        if (url.size() <= n)
+            return false;
+        for (size_t i = 0; i < n; ++i)
+            if (std::tolower((unsigned char)url[i]) != scheme[i])
+                return false;
+        return true;
+    };
+    return starts("http://") || starts("https://");
+}
+
+std::string percentEncode(const std::string& text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += (char)c;
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+void ZenityDesktop::alert(const std::string& title, const std::string& text)
+{
+    if (runProgram({dialogProgram, "--info", "--no-markup", "--title=" + title, "--text=" + text}) < 0)
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+}
+
+int ZenityDesktop::question(const std::string& title, const std::string& text,
+                            const std::vector<std::string>& buttons)
+{
+    std::vector<std::string> args = {dialogProgram, "--question", "--no-markup", "--title=" + title,
+                                      "--text=" + text};
+    if (!buttons.empty())
+        args.push_back("--ok-label=" + buttons[0]);
+    if (buttons.size() > 1)
+        args.push_back("--cancel-label=" + buttons[1]);
+    for (size_t i = 2; i < buttons.size(); ++i)
+        args.push_back("--extra-button=" + buttons[i]);
+    std::string out;
+    const int status = runProgram(args, &out);
+    if (status < 0) {
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+        return -1;
+    }
+    if (status == 0)
+        return 0;
+    // An extra button prints its label and exits like Cancel.
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    for (size_t i = 2; i < buttons.size(); ++i)
+        if (out == buttons[i])
+            return (int)i;
+    return status == 1 && buttons.size() > 1 ? 1 : -1;
+}
+
+bool ZenityDesktop::saveFile(const std::string& startFolder, const std::string& extension, const std::string& prompt,
+                             std::string& path)
+{
+    std::vector<std::string> args = {dialogProgram, "--file-selection", "--save", "--confirm-overwrite",
+                                     "--title=" + prompt};
+    if (!startFolder.empty())
+        args.push_back("--filename=" + folderArgument(startFolder));
+    if (!extension.empty())
+        args.push_back("--file-filter=*." + extension);
+    std::string out;
+    if (runProgram(args, &out) != 0)
+        return false;
+    auto lines = splitLines(out);
+    if (lines.empty())
+        return false;
+    std::string chosen = lines[0];
+    if (!extension.empty() && !hasExtension(chosen, extension)) {
+        // The panel only confirmed the name as typed; the saved file gets the extension.
+        chosen += "." + extension;
+        if (fileExists(chosen) &&
+            question(prompt, "\"" + chosen + "\" already exists. Do you want to replace it?", {"Replace", "Cancel"}) != 0)
+            return false;
+    }
+    path = chosen;
+    return true;
+}
+
+bool ZenityDesktop::openFiles(const std::string& startFolder, const std::vector<std::string>& extensions,
+                              const std::string& prompt, bool multiple, std::vector<std::string>& paths)
+{
+    std::vector<std::string> args = {dialogProgram, "--file-selection", "--title=" + prompt};
+    if (!startFolder.empty())
+        args.push_back("--filename=" + folderArgument(startFolder));
+    if (!extensions.empty()) {
+        std::string filter;
+        for (const std::string& e : extensions)
+            filter += (filter.empty() ? "*." : " *.") + e;
+        args.push_back("--file-filter=" + filter);
+    }
+    if (multiple) {
+        args.push_back("--multiple");
+        args.push_back("--separator=\n");
+    }
+    std::string out;
+    if (runProgram(args, &out) != 0)
+        return false;
+    auto lines = splitLines(out);
+    if (lines.empty())
+        return false;
+    if (!multiple)
+        lines.resize(1);
+    paths = lines;
+    return true;
+}
+
+bool ZenityDesktop::openURL(const std::string& url)
+{
+    if (!isWebAddress(url))
+        return false;
+    return runProgram({openerProgram, url}) == 0;
+}
+
+bool ZenityDesktop::openFile(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    // A leading '-' would read as an option; an absolute or ./ path cannot.
+    const std::string arg = path[0] == '-' ? "./" + path : path;
+    return runProgram({openerProgram, arg}) == 0;
+}
+
+void ScriptedDesktop::alert(const std::string& title, const std::string& text)
+{
+    calls.push_back({"alert", title, text});
+}
+
+int ScriptedDesktop::question(const std::string& title, const std::string& text, const std::vector<std::string>&)
+{
+    calls.push_back({"question", title, text});
+    if (answers.empty())
+        return -1;
+    const int a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+bool ScriptedDesktop::saveFile(const std::string& startFolder, const std::string& extension, const std::string& prompt,
+                               std::string& path)
+{
+    calls.push_back({"save", prompt, startFolder + "|" + extension});
+    if (chosenPaths.empty())
+        return false;
+    auto chosen = chosenPaths.front();
+    chosenPaths.pop_front();
+    if (chosen.empty())
+        return false;
+    path = chosen[0];
+    if (!extension.empty() && !hasExtension(path, extension))
+        path += "." + extension;
+    return true;
+}
+
+bool ScriptedDesktop::openFiles(const std::string& startFolder, const std::vector<std::string>& extensions,
+                                const std::string& prompt, bool multiple, std::vector<std::string>& paths)
+{
+    std::string exts;
+    for (const auto& e : extensions)
+        exts += (exts.empty() ? "" : ",") + e;
+    calls.push_back({multiple ? "openMultiple" : "open", prompt, startFolder + "|" + exts});
+    if (chosenPaths.empty())
+        return false;
+    auto chosen = chosenPaths.front();
+    chosenPaths.pop_front();
+    if (chosen.empty())
+        return false;
+    if (!multiple)
+        chosen.resize(1);
+    paths = chosen;
+    return true;
+}
+
+bool ScriptedDesktop::openURL(const std::string& url)
+{
+    if (!isWebAddress(url))
+        return false;
+    opened.push_back(url);
+    return true;
+}
+
+bool ScriptedDesktop::openFile(const std::string& path)
+{
+    opened.push_back(path);
+    return true;
+}

@@ -1,0 +1,81 @@
+// The operating system's standard dialogs and services as the editor needs
+// them: alerts, questions, file panels, opening web pages and files. Two
+// forms: the desktop one (zenity and xdg-open, started with an argument
+// vector, never through a shell) and a scripted one for tests.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+class DesktopServices {
+public:
+    virtual ~DesktopServices() = default;
+
+    virtual void alert(const std::string& title, const std::string& text) = 0;
+    // Returns the index of the chosen button, or -1 when the dialog was closed.
+    virtual int question(const std::string& title, const std::string& text,
+                         const std::vector<std::string>& buttons) = 0;
+    // Save panel; false when cancelled. extension without the dot.
+    virtual bool saveFile(const std::string& startFolder, const std::string& extension, const std::string& prompt,
+                          std::string& path) = 0;
+    // Open panel for one or several files with one of the extensions.
+    virtual bool openFiles(const std::string& startFolder, const std::vector<std::string>& extensions,
+                           const std::string& prompt, bool multiple, std::vector<std::string>& paths) = 0;
+    virtual bool openURL(const std::string& url) = 0;
+    virtual bool openFile(const std::string& path) = 0;
+
+    // The services in use; the desktop form unless a test installed another.
+    static DesktopServices& current();
+    // Installs services (not owned); nullptr goes back to the desktop form.
+    static void install(DesktopServices* services);
+};
+
+// Runs a program with exactly these arguments (argv[0] searched in PATH),
+// without a shell. Returns its exit status, or -1 when it could not start.
+// Standard output is collected when out is given.
+int runProgram(const std::vector<std::string>& argv, std::string* out = nullptr);
+
+class ZenityDesktop : public DesktopServices {
+public:
+    void alert(const std::string& title, const std::string& text) override;
+    int question(const std::string& title, const std::string& text, const std::vector<std::string>& buttons) override;
+    bool saveFile(const std::string& startFolder, const std::string& extension, const std::string& prompt,
+                  std::string& path) override;
+    bool openFiles(const std::string& startFolder, const std::vector<std::string>& extensions,
+                   const std::string& prompt, bool multiple, std::vector<std::string>& paths) override;
+    bool openURL(const std::string& url) override;
+    bool openFile(const std::string& path) override;
+
+    // The programs used; tests point these at stand-ins.
+    std::string dialogProgram = "zenity";
+    std::string openerProgram = "xdg-open";
+};
+
+// Answers from queues the test fills; records what was asked.
+class ScriptedDesktop : public DesktopServices {
+public:
+    void alert(const std::string& title, const std::string& text) override;
+    int question(const std::string& title, const std::string& text, const std::vector<std::string>& buttons) override;
+    bool saveFile(const std::string& startFolder, const std::string& extension, const std::string& prompt,
+                  std::string& path) override;
+    bool openFiles(const std::string& startFolder, const std::vector<std::string>& extensions,
+                   const std::string& prompt, bool multiple, std::vector<std::string>& paths) override;
+    bool openURL(const std::string& url) override;
+    bool openFile(const std::string& path) override;
+
+    // An empty entry (or an empty queue) means the user cancelled.
+    std::deque<int> answers;
+    std::deque<std::vector<std::string>> chosenPaths;
+
+    struct Call {
+        std::string kind, title, text;
+    };
+    std::vector<Call> calls;
+    std::vector<std::string> opened;  // addresses and files
+};
+
+// True for addresses the browser may be asked to open: http and https only.
+bool isWebAddress(const std::string& url);
+// Percent-encodes everything but unreserved characters, for query values.
+std::string percentEncode(const std::string& text);

@@ -1,0 +1,54 @@
+// Reading and writing the settings files: one "key = value" a line, ';'
+// starts a comment, keys compare without case. Numbers always use the C
+// locale's rules, whatever locale the host set.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+class IniScanner {
+public:
+    enum { kTokenSize = 80 };  // 79 characters and the terminator
+
+    explicit IniScanner(FILE* file) : in(file) {}
+
+    // The next key and its value. "key=value", "key =value" and "key = value"
+    // read alike; the value is taken from the key's own line only, so a
+    // missing value never swallows the next line (value is then empty).
+    // Returns false at the end of the file.
+    bool next(char* key, char* value);
+    FILE* file() const { return in; }
+
+    // Token to number. Integers take a C prefix (0x hex, leading 0 octal);
+    // both return false, leaving *out alone, when the token is no number or
+    // not finite.
+    static bool toInt(const char* token, int32_t* out);
+    static bool toFloat(const char* token, float* out);
+    static bool toDouble(const char* token, double* out);
+
+private:
+    FILE* in;
+};
+
+// Writes a file next to its final place and renames it over the old one on
+// commit, so a failed write never leaves a truncated file. A missing folder
+// is created. Print numbers inside a CLocaleScope.
+class ReplaceFile {
+public:
+    ReplaceFile() = default;
+    ~ReplaceFile();  // without commit: the temporary file is removed
+    ReplaceFile(const ReplaceFile&) = delete;
+    ReplaceFile& operator=(const ReplaceFile&) = delete;
+
+    bool open(const char* path);
+    FILE* file() const { return out; }
+    bool commit();  // true when every byte reached the disk and the rename worked
+
+private:
+    FILE* out = nullptr;
+    char finalPath[1024] = {};
+    char tempPath[1100] = {};
+};
+
+// Creates every missing folder above path (the text after the last '/' is a file name).
+bool make_parent_folders(const char* path);

@@ -1,0 +1,251 @@
+// One host block: split at the queued MIDI events, each slice rendered by the
+// voice, the output distortion, the analyzer's wave playback and the volume
+// ramp; MIDI output queued meanwhile goes to the host after each event.
+#include "zuz303.h"
+
+#include "distunit.h"
+#include "mycriticalsection.h"
+#include "wavebuffer.h"
+
+#include <cstring>
+
+void Zuz303::processReplacing(float** /*inputs*/, float** outputs, VstInt32 sampleFrames)
+{
+    event_and_audio_process(outputs, (int)sampleFrames, true);
+}
+
+void Zuz303::process(float** /*inputs*/, float** outputs, VstInt32 sampleFrames)
+{
+    event_and_audio_process(outputs, (int)sampleFrames, false);
+}
+
+void Zuz303::event_and_audio_process(float** outputs, int count, bool /*replacing*/)
+{
+    if (count < 0)
+        count = 0;
+    int events = midiInQueueCount;
+    if (events < 0)
+        events = 0;
+    if (events > 64)
+        events = 64;
+
+    midiOutCount.store(0, std::memory_order_relaxed);
+    sliceOffset = 0;
+    sliceSamples = 0;
+    blockFrames = count;
+    if (phaserUnit)
+        phaserUnit->setRate(0.5f);
+
+    VstTimeInfo* time = getTimeInfo(kVstTempoValid);
+    if (syncMode == kSyncHost && time)
+        setTempo(time->tempo);
+
+    // Blocks longer than the render buffer are rendered window by window; the
+    // buffer's content goes out to the host whenever a window is full.
+    int done = 0;
+    int windowStart = 0;
+    auto copyOut = [&]() {
+        const int n = done - windowStart;
+        if (n <= 0 || !outputs)
+            return;
+        for (int c = 0; c < 2; ++c)
+            if (outputs[c])
+                std::memcpy(outputs[c] + windowStart, renderBuffer, sizeof(float) * (size_t)n);
+    };
+    auto renderTo = [&](int target) {
+        while (done < target) {
+            if (done - windowStart >= kRenderBufferSize) {
+                copyOut();
+                windowStart = done;
+            }
+            int n = target - done;
+            if (n > kRenderBufferSize - (done - windowStart))
+                n = kRenderBufferSize - (done - windowStart);
+            sliceOffset = done;
+            sliceSamples = 0;
+            blockProcess(renderBuffer + (done - windowStart), n);
+            done += n;
+        }
+    };
+
+    for (int e = 0; e < events; ++e) {
+        const VstMidiEvent& ev = midiInQueue[e];
+        // Offsets outside the block land on its nearest frame; out-of-order
+        // ones are handled where the block already is.
+        int at = ev.deltaFrames;
+        if (at > count - 1)
+            at = count - 1;
+        if (at < done)
+            at = done;
+        renderTo(at);
+        if (ev.type == kVstMidiType) {
+            const int status = (unsigned char)ev.midiData[0];
+            HandleMidi(status & 0x0F, status & 0xF0, ev.midiData[1] & 0x7F, ev.midiData[2] & 0x7F);
+        }
+        flushMidiOut();
+    }
+    renderTo(count);
+    flushMidiOut();
+    copyOut();
+
+    midiInQueueCount = 0;
+    blockFrames = 0;
+}
+
+void Zuz303::blockProcess(float* buffer, int n)
+{
+    if (n < 1)
+        return;
+    const float p0 = getParameter(kParamTune), p1 = getParameter(kParamCutoff);
+    const float p2 = getParameter(kParamResonance), p3 = getParameter(kParamEnvmod);
+    const float p4 = getParameter(kParamDecay), p5 = getParameter(kParamAccent);
+    const float p6 = getParameter(kParamDrive), p7 = getParameter(kParamDistortion);
+    const float p8 = getParameter(kParamVolume), p10 = getParameter(kParamWaveform);
+    const float p11 = getParameter(kParamDistortionType), p12 = getParameter(kParamHighpassFilter);
+
+    setWaveform(p10);
+    setTuning(p0);
+    setCutoff(p1);
+    setResonance(p2);
+    setEnvmod(p3);
+    setDecay(p4);
+    setAccent(p5);
+    setVolume(p8);
+    setDrive(p6);
+    setDistortion(p7);
+    setDistortionType(p11);
+    setHighpassFilter(p12);
+
+    if (tempo > 0.0)
+        samplesPer16th = getSampleRate() / ((tempo / 60.0) * 4.0);
+
+    blockProcess303(buffer, n, true);
+
+    distortion.setDistortion(p7);
+    distortion.setDrive(p6);
+    distortion.setType((int)p11);
+    distortion.setHighpass(0.4f);
+    distortion.setHighpassSwitch(p12 > 0.5f);
+    distortion.blockProcess(buffer, n);
+
+    if (getPlayWave())
+        mixWavePlayback(buffer, n);
+
+    const float target = p8 * p8;
+    const float d = (target - currentVolume) / (float)n;
+    for (int i = 0; i < n; ++i) {
+        buffer[i] *= currentVolume;
+        currentVolume += d;
+    }
+    // Land exactly on the target so a steady volume never drifts by rounding.
+    currentVolume = target;
+}
+
+void Zuz303::mixWavePlayback(float* buffer, int n)
+{
+    MyCriticalSection lock;
+    lock.Enter();
+    WaveBuffer* wave = waveBuffers[0];
+    const float* data = wave ? wave->data : nullptr;
+    const int frames = wave ? wave->getLength() : 0;
+    if (data && frames > 0) {
+        const double step = getWavePlaybackStep(getSampleRate());
+        for (int i = 0; i < n; ++i) {
+            const int idx = (int)wavePlayPosition;
+            if (idx >= 0 && idx < frames)
+                buffer[i] += data[idx];
+            wavePlayPosition += step;
+            // A played loop restarts the pattern with it.
+            if (!(wavePlayPosition < (double)frames) || wavePlayPosition < 0.0) {
+                wavePlayPosition = 0.0;
+                ResetSequencer();
+            }
+        }
+        wave->setPosition((int32_t)wavePlayPosition);
+    }
+    lock.Leave();
+}
+
+bool Zuz303::queueMidiOut(int delta, int status, int data1, int data2)
+{
+    // Other threads add too (editor stop, destructor): a slot is claimed
+    // before it is written, so the array is never overrun.
+    int slot = midiOutCount.load(std::memory_order_relaxed);
+    do {
+        if (slot >= kMidiOutQueueSize)
+            return false;
+    } while (!midiOutCount.compare_exchange_weak(slot, slot + 1, std::memory_order_acq_rel));
+
+    VstMidiEvent& e = midiOutQueue[slot];
+    std::memset(&e, 0, sizeof(e));
+    e.type = kVstMidiType;
+    e.byteSize = (VstInt32)sizeof(VstMidiEvent);
+    e.deltaFrames = delta;
+    e.midiData[0] = (char)status;
+    e.midiData[1] = (char)data1;
+    e.midiData[2] = (char)data2;
+    return true;
+}
+
+void Zuz303::addMidiOutEvent(int delta, char status, char data1, char data2)
+{
+    queueMidiOut(delta, (unsigned char)status, (unsigned char)data1, (unsigned char)data2);
+}
+
+void Zuz303::flushMidiOut()
+{
+    int n = midiOutCount.load(std::memory_order_acquire);
+    if (n <= 0)
+        return;
+    if (n > kMidiOutQueueSize)
+        n = kMidiOutQueueSize;
+    // The sequencer stamps a gate-off one tick late, which can be the block
+    // length itself: keep every event inside the block so hosts deliver it.
+    const int last = blockFrames > 0 ? blockFrames - 1 : 0;
+    for (int i = 0; i < n; ++i) {
+        VstMidiEvent& e = midiOutQueue[i];
+        if (e.deltaFrames > last)
+            e.deltaFrames = last;
+        if (e.deltaFrames < 0)
+            e.deltaFrames = 0;
+        midiOutEvents.events[i] = (VstEvent*)&e;
+    }
+    midiOutEvents.numEvents = n;
+    midiOutEvents.reserved = 0;
+    sendVstEventsToHost((VstEvents*)&midiOutEvents);
+    midiOutCount.store(0, std::memory_order_release);
+}
+
+int Zuz303::sendMidiMessage(int delta, char status, char data1, char data2)
+{
+    if (midiOutputChannel < 0)
+        return 0;
+    VstMidiEvent e;
+    std::memset(&e, 0, sizeof(e));
+    e.type = kVstMidiType;
+    e.byteSize = (VstInt32)sizeof(VstMidiEvent);
+    e.deltaFrames = delta;
+    e.midiData[0] = status;
+    e.midiData[1] = data1;
+    e.midiData[2] = data2;
+    struct {
+        VstInt32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[2];
+    } one{1, 0, {(VstEvent*)&e, nullptr}};
+    return sendVstEventsToHost((VstEvents*)&one) ? 1 : 0;
+}
+
+void Zuz303::setMidiOutput(int on)
+{
+    midiOutput = on;
+    if (on == 0 && midiOutputChannel >= 0)
+        sendMidiMessage(0, (char)(0xB0 | (midiOutputChannel & 0x0F)), 123, 0);
+}
+
+void Zuz303::resetMidiOutput()
+{
+    midiOutCount.store(0, std::memory_order_relaxed);
+    for (uint8_t& n : soundingNotes)
+        n = 0;
+}

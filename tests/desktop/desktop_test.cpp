@@ -1,0 +1,179 @@
+// Alerts, questions, panels and openers: the scripted form answers what the
+// test says; the desktop form is run against stand-in programs to show that
+// every path and address reaches them as one literal argument.
+#include "desktopservices.h"
+#include "mydialogs.h"
+#include "testsupport.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct Scripted {
+    ScriptedDesktop desktop;
+    Scripted() { DesktopServices::install(&desktop); }
+    ~Scripted() { DesktopServices::install(nullptr); }
+};
+
+TEST(Dialogs, AlertsAndQuestionsAnswerAsScripted)
+{
+    Scripted s;
+    myAlertBox("Could not save patch.", "Kelvarin Zox 2");
+    ASSERT_EQ(s.desktop.calls.size(), 1u);
+    EXPECT_EQ(s.desktop.calls[0].kind, "alert");
+    EXPECT_EQ(s.desktop.calls[0].title, "Kelvarin Zox 2");
+    EXPECT_EQ(s.desktop.calls[0].text, "Could not save patch.");
+
+    struct Case {
+        int button;
+        int expected;
+    };
+    for (Case c : {Case{0, 1}, Case{1, 2}, Case{2, 3}, Case{-1, 2}}) {
+        s.desktop.answers.push_back(c.button);
+        EXPECT_EQ(OKCancelAlert("Clear?", "Kelvarin Zox 2"), c.expected) << c.button;
+    }
+    s.desktop.answers.push_back(0);
+    EXPECT_TRUE(myOkCancelBox("Sure?", "t"));
+    EXPECT_FALSE(myOkCancelBox("Sure?", "t")) << "no answer left: closed";
+}
+
+TEST(Dialogs, PanelsReturnScriptedPathsAndCancelLeavesBuffersAlone)
+{
+    Scripted s;
+    char result[32] = "untouched";
+    s.desktop.chosenPaths.push_back({});
+    EXPECT_FALSE(mySaveSingleFile("/tmp", "pat", "Save Pattern", result, sizeof(result)));
+    EXPECT_STREQ(result, "untouched");
+
+    s.desktop.chosenPaths.push_back({"/home/u/acid"});
+    EXPECT_TRUE(mySaveSingleFile("/tmp", "pat", "Save Pattern", result, sizeof(result)));
+    EXPECT_STREQ(result, "/home/u/acid.pat") << "the extension is kept";
+
+    s.desktop.chosenPaths.push_back({"/a/very/long/path/that/does/not/fit/into/the/buffer.wav"});
+    const char* exts[] = {"wav", "aif", nullptr};
+    EXPECT_TRUE(myOpenSingleFile("", exts, "Open", result, 16));
+    EXPECT_STREQ(result, "/a/very/long/pa") << "cut to fit, terminated";
+    EXPECT_EQ(s.desktop.calls.back().text, "|wav,aif");
+
+    std::vector<std::string> many;
+    for (int i = 0; i < 200; ++i)
+        many.push_back("/p/" + std::to_string(i) + ".pat");
+    s.desktop.chosenPaths.push_back(many);
+    myFilenameSet set;
+    ASSERT_TRUE(myOpenMultipleFiles("/p", "pat", "Import", &set));
+    EXPECT_EQ(set.count, 128);
+    EXPECT_STREQ(set.names[0], "/p/0.pat");
+    EXPECT_STREQ(set.names[127], "/p/127.pat");
+}
+
+TEST(Dialogs, OnlyWebAddressesOpenAndUpdateQueriesAreEncoded)
+{
+    Scripted s;
+    myOpenURL("https://example.org/manual");
+    myOpenURL("file:///etc/passwd");
+    myOpenURL("javascript:alert(1)");
+    myOpenURL("HTTP://example.org");
+    setenv("ZOX2_WEBSITE", "https://updates.example", 1);
+    checkForUpdate("ZOX2.9.2.4 beta&x=1");
+    unsetenv("ZOX2_WEBSITE");
+    ASSERT_EQ(s.desktop.opened.size(), 3u);
+    EXPECT_EQ(s.desktop.opened[0], "https://example.org/manual");
+    EXPECT_EQ(s.desktop.opened[1], "HTTP://example.org");
+    EXPECT_EQ(s.desktop.opened[2], "https://updates.example/checkUpdate.php?version=ZOX2.9.2.4%20beta%26x%3D1");
+}
+
+// A stand-in program that writes each argument it got, NUL-terminated, into $ARGS_OUT.
+std::string makeRecorder(const std::string& dir, const std::string& answer = "", int status = 0)
+{
+    const std::string path = dir + "recorder.sh";
+    std::ofstream out(path);
+    out << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$ARGS_OUT\"\n";
+    if (!answer.empty()) {
+        setenv("ANSWER", answer.c_str(), 1);
+        out << "printf '%s\\n' \"$ANSWER\"\n";
+    }
+    out << "exit " << status << "\n";
+    out.close();
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+std::vector<std::string> recordedArgs(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::vector<std::string> args;
+    std::string all = ss.str(), cur;
+    for (char c : all) {
+        if (c == 0) {
+            args.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    return args;
+}
+
+TEST(Desktop, PathsAndAddressesReachTheProgramAsOneLiteralArgument)
+{
+    TempDataFolder dir;
+    const std::string argsFile = dir.file("args");
+    setenv("ARGS_OUT", argsFile.c_str(), 1);
+    ZenityDesktop desk;
+    desk.openerProgram = makeRecorder(dir.path());
+    const std::string nasty = dir.path() + "it's a \"song\" $(touch " + dir.path() + "pwned) `touch " +
+                              dir.path() + "pwned2`; rm -rf x.pat";
+    EXPECT_TRUE(desk.openFile(nasty));
+    EXPECT_EQ(recordedArgs(argsFile), std::vector<std::string>{nasty});
+    EXPECT_TRUE(desk.openFile("-n"));
+    EXPECT_EQ(recordedArgs(argsFile), std::vector<std::string>{"./-n"}) << "never read as an option";
+    const std::string url = "https://example.org/a b?q='$(id)'&r=`id`";
+    EXPECT_TRUE(desk.openURL(url));
+    EXPECT_EQ(recordedArgs(argsFile), std::vector<std::string>{url});
+    EXPECT_FALSE(dir.exists("pwned"));
+    EXPECT_FALSE(dir.exists("pwned2"));
+    unsetenv("ARGS_OUT");
+}
+
+TEST(Desktop, ZenityAnswersAreReadBack)
+{
+    TempDataFolder dir;
+    const std::string argsFile = dir.file("args");
+    setenv("ARGS_OUT", argsFile.c_str(), 1);
+    ZenityDesktop desk;
+
+    desk.dialogProgram = makeRecorder(dir.path(), "Don't ask again", 1);
+    EXPECT_EQ(desk.question("T", "Q", {"OK", "Cancel", "Don't ask again"}), 2);
+    auto args = recordedArgs(argsFile);
+    EXPECT_NE(std::find(args.begin(), args.end(), "--extra-button=Don't ask again"), args.end());
+
+    desk.dialogProgram = makeRecorder(dir.path(), "", 1);
+    EXPECT_EQ(desk.question("T", "Q", {"OK", "Cancel"}), 1);
+
+    desk.dialogProgram = makeRecorder(dir.path(), dir.path() + "bass line", 0);
+    std::string path;
+    EXPECT_TRUE(desk.saveFile(dir.path(), "pat", "Save", path));
+    EXPECT_EQ(path, dir.path() + "bass line.pat");
+
+    desk.dialogProgram = makeRecorder(dir.path(), "/x/a.wav", 0);
+    std::vector<std::string> paths;
+    EXPECT_TRUE(desk.openFiles("", {"wav", "aif"}, "Open", false, paths));
+    EXPECT_EQ(paths, std::vector<std::string>{"/x/a.wav"});
+    args = recordedArgs(argsFile);
+    EXPECT_NE(std::find(args.begin(), args.end(), "--file-filter=*.wav *.aif"), args.end());
+
+    desk.dialogProgram = dir.path() + "no-such-program";
+    EXPECT_FALSE(desk.openFiles("", {}, "Open", true, paths)) << "missing program: cancelled";
+    EXPECT_EQ(desk.question("T", "Q", {"OK", "Cancel"}), -1);
+    unsetenv("ARGS_OUT");
+}
+
+}  // namespace
