@@ -22,6 +22,14 @@ mkdir -p "$data"
     fi
 done
 
+# The default skin and the pictures the editor loads by name, drawn by the
+# build: the skin file in the data folder, its bitmaps in the skin's folder.
+skin=build-release/skin
+cp "$skin/BeautifulScreen2.skn" "$data/"
+mkdir -p "$data/BeautifulScreen2" "$data/Resources"
+cp "$skin"/BeautifulScreen2/*.png "$data/BeautifulScreen2/"
+cp "$skin"/Resources/*.png "$data/Resources/"
+
 out="$(pwd)/zox2-demo.wav"
 build-release/tools/zox2-host "$HOME/.vst/zox2.so" --phrase --bars 4 --tempo 120 --out "$out" --quiet
 echo "ZOX2 played four bars into: $out"

@@ -1,0 +1,124 @@
+// A skin: a ".skn" text file that places every element of the editor window
+// (element id = control tag) with a bitmap file and a rectangle. Skin reads
+// it into a table, loads the bitmaps it names and answers the window
+// builder's questions.
+#pragma once
+
+#include "ccolor.h"
+#include "crect.h"
+
+#include <cstdint>
+
+class CBitmap;
+
+struct skin_entry_t {
+    int32_t id;
+    char name[256];    // own word of a named element (VERSION 2 form)
+    char bitmap[256];  // file name relative to the data folder, as written
+    int16_t x, y, w, h;
+    int32_t resourceId;
+    int32_t type;
+    int32_t a, b, c;
+};
+
+struct skin_bitmap_t {
+    char name[256];
+    CBitmap* bitmap;
+};
+
+struct skin_token_t {
+    char name[40];
+    int32_t id;
+};
+
+// The element vocabulary of the editor window.
+extern const skin_token_t token_tab[];
+extern const int token_count;
+
+class Skin {
+public:
+    static constexpr int kMaxElements = 1024;
+    static constexpr int kMaxBitmaps = 1024;
+    // INCLUDE nesting deeper than this is refused (a skin that includes itself).
+    static constexpr int kMaxIncludeDepth = 8;
+
+    Skin();
+    ~Skin();
+    Skin(const Skin&) = delete;
+    Skin& operator=(const Skin&) = delete;
+
+    void set_token_tab(const skin_token_t* table, int count);
+    void set_base_dir(const char* dir);
+    char* getName() { return name; }
+    int getCrossfade() const { return crossfade; }
+
+    void Reset();
+    int Parse(const char* path);
+    int parseFromPath(const char* path);
+
+    int token_lookup(const char* word) const;
+    int findSkinIndex(int id) const;
+    CRect getRect(int id) const;
+    int findBitmapIndex(const char* file) const;
+    // The element's bitmap; null when there is none, when it has no image, or
+    // when the element's height cannot hold one frame of it (no control then).
+    CBitmap* getBitmap(int id) const;
+    int getType(int id) const;
+    void getColor(int i, float* r, float* g, float* b) const;
+
+    int loadBitmaps(const char* dir);
+    bool addBitmap(const char* dir, const char* file);
+
+    void setSkin(const skin_entry_t* table, int count, const char* skinName);
+    bool addBitmapResource(const char* file, int resource);
+    int loadResources();
+    void forgetBitmaps();
+    void deleteBitmaps();
+    int dumpSkinBitmaps(const char* path) const;
+
+    // Read access for tools and tests.
+    int getElementCount() const { return elementCount; }
+    const skin_entry_t* getElement(int index) const;
+    int getBitmapCount() const { return bitmapCount; }
+    int getVersion() const { return version; }
+    int getOffsetX() const { return offsetX; }
+    int getOffsetY() const { return offsetY; }
+    CColor getTransparentColor() const { return transparentColor; }
+    CColor getCableTint() const { return cableTint; }
+    int getCableType() const { return cableType; }
+    // Lines, elements, includes and bitmaps the skin could not use; the first
+    // one is described by getProblem.
+    int getProblemCount() const { return problemCount; }
+    const char* getProblem() const { return problem; }
+
+private:
+    struct Reader;
+    int parseFile(const char* path, int depth);
+    void parseElement(Reader& in, int id, const char* ownName);
+    void note(const char* what, const char* detail);
+    void releaseBitmaps();
+
+    int32_t bitmapCount = 0;
+    int32_t elementCount = 0;
+    skin_entry_t* elements = nullptr;
+    skin_bitmap_t* bitmaps = nullptr;
+    const skin_token_t* tokens = nullptr;
+    int tokenCount = 0;
+    char name[256] = {};
+    CColor transparentColor{255, 255, 0, 255};
+    CColor cableTint{0, 0, 0, 255};
+    float ledColors[256][3] = {};
+    int32_t offsetX = 0, offsetY = 0;
+    int32_t cableType = 0;
+    char baseDir[256] = {};
+    int32_t crossfade = 0;
+    int32_t version = 1;
+    int includeDepth = 0;
+    int problemCount = 0;
+    char problem[300] = {};
+};
+
+// Finds path on disk, matching each part of it without regard to case when
+// the exact spelling is missing. out gets the path found (or path itself
+// when nothing matches); false when no file of that name exists.
+bool resolve_path_nocase(const char* path, char* out, size_t size);

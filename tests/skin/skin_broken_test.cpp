@@ -1,0 +1,173 @@
+// Skins that are broken or hostile load without a crash and skip what they
+// cannot use; bitmaps are loaded once per file name, matched without case.
+#include "cbitmap.h"
+#include "skin.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class BrokenSkins : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = makeTempDir("zox2skinb");
+        skin.set_token_tab(token_tab, token_count);
+        skin.set_base_dir(dir.c_str());
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void write(const std::string& name, const std::string& text)
+    {
+        fs::create_directories(fs::path(dir + name).parent_path());
+        std::ofstream(dir + name, std::ios::binary) << text;
+    }
+    void png(const std::string& name, int w, int h)
+    {
+        fs::create_directories(fs::path(dir + name).parent_path());
+        CBitmap b(w, h);
+        ASSERT_TRUE(b.savePNG((dir + name).c_str()));
+    }
+    int load(const std::string& name)
+    {
+        const int ok = skin.Parse((dir + name).c_str());
+        if (ok)
+            skin.loadBitmaps(dir.c_str());
+        return ok;
+    }
+    std::string dir;
+    Skin skin;
+};
+
+TEST_F(BrokenSkins, SelfIncludeAndCyclesStopAtTheDepthLimit)
+{
+    write("self.skn", "CUTOFFKNOB \"k\", 1, 1, 1, 1\nINCLUDE \"self.skn\"\nDECAYKNOB \"d\", 1, 1, 1, 1\n");
+    ASSERT_EQ(load("self.skn"), 1);
+    // Each level resets, then the deepest one keeps its first element and
+    // every level on the way back appends its last.
+    EXPECT_EQ(skin.getElementCount(), 1 + Skin::kMaxIncludeDepth + 1);
+    EXPECT_EQ(skin.getElement(0)->id, 202);
+    EXPECT_GE(skin.getProblemCount(), 1);
+    EXPECT_NE(std::string(skin.getProblem()).find("include"), std::string::npos);
+
+    write("a.skn", "INCLUDE \"b.skn\"\nACCENTKNOB \"a\", 1, 1, 1, 1\n");
+    write("b.skn", "INCLUDE \"A.SKN\"\nVOLUMEKNOB \"b\", 1, 1, 1, 1\n");
+    ASSERT_EQ(load("a.skn"), 1);
+    EXPECT_EQ(skin.getElementCount(), Skin::kMaxIncludeDepth + 1);
+    EXPECT_GE(skin.getProblemCount(), 1);
+}
+
+TEST_F(BrokenSkins, IncludesMayNotLeaveTheSkinFolder)
+{
+    write("outside.skn", "DECAYKNOB \"d\", 1, 1, 1, 1\n");
+    skin.set_base_dir((dir + "skins/").c_str());
+    write("skins/main.skn", "CUTOFFKNOB \"k\", 1, 1, 1, 1\nINCLUDE \"../outside.skn\"\nINCLUDE \"/etc/passwd\"\n");
+    ASSERT_EQ(skin.Parse((dir + "skins/main.skn").c_str()), 1);
+    ASSERT_EQ(skin.getElementCount(), 1);  // refused includes do not reset either
+    EXPECT_EQ(skin.getElement(0)->id, 202);
+    EXPECT_EQ(skin.getProblemCount(), 2);
+}
+
+TEST_F(BrokenSkins, TablesAndFieldsAreBounded)
+{
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += "NOTEBUTTON1 \"b" + std::to_string(i) + ".png\", " + std::to_string(i % 300) + ", 1, 2, 3\n";
+    const std::string longName(400, 'x');
+    text += "NAME \"" + longName + "\"\n";
+    text += longName + " " + longName + " \"z\", 1, 1, 1, 1\n";
+    write("huge.skn", text);
+    ASSERT_EQ(load("huge.skn"), 1);
+    EXPECT_EQ(skin.getElementCount(), Skin::kMaxElements);
+    EXPECT_EQ(skin.getBitmapCount(), Skin::kMaxBitmaps);
+    EXPECT_EQ(std::string(skin.getName()), longName.substr(0, 255));
+    EXPECT_GE(skin.getProblemCount(), 2000 - Skin::kMaxElements);
+    // none of the files exists: no control for any of them
+    EXPECT_EQ(skin.getBitmap(300), nullptr);
+
+    Skin named;
+    named.set_token_tab(token_tab, token_count);
+    write("names.skn", "VERSION 2\n" + longName + " DECAYKNOB \"" + longName + "\", 1, 2, 3, 4, 5, 6, 7\n");
+    ASSERT_EQ(named.Parse((dir + "names.skn").c_str()), 1);
+    ASSERT_EQ(named.getElementCount(), 1);
+    EXPECT_EQ(std::string(named.getElement(0)->name), longName.substr(0, 255));
+    EXPECT_EQ(std::string(named.getElement(0)->bitmap), longName.substr(0, 255));
+    named.loadBitmaps(dir.c_str());  // a path that long is refused, not overrun
+    EXPECT_EQ(named.getBitmap(205), nullptr);
+}
+
+TEST_F(BrokenSkins, ElementsThatCannotHoldAFrameMakeNoControl)
+{
+    png("art/knob.png", 20, 60);
+    png("art/flat.png", 20, 0 + 5);
+    write("frames.skn",
+          "CUTOFFKNOB \"art/knob.png\", 0, 0, 20, 20\n"      // 3 frames
+          "DECAYKNOB \"art/knob.png\", 0, 0, 20, 0\n"        // zero height
+          "ACCENTKNOB \"art/knob.png\", 0, 0, 20, -4\n"      // negative height
+          "VOLUMEKNOB \"art/knob.png\", 0, 0, 0, 20\n"       // zero width
+          "RESONANCEKNOB \"art/flat.png\", 0, 0, 20, 20\n"   // shorter than one frame
+          "ENVMODKNOB \"art/missing.png\", 0, 0, 20, 20\n"   // no file
+          "SPLASH \"\", 1, 2, 3, 4\n");                      // no bitmap wanted
+    ASSERT_EQ(load("frames.skn"), 1);
+    ASSERT_NE(skin.getBitmap(202), nullptr);
+    EXPECT_EQ(skin.getBitmap(202)->getHeight(), 60);
+    for (int id : {205, 206, 209, 203, 204, 100})
+        EXPECT_EQ(skin.getBitmap(id), nullptr) << id;
+    EXPECT_EQ(skin.getRect(205), CRect(0, 0, 20, 0));  // the rectangle is still there
+    EXPECT_EQ(skin.getRect(100), CRect(1, 2, 4, 6));
+    // knob.png once, flat.png, missing.png: a record each
+    EXPECT_EQ(skin.getBitmapCount(), 3);
+    EXPECT_NE(std::string(skin.getProblem()).find("missing"), std::string::npos);
+}
+
+TEST_F(BrokenSkins, FileNamesMatchWithoutCase)
+{
+    png("Art/Knob.PNG", 10, 30);
+    write("Parts/Common.skn", "DECAYKNOB \"art/KNOB.png\", 0, 0, 10, 10\n");
+    write("Main.skn", "INCLUDE \"parts/common.SKN\"\nCUTOFFKNOB \"ART/knob.png\", 0, 0, 10, 10\n"
+                      "ACCENTKNOB \"art\\Knob.PNG\", 0, 0, 10, 10\n");
+    ASSERT_EQ(load("main.skn"), 1);
+    ASSERT_EQ(skin.getElementCount(), 3);
+    for (int id : {202, 205, 206}) {
+        ASSERT_NE(skin.getBitmap(id), nullptr) << id;
+        EXPECT_EQ(skin.getBitmap(id)->getHeight(), 30);
+    }
+    // three spellings of one file name, one shared bitmap
+    EXPECT_EQ(skin.getBitmapCount(), 2);  // the backslash spelling differs as text
+    EXPECT_EQ(skin.getBitmap(202), skin.getBitmap(205));
+    EXPECT_EQ(skin.getProblemCount(), 0);
+}
+
+TEST_F(BrokenSkins, ReloadingReleasesTheOldBitmaps)
+{
+    png("k.png", 10, 20);
+    write("s.skn", "CUTOFFKNOB \"k.png\", 0, 0, 10, 10\n");
+    ASSERT_EQ(load("s.skn"), 1);
+    CBitmap* first = skin.getBitmap(202);
+    ASSERT_NE(first, nullptr);
+    first->remember();  // a control holding the bitmap
+    ASSERT_EQ(load("s.skn"), 1);
+    EXPECT_EQ(first->getNbReference(), 1);  // only ours is left
+    EXPECT_NE(skin.getBitmap(202), nullptr);
+    first->forget();
+
+    const std::string dump = dir + "dump.txt";
+    EXPECT_EQ(skin.dumpSkinBitmaps(dump.c_str()), 1);
+    std::ifstream in(dump);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "cp \"k.png\" archive/");
+    EXPECT_EQ(skin.dumpSkinBitmaps((dir + "no/such/dir/x").c_str()), 0);
+}
+
+}  // namespace
