@@ -242,6 +242,9 @@ int Skin::parseFile(const char* path, int depth)
         return 0;
     char found[1024];
     resolve_path_nocase(path, found, sizeof found);
+    struct stat st;
+    if (stat(found, &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
     FILE* f = std::fopen(found, "rb");
     if (!f)
         return 0;

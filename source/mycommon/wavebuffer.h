@@ -78,6 +78,10 @@ uint32_t FlipLong(uint32_t v);
 uint32_t FetchLong(const void* p);
 void StoreLong(void* p, uint32_t v);
 
+// Step count (clamped to 1..64) and triplet hint from a file name such as
+// "bass_16step_triplet.wav"; a name without them leaves the values alone.
+void readFilenameInfo(const char* text, int* steps, int* triplet);
+
 // ---- a container of float waves kept in a scrambled file ----
 
 class WavePack {

@@ -3,6 +3,7 @@
 // a damaged or lying header gives a clean 0 and leaves the buffer as it was.
 #include "wavebuffer.h"
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -253,4 +254,23 @@ int read_wave_iff(WaveBuffer* buffer, const char* path)
 int WaveBuffer::load(const char* path)
 {
     return read_wave_iff(this, path);
+}
+
+void readFilenameInfo(const char* text, int* steps, int* triplet)
+{
+    if (!text)
+        return;
+    if (const char* word = std::strstr(text, "step")) {
+        const char* p = word - text >= 2 ? word - 2 : text;
+        while (*p && !std::isdigit((unsigned char)*p))
+            ++p;
+        if (*p && steps) {
+            long value = 0;
+            for (; std::isdigit((unsigned char)*p); ++p)
+                value = value > 1000 ? value : value * 10 + (*p - '0');
+            *steps = value < 1 ? 1 : (value > 64 ? 64 : (int)value);
+        }
+    }
+    if (triplet && std::strstr(text, "triplet"))
+        *triplet = 1;
 }

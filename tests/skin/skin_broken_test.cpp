@@ -148,6 +148,36 @@ TEST_F(BrokenSkins, FileNamesMatchWithoutCase)
     EXPECT_EQ(skin.getProblemCount(), 0);
 }
 
+TEST_F(BrokenSkins, GarbageAndFoldersParseWithoutHarm)
+{
+    // Bytes weighted toward what the parser cares about: quotes, commas,
+    // digits, semicolons, line ends and vocabulary words.
+    static const char* const pieces[] = {"\"", ",", "-", "7", "12345678901", " ", "\n", ";", "CUTOFFKNOB",
+                                         "VERSION 2", "INCLUDE", "OFFSET", "LEDCOLOR", "NAME", "\t", "x"};
+    unsigned seed = 1;
+    for (int round = 0; round < 20; ++round) {
+        std::string text;
+        for (int i = 0; i < 3000; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            if (seed >> 28 == 0)
+                text += (char)(seed >> 16);
+            else
+                text += pieces[(seed >> 12) % (sizeof pieces / sizeof *pieces)];
+        }
+        write("junk.skn", text);
+        Skin s;
+        s.set_token_tab(token_tab, token_count);
+        s.set_base_dir(dir.c_str());
+        ASSERT_EQ(s.Parse((dir + "junk.skn").c_str()), 1);
+        s.loadBitmaps(dir.c_str());
+        EXPECT_LE(s.getElementCount(), Skin::kMaxElements);
+        for (int i = 0; i < s.getElementCount(); ++i)
+            s.getBitmap(s.getElement(i)->id);
+    }
+    fs::create_directories(dir + "folder.skn");
+    EXPECT_EQ(skin.Parse((dir + "folder.skn").c_str()), 0);
+}
+
 TEST_F(BrokenSkins, ReloadingReleasesTheOldBitmaps)
 {
     png("k.png", 10, 20);

@@ -1,7 +1,6 @@
 // Reading WAV and AIFF recordings: good files of several shapes, refused
 // formats, damaged headers and a fuzz loop; the AIFF rate field; file-name
 // hints; the wave pack file.
-#include "mystring.h"
 #include "testsupport.h"
 #include "wavefixtures.h"
 

@@ -146,7 +146,7 @@ struct Switch {
 };
 const Switch kSwitches[] = {
     {"WAVEFORMSWITCH", "WAVE", "SQR", "SAW", 24, 90},
-    {"DISTORTIONSWITCH", "DIST TYPE", "FOLD", "SAT", 30, 222},
+    {"DISTORTIONSWITCH", "DIST", "FOLD", "SAT", 30, 222},
     {"HIGHPASS_SWITCH", "LOW CUT", "ON", "OFF", 84, 222},
     {"SYNCSWITCH", "CLOCK", "HOST", "INT", 726, 222},
     {"MODESWITCH", "KEYS", "PLAY", "PATT", 772, 222},
@@ -482,7 +482,8 @@ void arrow(cairo_t* cr, double cx, double cy, double size, bool up)
     cairo_close_path(cr);
 }
 
-// Three images: lower half held (minimum), at rest, upper half held (maximum).
+// Three images: upper half held (the minimum, -1), at rest, lower half held
+// (+1). The displays subtract the rocker's value, so the upper arrow counts up.
 void makeRocker()
 {
     Canvas c(kRockerW, kRockerH * 3);
@@ -495,7 +496,7 @@ void makeRocker()
         cairo_fill(cr);
         for (int half = 0; half < 2; ++half) {
             const bool upper = half == 0;
-            const bool held = (upper && f == 2) || (!upper && f == 0);
+            const bool held = (upper && f == 0) || (!upper && f == 2);
             const double y = upper ? 2 : kRockerH / 2.0 + 0.5;
             roundRect(cr, 2, y, kRockerW - 4, kRockerH / 2.0 - 2.5, 2);
             const double g = held ? 0.38 : 0.70;
