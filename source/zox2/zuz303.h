@@ -7,6 +7,7 @@
 #include "midikeymapping.h"
 #include "mycriticalsection.h"
 #include "wavebuffer.h"
+#include "zuz303chunk.h"
 #include "zuz303pattern.h"
 #include "zuz303patternmetadata.h"
 #include "zuz303program.h"
@@ -446,6 +447,14 @@ public:
     // (end of section)
 
     // ---- host chunk (zuz303_chunk.cpp) ----
+    VstInt32 getChunk(void** data, bool isPreset = false) override;
+    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset = false) override;
+    void fillChunk(Zuz303Chunk& image);       // the engine's state, in this machine's byte order
+    void sanitizeChunk(Zuz303Chunk& image);   // values brought into range before they are applied
+    void applyChunk(const Zuz303Chunk& image);
+    Zuz303State state;
+    Zuz303Chunk chunk;         // handed to the host by getChunk
+    Zuz303Chunk chunkScratch;  // a restore is decoded here, then applied in one step
     // (end of section)
 
     // ---- pattern files, knob files, MIDI export, imports (zuz303_patternfiles.cpp, zuz303_imports.cpp) ----

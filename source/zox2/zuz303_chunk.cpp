@@ -1,0 +1,140 @@
+// The host chunk: the whole engine state as one block for the host to keep.
+#include "zuz303.h"
+
+#include "mychunk.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Every 32-bit number of the image; characters and step bytes stay.
+void flipChunk(Zuz303Chunk& image)
+{
+    flip_integers(&image.version, 2);
+    for (Zuz303Pattern& p : image.patterns)
+        flip_integers(&p.flags, 1);
+    for (Zuz303Program& p : image.programs)
+        flip_floats(p.values, kChunkProgramValues);
+    flip_integers(&image.state, (int)(sizeof(Zuz303State) / 4));
+    flip_floats(image.parameters, kChunkParameters);
+}
+
+int clampIndex(int v, int lo, int hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// A value from outside: within 0..1, and NaN gives way to what was there.
+float cleanValue(float v, float current)
+{
+    if (std::isnan(v))
+        return std::isfinite(current) ? current : 0.f;
+    return v < 0.f ? 0.f : (v > 1.f ? 1.f : v);
+}
+
+}  // namespace
+
+void Zuz303::fillChunk(Zuz303Chunk& image)
+{
+    image.version = kChunkVersion;
+    image.byteCount = kChunkBlocksSize;
+
+    state = Zuz303State{};
+    state.midiMode = midiMode;
+    state.syncMode = syncMode;
+    state.editNote = editStep;
+    state.currentPattern = currentPattern;
+    state.pitchMode = pitchMode;
+    state.currentProgram = currentProgram;
+    state.options = (filterSlope & 1) | (tuningMode & 1) << 1 | (highpass & 1) << 2 |
+                    (filterMode & 3) << kChunkOptionFilterModeShift | (midiOutput & 1) << 5 |
+                    (patternSwitchMode & 1) << 6 | (clockSync & 1) << 7 | (midiTransmitKnobs & 1) << 8;
+
+    std::memcpy(image.parameters, parameters, sizeof(image.parameters));
+    for (int i = 0; i < kChunkPatterns; ++i)
+        image.patterns[i] = patterns[i];
+    for (int i = 0; i < kChunkPrograms; ++i)
+        image.programs[i] = programs[i];
+    image.state = state;
+}
+
+VstInt32 Zuz303::getChunk(void** data, bool /*isPreset*/)
+{
+    fillChunk(chunk);
+    if (data)
+        *data = &chunk;
+    return kChunkSize;
+}
+
+void Zuz303::sanitizeChunk(Zuz303Chunk& image)
+{
+    for (Zuz303Pattern& p : image.patterns)
+        p.setPatternFlags(p.flags);
+    for (int i = 0; i < kChunkPrograms; ++i) {
+        Zuz303Program& p = image.programs[i];
+        p.name[sizeof(p.name) - 1] = 0;
+        for (int k = 0; k < kChunkProgramValues; ++k)
+            p.values[k] = cleanValue(p.values[k], programs[i].values[k]);
+    }
+    for (int i = 0; i < kChunkParameters; ++i)
+        image.parameters[i] = cleanValue(image.parameters[i], parameters[i]);
+    Zuz303State& s = image.state;
+    s.currentPattern = clampIndex(s.currentPattern, 0, kNumPatterns - 1);
+    s.currentProgram = clampIndex(s.currentProgram, 0, kNumPrograms - 1);
+    s.editNote = clampIndex(s.editNote, 0, kPatternMaxSteps - 1);
+    s.pitchMode &= 1;
+}
+
+void Zuz303::applyChunk(const Zuz303Chunk& image)
+{
+    for (int i = 0; i < kChunkPatterns; ++i)
+        patterns[i] = image.patterns[i];
+    for (int i = 0; i < kChunkPrograms; ++i)
+        programs[i] = image.programs[i];
+    std::memcpy(parameters, image.parameters, sizeof(image.parameters));
+
+    state = image.state;
+    midiMode = state.midiMode;
+    syncMode = state.syncMode;
+    editStep = state.editNote;
+    currentPattern = state.currentPattern;
+    pitchMode = state.pitchMode;
+    currentProgram = state.currentProgram;
+    // The filter slope flag and the tuning mode stay as the settings files gave them.
+    const int32_t o = state.options;
+    highpass = (o & kChunkOptionHighpass) ? 1 : 0;
+    filterMode = (o >> kChunkOptionFilterModeShift) & 3;
+    midiOutput = (o & kChunkOptionMidiOutput) ? 1 : 0;
+    patternSwitchMode = (o & kChunkOptionPatternSwitch) ? 1 : 0;
+    clockSync = (o & kChunkOptionClockSync) ? 1 : 0;
+    midiTransmitKnobs = (o & kChunkOptionTransmitKnobs) ? 1 : 0;
+}
+
+VstInt32 Zuz303::setChunk(void* data, VstInt32 byteSize, bool /*isPreset*/)
+{
+    if (!data || byteSize < kChunkHeaderSize)
+        return byteSize;
+    int32_t version;
+    std::memcpy(&version, data, sizeof(version));
+    const bool swapped = version == kChunkVersionSwapped;
+    if (version != kChunkVersion && !swapped)
+        return byteSize;
+
+    // What a short block lacks comes from the engine as it is now. For a
+    // block of the other byte order the current state is put into that
+    // order first, so that the swap below leaves it as it was.
+    Zuz303Chunk& image = chunkScratch;
+    fillChunk(image);
+    if (swapped)
+        flipChunk(image);
+    const size_t n = byteSize < kChunkSize ? (size_t)byteSize : (size_t)kChunkSize;
+    std::memmove(&image, data, n);
+    if (swapped)
+        flipChunk(image);
+
+    sanitizeChunk(image);
+    applyChunk(image);
+    chunk = image;
+    return byteSize;
+}
