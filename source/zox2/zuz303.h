@@ -11,6 +11,7 @@
 #include "zuz303pattern.h"
 #include "zuz303patternmetadata.h"
 #include "zuz303program.h"
+#include "dspmath.h"
 #include "zox2distortion.h"
 #include "tintegrator.h"
 #include "wavetable.h"
@@ -247,6 +248,13 @@ public:
     void NoteOn(int note, int velocity, int = 0);
     void NoteOff(int = 0, int = 0);
     void SlideTo(int note, int velocity, int = 0);
+    float noteFrequency(int note) const;
+    // The output soft clipper (bounded by 2) and the DC remover behind it.
+    float clipOutput(float y)
+    {
+        y = 2 * rtanh((float)(y * 0.5));
+        return (float)(y - dcRemover.QIntegrate(y, 0.001));
+    }  // the note table TuningMode picks, note clamped to 0..127
     // Voice inputs, copied from the parameters once per slice; they only store.
     void setWaveform(float x) { waveformIn = x; }
     void setTuning(float x) { tuningIn = x; }
@@ -294,6 +302,7 @@ public:
     // Running state.
     int32_t releaseCounter = 0;
     int32_t probeCountdown = 0;  // samples until the next diagnostic tap
+    int32_t oscIndex = 0;        // the wavetable period index read last
     float accentCarry = 0.f;
     TIntegrator<double> tuneSmooth, cutoffSmooth, resonanceSmooth, envmodSmooth;
     TIntegrator<double> gateFollower, ampGate1, ampGate2, filterEnv, ampEnv;

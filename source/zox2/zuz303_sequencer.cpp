@@ -133,6 +133,8 @@ float Zuz303::getState(int id)
 
 void Zuz303::RunSequencer()
 {
+    if (currentPattern < 0 || currentPattern >= kNumPatterns)
+        currentPattern = clampPattern(currentPattern);
     Zuz303Pattern* pattern = getCurrentPatternPtr();
 
     if (stepClock == 0 && running) {
