@@ -126,6 +126,8 @@ float Zuz303::getState(int id)
         return (float)pitchMode;
     case 100:
         return (float)getCurrentPatternPtr()->getLength();
+    case 1000:
+        return (float)detuneFlag;
     default:
         return 0.f;
     }

@@ -100,3 +100,61 @@ TEST_F(MidiOutTest, NothingWithOutputOffOrNoChannel)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MidiOutTest, KeyHeldPatternWithControllersAsTheHostSeesThem)
+{
+    // Pattern mode: key 0 at offset 100 starts pattern 0, a knob turn echoes
+    // its controller at once, the release at offset 300 of the sixth block
+    // stops the pattern with all-notes-off: once at once, once queued.
+    e->midiTransmitKnobs = 1;
+    const int cc = e->LookupCC(kParamCutoff);
+    ASSERT_GE(cc, 0) << "the default map gives Cutoff a controller";
+    std::vector<float> l(512), r(512);
+    float* outs[2] = {l.data(), r.data()};
+    std::vector<Sent> got;
+    for (int block = 0; block < 6; ++block) {
+        const size_t before = host.sent.size();
+        if (block == 0) {
+            VstMidiEvent& ev = e->midiInQueue[e->midiInQueueCount++];
+            ev = VstMidiEvent{};
+            ev.type = kVstMidiType;
+            ev.deltaFrames = 100;
+            ev.midiData[0] = (char)0x90;
+            ev.midiData[2] = 100;
+        }
+        if (block == 3)
+            e->setParameter(kParamCutoff, 0.5f);
+        if (block == 5) {
+            VstMidiEvent& ev = e->midiInQueue[e->midiInQueueCount++];
+            ev = VstMidiEvent{};
+            ev.type = kVstMidiType;
+            ev.deltaFrames = 300;
+            ev.midiData[0] = (char)0x80;
+        }
+        e->processReplacing(nullptr, outs, 512);
+        for (size_t i = before; i < host.sent.size(); ++i) {
+            const auto& s = host.sent[i];
+            got.push_back({block * 512L + s.deltaFrames, s.deltaFrames, s.data[0], s.data[1], s.data[2]});
+        }
+    }
+    const std::vector<Sent> expected = {
+        {100, 100, 0x91, 36, 127},    // step 0 at the key's own sample
+        {1536, 0, 0xB1, cc, 63},      // knob echo, sent at once before block 3
+        {2860, 0, 0xB1, 123, 0},      // release: all-notes-off at once ...
+        {2857, 297, 0x81, 36, 0},     // ... then the slice before it: gate-off of step 0
+        {2857, 297, 0x91, 36, 0},
+        {2857, 297, 0xB1, 123, 0},    // ... and the queued copy, in order after it
+    };
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        // Immediate messages carry delta 0 wherever the host is.
+        EXPECT_EQ(got[i].status, expected[i].status) << i;
+        EXPECT_EQ(got[i].d1, expected[i].d1) << i;
+        EXPECT_EQ(got[i].d2, expected[i].d2) << i;
+        EXPECT_EQ(got[i].delta, expected[i].delta) << i;
+    }
+}
+
+}  // namespace

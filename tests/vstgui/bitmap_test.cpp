@@ -6,19 +6,7 @@
 #include "cbitmap.h"
 #include "cdrawcontext.h"
 #include "testsupport.h"
-
-namespace {
-
-// A film strip of n frames of w x h, frame k filled with grey 10 * (k + 1).
-CBitmap* makeStrip(int w, int h, int n) {
-    CBitmap* b = new CBitmap(w, h * n);
-    for (int k = 0; k < n; k++)
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) b->setPixel(x, k * h + y, CColor(10 * (k + 1), 0, 0));
-    return b;
-}
-
-}  // namespace
+#include "guitest.h"
 
 TEST(CBitmapTest, MissingOrBadFileGivesEmptyBitmap) {
     for (const char* p : {"/nonexistent/dir/knob.png", "", static_cast<const char*>(nullptr)}) {

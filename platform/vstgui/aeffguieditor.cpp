@@ -1,0 +1,73 @@
+#include "aeffguieditor.h"
+
+#include "audioeffectx.h"
+#include "cframe.h"
+#include "platformticks.h"
+
+int32_t AEffGUIEditor::knobMode = kCircularMode;
+
+AEffGUIEditor::AEffGUIEditor(AudioEffect* e) : AEffEditor(e) {
+    if (e) e->setEditor(this);
+}
+
+AEffGUIEditor::~AEffGUIEditor() {}
+
+bool AEffGUIEditor::getRect(ERect** r) {
+    if (!r) return false;
+    *r = &rect;
+    return true;
+}
+
+bool AEffGUIEditor::open(void* ptr) {
+    AEffEditor::open(ptr);
+    return true;
+}
+
+void AEffGUIEditor::close() { AEffEditor::close(); }
+
+void AEffGUIEditor::idle() {
+    if (frame) frame->idle();
+}
+
+void AEffGUIEditor::doIdleStuff() { idle(); }
+
+bool AEffGUIEditor::setKnobMode(VstInt32 val) {
+    knobMode = val;
+    return true;
+}
+
+static VstKeyCode makeKey(VstInt32 character, VstInt32 virtualKey, VstInt32 modifier) {
+    VstKeyCode k;
+    k.character = character;
+    k.virt = static_cast<unsigned char>(virtualKey);
+    k.modifier = static_cast<unsigned char>(modifier);
+    return k;
+}
+
+bool AEffGUIEditor::onKeyDown(VstInt32 character, VstInt32 virtualKey, VstInt32 modifier) {
+    if (!frame) return false;
+    VstKeyCode k = makeKey(character, virtualKey, modifier);
+    return frame->platformOnKeyDown(k);
+}
+
+bool AEffGUIEditor::onKeyUp(VstInt32 character, VstInt32 virtualKey, VstInt32 modifier) {
+    if (!frame) return false;
+    VstKeyCode k = makeKey(character, virtualKey, modifier);
+    return frame->platformOnKeyUp(k);
+}
+
+bool AEffGUIEditor::onWheel(float distance) {
+    if (!frame) return false;
+    return frame->platformOnWheel(frame->getCurrentMouseLocation(), distance,
+                                  CButtonState(frame->getCurrentMouseButtons().getModifierState()));
+}
+
+void AEffGUIEditor::beginEdit(VstInt32 index) {
+    if (auto* fx = dynamic_cast<AudioEffectX*>(effect)) fx->beginEdit(index);
+}
+
+void AEffGUIEditor::endEdit(VstInt32 index) {
+    if (auto* fx = dynamic_cast<AudioEffectX*>(effect)) fx->endEdit(index);
+}
+
+uint64_t AEffGUIEditor::getTicks() const { return getPlatformTicks(); }

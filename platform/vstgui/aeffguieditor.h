@@ -1,0 +1,49 @@
+// A VST 2.4 editor drawn with the toolkit: it owns a frame while the window is
+// open, sizes the window through rect, idles the frame, passes the host's keys
+// and wheel to it, and the controls' edit gestures on to the host.
+#pragma once
+
+#include <cstdint>
+
+#include "aeffeditor.h"
+
+class CFrame;
+
+class AEffGUIEditor : public AEffEditor {
+public:
+    explicit AEffGUIEditor(AudioEffect* effect);
+    ~AEffGUIEditor() override;
+
+    bool getRect(ERect** r) override;
+    // Derived editors build their frame here after calling the base.
+    bool open(void* ptr) override;
+    void close() override;
+    void idle() override;
+    bool setKnobMode(VstInt32 val) override;
+    static int32_t getKnobMode() { return knobMode; }
+    bool onKeyDown(VstInt32 character, VstInt32 virtualKey, VstInt32 modifier) override;
+    bool onKeyUp(VstInt32 character, VstInt32 virtualKey, VstInt32 modifier) override;
+    // The wheel turns under the pointer's last known place.
+    bool onWheel(float distance) override;
+
+    // A control's drag or press begins or ends: the host hears it for the
+    // parameter of that index.
+    virtual void beginEdit(VstInt32 index);
+    virtual void endEdit(VstInt32 index);
+    // The engine changed a parameter.
+    virtual void setParameter(VstInt32 /*index*/, float /*value*/) {}
+
+    // Milliseconds of a monotonic clock (see setPlatformTickSource for tests).
+    uint64_t getTicks() const;
+    // Runs the frame's idle work at once (events, view idle, redraw).
+    void doIdleStuff();
+
+    CFrame* getFrame() const { return frame; }
+
+protected:
+    ERect rect{};
+    CFrame* frame = nullptr;
+
+private:
+    static int32_t knobMode;
+};

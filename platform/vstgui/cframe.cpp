@@ -1,0 +1,246 @@
+#include "cframe.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "aeffguieditor.h"
+#include "cdrawcontext.h"
+#include "iplatformframe.h"
+#include "platformticks.h"
+
+CFrame::CFrame(const CRect& s, void* window, AEffGUIEditor* ed)
+    : CViewContainer(CRect(0, 0, s.getWidth(), s.getHeight())), editor(ed), systemWindow(window) {
+    frame = this;
+    platform = IPlatformFrame::create(this, window, size);
+    invalid();
+}
+
+CFrame::~CFrame() {
+    removeAll(true);
+    idleViews.clear();
+    delete platform;
+    frame = nullptr;
+}
+
+bool CFrame::isTypeOf(const char* className) const {
+    return (className && std::strcmp(className, "CFrame") == 0) || CViewContainer::isTypeOf(className);
+}
+
+bool CFrame::setSize(CCoord width, CCoord height) {
+    CRect r(0, 0, width, height);
+    if (r == size) return true;
+    size = r;
+    mouseableArea = r;
+    bool ok = platform && platform->setSize(r);
+    dirtyRects.clear();
+    invalid();
+    return ok;
+}
+
+void CFrame::setViewSize(const CRect& rect, bool) { setSize(rect.getWidth(), rect.getHeight()); }
+
+int32_t CFrame::getKnobMode() const { return editor ? editor->getKnobMode() : kCircularMode; }
+
+void CFrame::invalid() { invalidFrameRect(size); }
+
+void CFrame::invalidFrameRect(const CRect& rect) {
+    CRect r = rect;
+    r.bound(size);
+    if (r.isEmpty()) return;
+    // Merge overlapping regions so each pixel is drawn once per update.
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (auto it = dirtyRects.begin(); it != dirtyRects.end(); ++it) {
+            if (it->rectOverlap(r)) {
+                r.unite(*it);
+                dirtyRects.erase(it);
+                merged = true;
+                break;
+            }
+        }
+    }
+    dirtyRects.push_back(r);
+}
+
+void CFrame::updateDirtyRegion() {
+    invalidDirtyViews();
+    if (dirtyRects.empty() || !platform || !platform->getSurface()) return;
+    std::vector<CRect> rects;
+    rects.swap(dirtyRects);
+    CDrawContext context(platform->getSurface());
+    for (const CRect& r : rects) {
+        context.setClipRect(r);
+        context.clearRect(r);
+        drawRect(&context, r);
+        context.resetClipRect();
+    }
+    for (const CRect& r : rects) platform->present(r);
+}
+
+void CFrame::platformDrawRect(const CRect& r) {
+    invalidFrameRect(r);
+    updateDirtyRegion();
+}
+
+void CFrame::idle() {
+    if (inIdle) return;
+    inIdle = true;
+    remember();
+    if (platform) platform->pumpEvents();
+    uint64_t now = getPlatformTicks();
+    if (!idleRanOnce || now >= nextIdleTicks) {
+        // Keep the pace without bursts after a slow host call.
+        nextIdleTicks = idleRanOnce ? nextIdleTicks + kIdleInterval : now + kIdleInterval;
+        if (nextIdleTicks <= now) nextIdleTicks = now + kIdleInterval;
+        idleRanOnce = true;
+        std::vector<CView*> copy = idleViews;
+        for (CView* v : copy) {
+            if (std::find(idleViews.begin(), idleViews.end(), v) == idleViews.end()) continue;
+            v->remember();
+            v->onIdle();
+            v->forget();
+        }
+    }
+    updateDirtyRegion();
+    inIdle = false;
+    forget();
+}
+
+void CFrame::addIdleView(CView* view) {
+    if (view && std::find(idleViews.begin(), idleViews.end(), view) == idleViews.end()) idleViews.push_back(view);
+}
+
+void CFrame::removeIdleView(CView* view) {
+    idleViews.erase(std::remove(idleViews.begin(), idleViews.end(), view), idleViews.end());
+}
+
+void CFrame::viewRemoved(CView* view) {
+    removeIdleView(view);
+    if (focusView == view) {
+        focusView = nullptr;
+        view->looseFocus();
+    }
+    if (mouseOverView == view) mouseOverView = nullptr;
+}
+
+void CFrame::setFocusView(CView* view) {
+    if (view == focusView) return;
+    CView* old = focusView;
+    focusView = view;
+    if (old) old->looseFocus();
+    if (focusView == view && view) view->takeFocus();
+}
+
+void CFrame::updateMouseOver(const CPoint& where, const CButtonState& buttons) {
+    CView* over = getViewAt(where, true);
+    if (over == mouseOverView) return;
+    CView* old = mouseOverView;
+    mouseOverView = over;
+    if (old) {
+        old->remember();
+        CPoint p = where;
+        old->frameToLocal(p);
+        old->onMouseExited(p, buttons);
+        old->forget();
+    }
+    if (over && mouseOverView == over) {
+        over->remember();
+        CPoint p = where;
+        over->frameToLocal(p);
+        over->onMouseEntered(p, buttons);
+        over->forget();
+    }
+}
+
+CMouseEventResult CFrame::platformOnMouseDown(const CPoint& where, const CButtonState& buttons) {
+    remember();
+    mouseLocation = where;
+    mouseButtons = buttons;
+    if (!getMouseDownView()) updateMouseOver(where, buttons);
+    // A press outside the focused view takes the focus away from it.
+    if (focusView && getViewAt(where, true) != focusView) setFocusView(nullptr);
+    CPoint p = where;
+    CMouseEventResult r = getMouseEnabled() ? onMouseDown(p, buttons) : kMouseEventNotHandled;
+    forget();
+    return r;
+}
+
+CMouseEventResult CFrame::platformOnMouseMoved(const CPoint& where, const CButtonState& buttons) {
+    remember();
+    mouseLocation = where;
+    mouseButtons = buttons;
+    if (!getMouseDownView()) updateMouseOver(where, buttons);
+    CPoint p = where;
+    CMouseEventResult r = getMouseEnabled() ? onMouseMoved(p, buttons) : kMouseEventNotHandled;
+    forget();
+    return r;
+}
+
+CMouseEventResult CFrame::platformOnMouseUp(const CPoint& where, const CButtonState& buttons) {
+    remember();
+    mouseLocation = where;
+    mouseButtons = CButtonState(buttons.getModifierState());
+    CPoint p = where;
+    CMouseEventResult r = onMouseUp(p, buttons);
+    updateMouseOver(where, mouseButtons);
+    forget();
+    return r;
+}
+
+void CFrame::platformOnMouseExited(const CPoint& where, const CButtonState& buttons) {
+    if (getMouseDownView()) return;  // the captured view still gets the release
+    remember();
+    if (CView* old = mouseOverView) {
+        mouseOverView = nullptr;
+        old->remember();
+        CPoint p = where;
+        old->frameToLocal(p);
+        old->onMouseExited(p, buttons);
+        old->forget();
+    }
+    forget();
+}
+
+bool CFrame::platformOnWheel(const CPoint& where, float distance, const CButtonState& buttons) {
+    if (!getMouseEnabled()) return false;
+    remember();
+    mouseLocation = where;
+    bool r = onWheel(where, distance, buttons);
+    forget();
+    return r;
+}
+
+bool CFrame::platformOnKeyDown(VstKeyCode& key) {
+    if (!focusView) return false;
+    remember();
+    CView* v = focusView;
+    v->remember();
+    bool r = v->onKeyDown(key) != -1;
+    v->forget();
+    forget();
+    return r;
+}
+
+bool CFrame::platformOnKeyUp(VstKeyCode& key) {
+    if (!focusView) return false;
+    remember();
+    CView* v = focusView;
+    v->remember();
+    bool r = v->onKeyUp(key) != -1;
+    v->forget();
+    forget();
+    return r;
+}
+
+void CFrame::beginEdit(int32_t tag) {
+    if (editor) editor->beginEdit(tag);
+}
+
+void CFrame::endEdit(int32_t tag) {
+    if (editor) editor->endEdit(tag);
+}
+
+bool CFrame::popupMenu(COptionMenu* root, const CPoint& where, COptionMenu*& chosenMenu, int32_t& chosenIndex) {
+    return platform && platform->popupMenu(root, where, chosenMenu, chosenIndex);
+}

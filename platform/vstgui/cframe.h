@@ -1,0 +1,87 @@
+// The top container of an editor window. It takes the window's events and
+// hands them to its views (a press captures the mouse for the view that took
+// it until the release), tracks the view under the pointer for enter and exit,
+// keeps the keyboard focus, runs the view idle about 30 times a second, and
+// redraws the regions marked invalid. The window itself is behind an
+// IPlatformFrame: an offscreen image, or a native window.
+#pragma once
+
+#include <vector>
+
+#include "cviewcontainer.h"
+
+class AEffGUIEditor;
+class COptionMenu;
+class IPlatformFrame;
+
+enum CKnobMode { kCircularMode = 0, kRelativCircularMode = 1, kLinearMode = 2 };
+
+class CFrame : public CViewContainer {
+public:
+    // systemWindow is the host's parent window, or null for an offscreen frame.
+    CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor);
+    ~CFrame() override;
+
+    bool setSize(CCoord width, CCoord height);
+    void setViewSize(const CRect& rect, bool invalidate = true) override;
+    AEffGUIEditor* getEditor() const { return editor; }
+    IPlatformFrame* getPlatformFrame() const { return platform; }
+    void* getSystemWindow() const { return systemWindow; }
+    int32_t getKnobMode() const;
+
+    // Window events, in frame coordinates.
+    CMouseEventResult platformOnMouseDown(const CPoint& where, const CButtonState& buttons);
+    CMouseEventResult platformOnMouseMoved(const CPoint& where, const CButtonState& buttons);
+    CMouseEventResult platformOnMouseUp(const CPoint& where, const CButtonState& buttons);
+    void platformOnMouseExited(const CPoint& where, const CButtonState& buttons);
+    bool platformOnWheel(const CPoint& where, float distance, const CButtonState& buttons);
+    bool platformOnKeyDown(VstKeyCode& key);
+    bool platformOnKeyUp(VstKeyCode& key);
+    // The window needs r redrawn from scratch (an expose).
+    void platformDrawRect(const CRect& r);
+
+    // Pumps window events, runs the view idle when due, and redraws what is dirty.
+    void idle();
+    // Redraws the invalid regions now.
+    void updateDirtyRegion();
+    void invalidFrameRect(const CRect& r);
+    bool hasDirtyRegion() const { return !dirtyRects.empty(); }
+    void invalid() override;
+
+    void setFocusView(CView* view);
+    CView* getFocusView() const { return focusView; }
+    CView* getMouseOverView() const { return mouseOverView; }
+    const CPoint& getCurrentMouseLocation() const { return mouseLocation; }
+    CButtonState getCurrentMouseButtons() const { return mouseButtons; }
+
+    // Edit gestures of controls, passed to the editor.
+    void beginEdit(int32_t tag);
+    void endEdit(int32_t tag);
+
+    bool popupMenu(COptionMenu* root, const CPoint& where, COptionMenu*& chosenMenu, int32_t& chosenIndex);
+
+    void addIdleView(CView* view);
+    void removeIdleView(CView* view);
+    // A view leaves the frame: forget every pointer to it.
+    void viewRemoved(CView* view);
+
+    bool isTypeOf(const char* className) const override;
+
+    static const uint64_t kIdleInterval = 33;  // milliseconds
+
+private:
+    void updateMouseOver(const CPoint& where, const CButtonState& buttons);
+
+    AEffGUIEditor* editor;
+    void* systemWindow;
+    IPlatformFrame* platform = nullptr;
+    std::vector<CRect> dirtyRects;
+    std::vector<CView*> idleViews;
+    CView* focusView = nullptr;
+    CView* mouseOverView = nullptr;
+    CPoint mouseLocation;
+    CButtonState mouseButtons;
+    uint64_t nextIdleTicks = 0;
+    bool idleRanOnce = false;
+    bool inIdle = false;
+};

@@ -1,0 +1,34 @@
+// The window side of a frame: where it draws and where its events come from.
+// The offscreen form draws into an image in memory; a windowed form shows the
+// same image in a native window and feeds its events back into the frame
+// through CFrame's platformOn... calls.
+#pragma once
+
+#include "crect.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+class CFrame;
+class COptionMenu;
+
+class IPlatformFrame {
+public:
+    virtual ~IPlatformFrame() {}
+
+    // Makes the back end for a frame; parent is the host's native window, or
+    // null for an offscreen frame.
+    static IPlatformFrame* create(CFrame* frame, void* parent, const CRect& size);
+
+    // The surface the frame draws into; it covers the whole frame.
+    virtual cairo_surface_t* getSurface() = 0;
+    // The frame has redrawn r (frame coordinates) into the surface: show it.
+    virtual void present(const CRect& r) = 0;
+    virtual bool setSize(const CRect& size) = 0;
+    // Runs pending window events into the frame; called from the frame's idle.
+    virtual void pumpEvents() {}
+    // Shows the menu as a popup at where (frame coordinates) until the user
+    // picks an entry or cancels; on a pick, fills the menu that holds the entry
+    // (the root or one of its sub-menus) and the entry's index.
+    virtual bool popupMenu(COptionMenu* root, const CPoint& where, COptionMenu*& chosenMenu, int32_t& chosenIndex) = 0;
+    // The native window's id, when there is one.
+    virtual void* getNativeWindow() const { return nullptr; }
+};
