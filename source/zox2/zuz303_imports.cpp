@@ -54,6 +54,13 @@ int Zuz303::exportMidiPattern(const char* path)
         if (gate) {
             const int velocity = accentState ? 127 : plainVelocity;
             if (note != lastNoteOn) {
+                // Slid back onto a key that still sounds: end it first so
+                // every note-on has its own note-off.
+                if (held[note]) {
+                    track->addNoteOff(time - lastEventTime, 0, note, held[note]);
+                    lastEventTime = time;
+                    held[note] = 0;
+                }
                 track->addNoteOn(time - lastEventTime, 0, note, velocity);
                 lastEventTime = time;
                 lastNoteOn = note;

@@ -2,6 +2,7 @@
 // pattern, and note timing read back by independent readers.
 #include "testsupport.h"
 
+#include "midifile.h"
 #include "smfreader.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,48 @@ TEST_F(MidiExport, NoteNumbersAndReadBackTimingWithOurReader)
     EXPECT_EQ(hostlibDump(data.file("b.mid"), 96), "on 60 99 0\noff 60 99 12\non 24 99 24\noff 24 99 36\n"
                                                     "on 79 99 48\noff 79 99 60\n");
     EXPECT_EQ(engine->exportMidiPattern(data.file("no/such/folder/x.mid").c_str()), 0);
+}
+
+TEST_F(MidiExport, EveryNoteOnHasItsOwnNoteOff)
+{
+    engine->accentVelocity = 100;
+    // c slides to e, which slides back to the still sounding c.
+    setPattern(*engine, {makeStep(0, kStepGate | kStepSlide), makeStep(4, kStepGate | kStepSlide),
+                         makeStep(0, kStepGate), makeStep(7, kStepGate | kStepSlide)});
+    ASSERT_EQ(engine->exportMidiPattern(data.file("c.mid").c_str()), 1);
+    EXPECT_EQ(hostlibDump(data.file("c.mid"), 96), "on 36 99 0\non 40 99 24\noff 36 99 48\non 36 99 48\n"
+                                                    "off 36 99 60\noff 40 99 60\non 43 99 72\noff 43 99 96\n");
+}
+
+TEST(MidiFileHelpers, VariableLengthQuantities)
+{
+    struct Case {
+        uint32_t value;
+        std::vector<unsigned char> bytes;
+    } cases[] = {{0, {0x00}},
+                 {0x7F, {0x7F}},
+                 {0x80, {0x81, 0x00}},
+                 {1500, {0x8B, 0x5C}},
+                 {0x3FFF, {0xFF, 0x7F}},
+                 {0x4000, {0x81, 0x80, 0x00}},
+                 {0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}}};
+    for (const Case& c : cases) {
+        char* buf = nullptr;
+        size_t size = 0;
+        FILE* f = open_memstream(&buf, &size);
+        EXPECT_EQ(fputvar_m(c.value, f), (int)c.bytes.size());
+        std::fclose(f);
+        EXPECT_EQ(std::vector<unsigned char>(buf, buf + size), c.bytes) << c.value;
+        FILE* in = fmemopen(buf, size, "r");
+        EXPECT_EQ(fgetvar_m(in), c.value);
+        std::fclose(in);
+        std::free(buf);
+    }
+    unsigned char be[] = {0x12, 0x34, 0x56, 0x78};
+    FILE* in = fmemopen(be, 4, "r");
+    EXPECT_EQ(fgetu_m(in), 0x12345678u);
+    EXPECT_EQ(fgetu_m(in), 0u) << "end of file";
+    std::fclose(in);
 }
 
 TEST_F(MidiExport, IndependentReaderSeesTheExpectedNotes)

@@ -83,6 +83,17 @@ TEST(DefaultBank, MissingBankLeavesTheClearedPatterns)
         ASSERT_TRUE(isClearedPattern(engine->getPatternsPtr()[n])) << n;
 }
 
+TEST(DefaultBank, NotLoadedWhenTheSettingsSaySo)
+{
+    TempDataFolder data;
+    std::filesystem::copy_file(kData + "DefaultPatternBank.pat", data.file("DefaultPatternBank.pat"));
+    data.write("User.ini", "LoadDefaultBank = 0\n");
+    TestHost host;
+    auto engine = makeEngine(host);
+    for (int n = 0; n < kNumPatterns; ++n)
+        ASSERT_TRUE(isClearedPattern(engine->getPatternsPtr()[n])) << n;
+}
+
 TEST(DefaultBank, ShippedSinglePatternsLoadWithTheirKnobs)
 {
     TempDataFolder data;

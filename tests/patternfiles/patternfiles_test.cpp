@@ -498,6 +498,14 @@ TEST(KnobFiles, ParameterPathReplacesOnlyTheFileNamesExtension)
     EXPECT_STREQ(tiny, "") << "a path that does not fit gives none";
 }
 
+TEST_F(PatternFiles, CurrentPatchFileNameIsCut)
+{
+    EXPECT_EQ(std::string(engine->getCurrentPatchFilename()), data.path() + "Patterns/");
+    const std::string longPath(300, 'x');
+    engine->setCurrentPatchFilename(longPath.c_str());
+    EXPECT_EQ(std::string(engine->getCurrentPatchFilename()), longPath.substr(0, 255));
+}
+
 TEST_F(PatternFiles, KnobFileReadingIsTolerant)
 {
     Zuz303& e = *engine;
