@@ -256,7 +256,7 @@ int Zuz303Pattern::Save(const char* path, FILE* stream, const Zuz303PatternMetaD
 int Zuz303Pattern::Load(const char* path, FILE* stream, Zuz303PatternMetaData* meta)
 {
     if (path) {
-        FILE* f = std::fopen(path, "r");
+        FILE* f = openFileForReading(path, "r");
         if (!f)
             return 0;
         loadBlock(f, *this, meta);
@@ -285,7 +285,7 @@ int Zuz303::importPatterns(const char* path)
 {
     if (!path)
         return 0;
-    FILE* f = std::fopen(path, "r");
+    FILE* f = openFileForReading(path, "r");
     if (!f)
         return 0;
     // Read into a copy so the sequencer never plays a pattern half read.
@@ -369,7 +369,7 @@ int Zuz303::loadParameters(const char* path)
 {
     if (!path)
         return 0;
-    FILE* f = std::fopen(path, "r");
+    FILE* f = openFileForReading(path, "r");
     if (!f)
         return 0;
     CLocaleScope cLocale;
