@@ -19,9 +19,10 @@ constexpr int kCommentKeep = 255;
 constexpr int kPitchMax = 0x1F;  // the sequencer reads the low five bits only
 
 // Parameter each of the first twelve meta tags drives.
-const int kMetaParameter[12] = {kParamTune,  kParamCutoff,     kParamResonance, kParamEnvmod,
-                                kParamDecay, kParamAccent,     kParamWaveform,  kParamDistortion,
-                                kParamDrive, kParamVolume,     kParamDistortionType, kParamHighpassFilter};
+const int kMetaParameter[12] = {
+    kParamTune,     kParamCutoff,     kParamResonance, kParamEnvmod, kParamDecay,          kParamAccent,
+    kParamWaveform, kParamDistortion, kParamDrive,     kParamVolume, kParamDistortionType, kParamHighpassFilter,
+};
 
 // A tempo from a file is applied only within a range a sequencer can run.
 constexpr double kMetaTempoMin = 1.0;
