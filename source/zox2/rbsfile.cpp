@@ -1,5 +1,7 @@
 #include "rbsfile.h"
 
+#include "safefile.h"
+
 #include <cstring>
 
 namespace {
@@ -59,7 +61,7 @@ int import_rbs(const char* path, rbs303_t units[kRbsMaxUnits])
 {
     if (!path || !units)
         return 0;
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = openFileForReading(path, "rb");
     if (!f)
         return 0;
     int found = 0;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -62,4 +63,19 @@ bool SafeFileWriter::commit()
     }
     discard();
     return false;
+}
+
+FILE* openFileForReading(const char* path, const char* mode)
+{
+    if (!path || !*path)
+        return nullptr;
+    FILE* f = std::fopen(path, mode);
+    if (!f)
+        return nullptr;
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
 }

@@ -26,3 +26,7 @@ private:
     std::string target;
     std::string temporary;
 };
+
+// fopen for reading that refuses folders (which open but read nothing), so a
+// folder picked by mistake fails like a missing file.
+FILE* openFileForReading(const char* path, const char* mode);

@@ -4,6 +4,7 @@
 
 #include "midifile.h"
 #include "rbsfile.h"
+#include "safefile.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -174,7 +175,7 @@ int Zuz303::importPhoscyonPatterns(const char* path)
 {
     if (!path)
         return 0;
-    FILE* f = std::fopen(path, "r");
+    FILE* f = openFileForReading(path, "r");
     if (!f)
         return 0;
     // Whole patterns only: one that runs short is not written at all.

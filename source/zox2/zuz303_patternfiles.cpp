@@ -19,9 +19,10 @@ constexpr int kCommentKeep = 255;
 constexpr int kPitchMax = 0x1F;  // the sequencer reads the low five bits only
 
 // Parameter each of the first twelve meta tags drives.
-const int kMetaParameter[12] = {kParamTune,  kParamCutoff,     kParamResonance, kParamEnvmod,
-                                kParamDecay, kParamAccent,     kParamWaveform,  kParamDistortion,
-                                kParamDrive, kParamVolume,     kParamDistortionType, kParamHighpassFilter};
+const int kMetaParameter[12] = {
+    kParamTune,     kParamCutoff,     kParamResonance, kParamEnvmod, kParamDecay,          kParamAccent,
+    kParamWaveform, kParamDistortion, kParamDrive,     kParamVolume, kParamDistortionType, kParamHighpassFilter,
+};
 
 // A tempo from a file is applied only within a range a sequencer can run.
 constexpr double kMetaTempoMin = 1.0;
@@ -256,7 +257,7 @@ int Zuz303Pattern::Save(const char* path, FILE* stream, const Zuz303PatternMetaD
 int Zuz303Pattern::Load(const char* path, FILE* stream, Zuz303PatternMetaData* meta)
 {
     if (path) {
-        FILE* f = std::fopen(path, "r");
+        FILE* f = openFileForReading(path, "r");
         if (!f)
             return 0;
         loadBlock(f, *this, meta);
@@ -285,7 +286,7 @@ int Zuz303::importPatterns(const char* path)
 {
     if (!path)
         return 0;
-    FILE* f = std::fopen(path, "r");
+    FILE* f = openFileForReading(path, "r");
     if (!f)
         return 0;
     // Read into a copy so the sequencer never plays a pattern half read.
@@ -369,7 +370,7 @@ int Zuz303::loadParameters(const char* path)
 {
     if (!path)
         return 0;
-    FILE* f = std::fopen(path, "r");
+    FILE* f = openFileForReading(path, "r");
     if (!f)
         return 0;
     CLocaleScope cLocale;

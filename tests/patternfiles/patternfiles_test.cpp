@@ -341,7 +341,12 @@ TEST_F(PatternFiles, BankReadingLimitsAndFailures)
     std::vector<Zuz303Pattern> before(p, p + kNumPatterns);
 
     // A file that cannot be opened changes nothing.
+    // Nor can a folder.
     EXPECT_EQ(engine->importPatterns(data.file("missing.pat").c_str()), 0);
+    EXPECT_EQ(engine->importPatterns(data.path().c_str()), 0);
+    EXPECT_EQ(engine->loadPatch(0, data.path().c_str()), 0);
+    EXPECT_EQ(engine->loadParameters(data.path().c_str()), 0);
+    EXPECT_EQ(engine->importPhoscyonPatterns(data.path().c_str()), 0);
     EXPECT_EQ(std::memcmp(p, before.data(), sizeof(Zuz303Pattern) * kNumPatterns), 0);
 
     // Something that is no pattern text at all changes nothing either.
