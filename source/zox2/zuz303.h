@@ -9,6 +9,7 @@
 #include "wavebuffer.h"
 #include "zuz303chunk.h"
 #include "zuz303pattern.h"
+#include "zuz303patternmetadata.h"
 #include "zuz303program.h"
 #include "dspmath.h"
 #include "zox2distortion.h"
@@ -16,8 +17,10 @@
 #include "wavetable.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
+struct rbs303_t;
 class DistortionUnit;
 class DecimationUnit;
 class PhaserUnit;
@@ -172,7 +175,7 @@ public:
     double tripletScale = 0.75;
     int32_t capNotes = 0;
     float vcaDecay = 3.8953f;
-    int32_t loadParameters = 1;
+    int32_t loadParametersOption = 1;  // "LoadParameters" (the name loadParameters is the knob-file reader)
     int32_t loadDefaultBank = 1;
     int32_t outputClipping = 0;
     int32_t antiLogVolume = 1;
@@ -213,8 +216,8 @@ public:
     void setHighpass(int v) { highpass = v; }
     int getFirstStep() { return firstStep; }
     int getEasterEggs() { return easterEggs; }
-    int getLoadParameters() { return loadParameters; }
-    void setLoadParameters(int v) { loadParameters = v; }
+    int getLoadParameters() { return loadParametersOption; }
+    void setLoadParameters(int v) { loadParametersOption = v; }
     int getLoadDefaultBank() { return loadDefaultBank; }
     void setLoadDefaultBank(int v) { loadDefaultBank = v; }
     int getOutputClipping() { return outputClipping; }
@@ -463,8 +466,32 @@ public:
     Zuz303Chunk chunkScratch;  // a restore is decoded here, then applied in one step
     // (end of section)
 
-    // ---- pattern files, knob files, MIDI export, imports (zuz303_patternfiles.cpp) ----
+    // ---- pattern files, knob files, MIDI export, imports (zuz303_patternfiles.cpp, zuz303_imports.cpp) ----
+    // Banks of 128 pattern blocks; 1 on success, 0 when the file cannot be opened/created.
     int importPatterns(const char* path);
+    int exportPatterns(const char* path);
+    // One pattern plus its ".param" knob file beside it.
+    int savePatch(int pattern, const char* path);
+    int loadPatch(int pattern, const char* path);
+    int saveParameters(const char* path);
+    int loadParameters(const char* path);
+    // Apply / capture the knob snapshot of the last loaded single pattern.
+    void getPatternMetaData();
+    void setPatternMetaData();
+    Zuz303PatternMetaData* getPatternMetaDataPtr() { return &patternMetaData; }
+    void setCurrentPatchFilename(const char* path);
+    // path with the extension of its file name replaced by ".param".
+    static void makeParameterPath(char* out, size_t size, const char* path);
+
+    int exportMidiPattern(const char* path);
+    int importPhoscyonPatterns(const char* path);
+    // Rebirth units into patterns 0..31 (unit 0) and 32..63 (unit 1), knobs from unit 0.
+    int importRebirthUnits(const rbs303_t* units, int count);
+    // The pattern menu's import: ".rbs" goes to the Rebirth reader, else ".ph"
+    // to the Phoscyon reader; 1 when something was imported.
+    int importForeignPatterns(const char* path);
+
+    Zuz303PatternMetaData patternMetaData;
     // (end of section)
 
     // ---- wave buffers and pattern analysis (zuz303_wave.cpp) ----

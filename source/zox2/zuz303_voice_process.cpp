@@ -60,6 +60,7 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
     const float accent = accentIn;
     const float waveform = waveformIn;
     const float invSr = 1.0f / sr;
+    float lastTune = -1.f, tuneFactor = 1.f;
 
     for (int i = 0; i < count; ++i) {
         const bool tapDue = probeCountdown == 0;
@@ -134,7 +135,10 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
         const double accOut = accentOut.GetValue();
 
         // Pitch and glide.
-        const float tuneFactor = std::exp2(2 * tuneS - 1);
+        if (tuneS != lastTune) {  // a settled knob skips the power
+            lastTune = tuneS;
+            tuneFactor = std::exp2(2 * tuneS - 1);
+        }
         if (slideActive) {
             glide.Integrate(targetFrequency, rGlide);
         } else {

@@ -153,3 +153,49 @@ TEST(Notes, NonsenseSampleRatesAreIgnored)
 }
 
 }  // namespace
+
+namespace {
+
+// The sequencer is ticked once per sample unless in synth mode, frozen voice or not.
+TEST(Notes, SequencerTicksEvenWhileFrozen)
+{
+    for (int mode : {kMidiModePattern, kMidiModeSynth}) {
+        VoiceRig rig;
+        Zuz303& e = rig.v();
+        e.midiMode = mode;
+        rig.knob(kParamVolume, 0.f);
+        e.startSequencer();
+        rig.render(3 * 5513 + 10);
+        if (mode == kMidiModeSynth) {
+            EXPECT_EQ(e.sequencerStep, 0);
+            EXPECT_EQ(e.voiceGate, 0);
+        } else {
+            EXPECT_EQ(e.sequencerStep, 4);  // steps 0..3 have started
+        }
+    }
+}
+
+TEST(Notes, CutoffIsCappedBeforeTheTable)
+{
+    // Everything opening the filter at once; with the cutoff smoothers in use (VCANoise off) they
+    // follow the capped value, so they never pass 1.4 (plus their dither).
+    VoiceRig rig;
+    Zuz303& e = rig.v();
+    e.vcaNoise = 0;
+    e.tm3 = 1.f;
+    for (int p : {kParamCutoff, kParamEnvmod, kParamAccent})
+        rig.knob(p, 1.f);
+    rig.settle();
+    double top = 0;
+    for (int n = 0; n < 6; ++n) {
+        e.NoteOn(40, 127);
+        for (int i = 0; i < 200; ++i) {
+            rig.render(8, 8);
+            top = std::max(top, e.cutoffSmoothC1.GetValue());
+        }
+    }
+    EXPECT_GT(top, 1.39);
+    EXPECT_LT(top, 1.4 + 1e-4);
+}
+
+}  // namespace
