@@ -31,5 +31,9 @@ cp "$skin"/BeautifulScreen2/*.png "$data/BeautifulScreen2/"
 cp "$skin"/Resources/*.png "$data/Resources/"
 
 out="$(pwd)/zox2-demo.wav"
-build-release/tools/zox2-host "$HOME/.vst/zox2.so" --phrase --bars 4 --tempo 120 --out "$out" --quiet
-echo "ZOX2 played four bars into: $out"
+# Key 0 selects the first pattern and runs the sequencer while it is held:
+# four bars at 120 BPM (the engine's own tempo). The first pattern comes from
+# DefaultPatternBank.pat, installed above with the other shipped files.
+# Float samples: the voice keeps its DC and peaks above 1.0, as a host mixer receives it.
+build-release/tools/zox2-host "$HOME/.vst/zox2.so" --bars 4 --tempo 120 --note 0:0:8 --float --out "$out" --quiet
+echo "ZOX2 played four bars of its first pattern into: $out"

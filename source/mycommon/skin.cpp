@@ -550,12 +550,12 @@ bool Skin::addBitmapResource(const char* file, int resource)
         return true;
     if (bitmapCount >= kMaxBitmaps)
         return false;
-    // Numbered resources exist only in the Mac bundle; here the built-in image
-    // of that name stands in.
+    // Numbered resources exist only in the Mac bundle; here the toolkit's
+    // named image (resource folder or built in) stands in.
     (void)resource;
     skin_bitmap_t& b = bitmaps[bitmapCount++];
     copyText(b.name, file);
-    b.bitmap = loadImage(file);
+    b.bitmap = CBitmap::newFromResource(file);
     return true;
 }
 
@@ -570,9 +570,12 @@ int Skin::loadResources()
 
 void Skin::forgetBitmaps()
 {
-    for (int i = 0; i < bitmapCount; ++i)
+    // The records stay, without images, so nothing is released twice.
+    for (int i = 0; i < bitmapCount; ++i) {
         if (bitmaps[i].bitmap)
             bitmaps[i].bitmap->forget();
+        bitmaps[i].bitmap = nullptr;
+    }
 }
 
 void Skin::deleteBitmaps()

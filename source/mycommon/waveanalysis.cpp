@@ -87,15 +87,24 @@ int WaveBuffer::audioAnalyze(int notes[], int gates[], int accents[], int slides
             }
         }
 
-        // A gated step without a measurable period (a click, too few
-        // crossings) has no pitch to report and counts as a rest.
+        // No run of agreeing periods (a low note with only a period or two):
+        // the mean of what was measured is still the best pitch there is.
+        if (count == 0 && periodCount > 0) {
+            for (int64_t k = 0; k < periodCount; ++k)
+                sum += periods.data[k];
+            count = (int)periodCount;
+        }
+        // A gated step without any period (a click, a single crossing) has
+        // no pitch to report and counts as a rest.
         if (gate && (count == 0 || !(sum > 0.0) || !(rate > 0.f)))
             gate = false;
 
         if (gate) {
             const double avg = sum / count;
             const double frequency = rate / avg;
-            notes[i] = (int)(12.0 * (std::log(frequency) - std::log(8.17579936981)) / 0.693147182465);
+            // Nearest note: truncating would put an in-tune note a semitone low
+            // whenever its measured pitch came out a hair flat.
+            notes[i] = (int)std::floor(12.0 * (std::log(frequency) - std::log(8.17579936981)) / 0.693147182465 + 0.5);
             gates[i] = 1;
             accents[i] = accent ? 1 : 0;
             slides[i] = slide ? 1 : 0;

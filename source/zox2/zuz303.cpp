@@ -4,6 +4,7 @@
 
 #include "datafolder.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -155,6 +156,8 @@ void Zuz303::resume()
 
 void Zuz303::setSampleRate(float rate)
 {
+    if (!(std::isfinite(rate) && rate > 0.f))  // a host's nonsense rate keeps the one we have
+        return;
     voiceSampleRate = rate;
     AudioEffectX::setSampleRate(rate);
 }

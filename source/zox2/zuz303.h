@@ -9,14 +9,18 @@
 #include "wavebuffer.h"
 #include "zuz303chunk.h"
 #include "zuz303pattern.h"
+#include "zuz303patternmetadata.h"
 #include "zuz303program.h"
+#include "dspmath.h"
 #include "zox2distortion.h"
 #include "tintegrator.h"
 #include "wavetable.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
+struct rbs303_t;
 class DistortionUnit;
 class DecimationUnit;
 class PhaserUnit;
@@ -171,7 +175,7 @@ public:
     double tripletScale = 0.75;
     int32_t capNotes = 0;
     float vcaDecay = 3.8953f;
-    int32_t loadParameters = 1;
+    int32_t loadParametersOption = 1;  // "LoadParameters" (the name loadParameters is the knob-file reader)
     int32_t loadDefaultBank = 1;
     int32_t outputClipping = 0;
     int32_t antiLogVolume = 1;
@@ -212,8 +216,8 @@ public:
     void setHighpass(int v) { highpass = v; }
     int getFirstStep() { return firstStep; }
     int getEasterEggs() { return easterEggs; }
-    int getLoadParameters() { return loadParameters; }
-    void setLoadParameters(int v) { loadParameters = v; }
+    int getLoadParameters() { return loadParametersOption; }
+    void setLoadParameters(int v) { loadParametersOption = v; }
     int getLoadDefaultBank() { return loadDefaultBank; }
     void setLoadDefaultBank(int v) { loadDefaultBank = v; }
     int getOutputClipping() { return outputClipping; }
@@ -244,6 +248,13 @@ public:
     void NoteOn(int note, int velocity, int = 0);
     void NoteOff(int = 0, int = 0);
     void SlideTo(int note, int velocity, int = 0);
+    float noteFrequency(int note) const;
+    // The output soft clipper (bounded by 2) and the DC remover behind it.
+    float clipOutput(float y)
+    {
+        y = 2 * rtanh((float)(y * 0.5));
+        return (float)(y - dcRemover.QIntegrate(y, 0.001));
+    }  // the note table TuningMode picks, note clamped to 0..127
     // Voice inputs, copied from the parameters once per slice; they only store.
     void setWaveform(float x) { waveformIn = x; }
     void setTuning(float x) { tuningIn = x; }
@@ -291,6 +302,7 @@ public:
     // Running state.
     int32_t releaseCounter = 0;
     int32_t probeCountdown = 0;  // samples until the next diagnostic tap
+    int32_t oscIndex = 0;        // the wavetable period index read last
     float accentCarry = 0.f;
     TIntegrator<double> tuneSmooth, cutoffSmooth, resonanceSmooth, envmodSmooth;
     TIntegrator<double> gateFollower, ampGate1, ampGate2, filterEnv, ampEnv;
@@ -454,8 +466,32 @@ public:
     Zuz303Chunk chunkScratch;  // a restore is decoded here, then applied in one step
     // (end of section)
 
-    // ---- pattern files, knob files, MIDI export, imports (zuz303_patternfiles.cpp) ----
+    // ---- pattern files, knob files, MIDI export, imports (zuz303_patternfiles.cpp, zuz303_imports.cpp) ----
+    // Banks of 128 pattern blocks; 1 on success, 0 when the file cannot be opened/created.
     int importPatterns(const char* path);
+    int exportPatterns(const char* path);
+    // One pattern plus its ".param" knob file beside it.
+    int savePatch(int pattern, const char* path);
+    int loadPatch(int pattern, const char* path);
+    int saveParameters(const char* path);
+    int loadParameters(const char* path);
+    // Apply / capture the knob snapshot of the last loaded single pattern.
+    void getPatternMetaData();
+    void setPatternMetaData();
+    Zuz303PatternMetaData* getPatternMetaDataPtr() { return &patternMetaData; }
+    void setCurrentPatchFilename(const char* path);
+    // path with the extension of its file name replaced by ".param".
+    static void makeParameterPath(char* out, size_t size, const char* path);
+
+    int exportMidiPattern(const char* path);
+    int importPhoscyonPatterns(const char* path);
+    // Rebirth units into patterns 0..31 (unit 0) and 32..63 (unit 1), knobs from unit 0.
+    int importRebirthUnits(const rbs303_t* units, int count);
+    // The pattern menu's import: ".rbs" goes to the Rebirth reader, else ".ph"
+    // to the Phoscyon reader; 1 when something was imported.
+    int importForeignPatterns(const char* path);
+
+    Zuz303PatternMetaData patternMetaData;
     // (end of section)
 
     // ---- wave buffers and pattern analysis (zuz303_wave.cpp) ----

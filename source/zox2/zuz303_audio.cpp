@@ -201,13 +201,18 @@ void Zuz303::flushMidiOut()
         n = kMidiOutQueueSize;
     // The sequencer stamps a gate-off one tick late, which can be the block
     // length itself: keep every event inside the block so hosts deliver it.
+    // Messages queued while an event was handled carry delta 0 although they
+    // follow what the slice before queued: never stamp one earlier than the
+    // one before it, so the host gets them in order.
     const int last = blockFrames > 0 ? blockFrames - 1 : 0;
+    int earliest = 0;
     for (int i = 0; i < n; ++i) {
         VstMidiEvent& e = midiOutQueue[i];
         if (e.deltaFrames > last)
             e.deltaFrames = last;
-        if (e.deltaFrames < 0)
-            e.deltaFrames = 0;
+        if (e.deltaFrames < earliest)
+            e.deltaFrames = earliest;
+        earliest = e.deltaFrames;
         midiOutEvents.events[i] = (VstEvent*)&e;
     }
     midiOutEvents.numEvents = n;

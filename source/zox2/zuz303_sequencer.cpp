@@ -126,6 +126,8 @@ float Zuz303::getState(int id)
         return (float)pitchMode;
     case 100:
         return (float)getCurrentPatternPtr()->getLength();
+    case 1000:
+        return (float)detuneFlag;
     default:
         return 0.f;
     }
@@ -133,6 +135,8 @@ float Zuz303::getState(int id)
 
 void Zuz303::RunSequencer()
 {
+    if (currentPattern < 0 || currentPattern >= kNumPatterns)
+        currentPattern = clampPattern(currentPattern);
     Zuz303Pattern* pattern = getCurrentPatternPtr();
 
     if (stepClock == 0 && running) {

@@ -64,8 +64,8 @@ const IntKey intKeys[] = {
     {"ResonanceKnob", &Zuz303::resonanceKnob, -kAny, kAny},
     {"ClockSync", &Zuz303::clockSync, -kAny, kAny},
     {"CapNotes", &Zuz303::capNotes, -kAny, kAny},
-    {"LoadKnobPositions", &Zuz303::loadParameters, -kAny, kAny},
-    {"LoadParameters", &Zuz303::loadParameters, -kAny, kAny},
+    {"LoadKnobPositions", &Zuz303::loadParametersOption, -kAny, kAny},
+    {"LoadParameters", &Zuz303::loadParametersOption, -kAny, kAny},
     {"LoadDefaultBank", &Zuz303::loadDefaultBank, -kAny, kAny},
     {"OutputClipping", &Zuz303::outputClipping, -kAny, kAny},
     {"AntiLogVolume", &Zuz303::antiLogVolume, -kAny, kAny},
@@ -151,7 +151,7 @@ void Zuz303::setPreferenceDefaults()
     tripletScale = 0.75;
     capNotes = 0;
     vcaDecay = 3.8953f;
-    loadParameters = 1;
+    loadParametersOption = 1;
     loadDefaultBank = 1;
     outputClipping = 0;
     antiLogVolume = 1;
@@ -183,7 +183,7 @@ void Zuz303::ResetConfig()
     emulationMode = 3;
     midiOutput = 0;
     midiOutputChannel = -1;
-    loadParameters = 1;
+    loadParametersOption = 1;
     loadDefaultBank = 1;
     outputClipping = 0;
     resetOscillator = 0;
@@ -327,7 +327,7 @@ int Zuz303::WriteConfig(const char* fileName)
     std::fprintf(f, "GuiKnobMode = %d\n", (int)guiKnobMode);
     std::fprintf(f, "MidiOutput = %d\n", (int)midiOutput);
     std::fprintf(f, "MidiOutputChannel = %d\n", (int)midiOutputChannel);
-    std::fprintf(f, "LoadParameters = %d\n", (int)loadParameters);
+    std::fprintf(f, "LoadParameters = %d\n", (int)loadParametersOption);
     std::fprintf(f, "LoadDefaultBank = %d\n", (int)loadDefaultBank);
     std::fprintf(f, "OutputClipping = %d\n", (int)outputClipping);
     std::fprintf(f, "MidiTransmitKnobs = %d\n", (int)midiTransmitKnobs);

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+
+class Zuz303PatternMetaData;
 
 enum {
     kStepGate = 0x01,
@@ -41,7 +44,13 @@ struct step_t {
     void setAccent(int on) { setBit(4, on); }
     void setTie(int on) { setBit(5, on); }
 
-    // Pattern-file pitch text (getPitchText / setPitchText) goes below.
+    // ---- pattern-file pitch text (zuz303_patternfiles.cpp) ----
+    // Three characters and a terminator, e.g. "C#4": upper-case name, octave digit.
+    void getPitchText(char* text) const;
+    // Name in either case plus an octave digit; 1 when the name matched (pitch
+    // and octave flags set), else 0 and nothing changes.
+    int setPitchText(const char* text);
+    // ---- (end of pitch text) ----
 
 private:
     void setBit(int bit, int on) { flags = (uint8_t)((flags & ~(1u << bit)) | ((on & 1u) << bit)); }
@@ -89,7 +98,12 @@ public:
     void setFrom(int n, const int* notes, const int* gates, const int* accents, const int* slides, int doPitch,
                  int doGate, int doAccent, int doSlide);
 
-    // Pattern files (Save / Load, defined with the pattern files) go below.
+    // ---- pattern files (zuz303_patternfiles.cpp) ----
+    // One text block: with a path the file is written (or read) and closed;
+    // with a null path the block goes to (or comes from) the open stream.
+    int Save(const char* path, FILE* stream, const Zuz303PatternMetaData* meta) const;
+    int Load(const char* path, FILE* stream, Zuz303PatternMetaData* meta);
+    // ---- (end of pattern files) ----
 
     uint32_t flags = 16;  // length 16, no shuffle, no triplet
     step_t steps[kPatternMaxSteps] = {};

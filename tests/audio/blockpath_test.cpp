@@ -40,6 +40,7 @@ struct BlockPathTest : ::testing::Test {
         e->setParameter(kParamDistortion, 0.f);
         e->setParameter(kParamHighpassFilter, 0.f);
         e->setParameter(kParamVolume, 1.f);
+        e->activeClocks = 0;  // the voice stays frozen, so only what the block path adds is heard
     }
     void loadWave(const std::vector<float>& samples, int rate = 44100)
     {

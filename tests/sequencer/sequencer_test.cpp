@@ -363,6 +363,7 @@ TEST_F(SequencerTest, StartStopResetAndRunFlag)
     EXPECT_EQ(t.starts.size(), 1u);
     EXPECT_FLOAT_EQ(e->getState(14), 1.f);
     EXPECT_FLOAT_EQ(e->getState(100), 16.f);
+    EXPECT_FLOAT_EQ(e->getState(1000), 1.f) << "detune flag";
     EXPECT_FLOAT_EQ(e->getState(7), 0.f);
 }
 

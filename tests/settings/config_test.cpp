@@ -70,7 +70,7 @@ const std::vector<KeyCase>& everyKey()
         {"TripletScale = 0.5", [](Zuz303& e) { EXPECT_DOUBLE_EQ(e.tripletScale, 0.5); }},
         {"CapNotes = 1", [](Zuz303& e) { EXPECT_EQ(e.capNotes, 1); }},
         {"VcaDecay = 2.5", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.vcaDecay, 2.5f); }},
-        {"LoadKnobPositions = 0", [](Zuz303& e) { EXPECT_EQ(e.loadParameters, 0); }},
+        {"LoadKnobPositions = 0", [](Zuz303& e) { EXPECT_EQ(e.loadParametersOption, 0); }},
         {"LoadDefaultBank = 0", [](Zuz303& e) { EXPECT_EQ(e.loadDefaultBank, 0); }},
         {"OutputClipping = 1", [](Zuz303& e) { EXPECT_EQ(e.outputClipping, 1); }},
         {"AntiLogVolume = 0", [](Zuz303& e) { EXPECT_EQ(e.antiLogVolume, 0); }},
@@ -113,7 +113,7 @@ TEST(Settings, KeysIgnoreCaseAndSynonymsAgree)
     auto e = makeEngine(host);
     EXPECT_EQ(e->filterMode, 0);
     EXPECT_EQ(e->vcaLeveling, 4);
-    EXPECT_EQ(e->loadParameters, 0);
+    EXPECT_EQ(e->loadParametersOption, 0);
     EXPECT_FLOAT_EQ(e->vcoTuning, 0.25f);
 }
 
@@ -336,7 +336,7 @@ TEST(Settings, WrittenKeysRoundTrip)
     EXPECT_EQ(e->guiKnobMode, 0);
     EXPECT_EQ(e->midiOutput, 1);
     EXPECT_EQ(e->midiOutputChannel, 9);
-    EXPECT_EQ(e->loadParameters, 0);
+    EXPECT_EQ(e->loadParametersOption, 0);
     EXPECT_EQ(e->loadDefaultBank, 0);
     EXPECT_EQ(e->outputClipping, 1);
     EXPECT_EQ(e->midiTransmitKnobs, 1);

@@ -23,7 +23,7 @@ std::string shipped(const char* name)
     X(parameterSmoothing) X(smoothSpeed) X(deltaFrames) X(waveformExclusive) X(bassBoostSaw) X(bassBoostSqu)      \
     X(bassBoostFreq) X(volumeSaw) X(volumeSqu) X(activeClocks) X(guiUpdate) X(midiOutput) X(midiOutputChannel)    \
     X(envmodKnob) X(filterTuning) X(resonanceKnob) X(clockSync) X(tripletScale) X(capNotes) X(vcaDecay)           \
-    X(loadParameters) X(loadDefaultBank) X(outputClipping) X(antiLogVolume) X(cutoffKnob) X(resetOscillator)      \
+    X(loadParametersOption) X(loadDefaultBank) X(outputClipping) X(antiLogVolume) X(cutoffKnob) X(resetOscillator)      \
     X(midiTransmitKnobs) X(midiKeyProgramming) X(patternSwitchMode)
 
 TEST(ShippedFiles, ConfigIniHoldsTheStartValues)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,56 @@ TEST_F(DefaultSkin, DigitDisplaysHoldAllTheirDigits)
             EXPECT_LE(r.right, box.right);
         }
     }
+}
+
+bool bright(const CColor& c)
+{
+    return c.alpha > 200 && c.red > 200 && c.green > 200 && c.blue > 200;
+}
+
+bool red(const CColor& c)
+{
+    return c.alpha > 200 && c.red > 200 && c.green < 120;
+}
+
+TEST_F(DefaultSkin, ImagesShowTheStateTheyStandFor)
+{
+    ASSERT_EQ(parsed, 1);
+    // Knobs: the pointer stands where the value says, from -135 degrees
+    // (value 0) clockwise to +135 (value 1); the opposite side stays dark.
+    CBitmap* knob = skin->getBitmap(202);
+    ASSERT_NE(knob, nullptr);
+    const int h = (int)skin->getRect(202).getHeight();
+    const int frames = (int)knob->getHeight() / h;
+    for (int k : {0, frames / 2, frames - 1}) {
+        SCOPED_TRACE(k);
+        const double v = k / double(frames - 1);
+        const double a = (-135.0 + 270.0 * v) * 3.14159265358979 / 180.0;
+        const double c = h / 2.0, r = 9;
+        auto at = [&](double angle) {
+            return knob->getPixel((int)(c + std::sin(angle) * r), k * h + (int)(c - std::cos(angle) * r));
+        };
+        EXPECT_TRUE(bright(at(a)));
+        EXPECT_FALSE(bright(at(a + 3.14159265358979)));
+    }
+    // Lights: the second image is lit.
+    CBitmap* led = skin->getBitmap(400);
+    ASSERT_NE(led, nullptr);
+    const int lh = (int)skin->getRect(400).getHeight();
+    EXPECT_FALSE(red(led->getPixel(lh / 2, lh / 2)));
+    EXPECT_TRUE(red(led->getPixel(lh / 2, lh + lh / 2)));
+    // Lit keys: images 2 and 3 light the window, 0 and 1 do not.
+    CBitmap* key = skin->getBitmap(700);
+    ASSERT_NE(key, nullptr);
+    const int kh = (int)skin->getRect(700).getHeight(), kw = (int)key->getWidth();
+    for (int f = 0; f < 4; ++f)
+        EXPECT_EQ(red(key->getPixel(kw / 2, f * kh + 8)), f >= 2) << f;
+    // Digits: image d shows d; the top bar is lit for all but 1 and 4.
+    CBitmap* digits = skin->getBitmap(1209);
+    ASSERT_NE(digits, nullptr);
+    const int dh = (int)digits->getHeight() / 10, dw = (int)digits->getWidth();
+    for (int d = 0; d < 10; ++d)
+        EXPECT_EQ(red(digits->getPixel(dw / 2 + 1, d * dh + 5)), d != 1 && d != 4) << d;
 }
 
 TEST_F(DefaultSkin, PicturesTheEditorLoadsByNameAndThePreviewExist)

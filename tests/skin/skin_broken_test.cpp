@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -198,6 +199,45 @@ TEST_F(BrokenSkins, ReloadingReleasesTheOldBitmaps)
     std::getline(in, line);
     EXPECT_EQ(line, "cp \"k.png\" archive/");
     EXPECT_EQ(skin.dumpSkinBitmaps((dir + "no/such/dir/x").c_str()), 0);
+
+    // Letting go of the images keeps the records; nothing is released twice.
+    skin.forgetBitmaps();
+    EXPECT_EQ(skin.getBitmap(202), nullptr);
+    EXPECT_EQ(skin.getBitmapCount(), 1);
+    skin.deleteBitmaps();
+    EXPECT_EQ(skin.getBitmapCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SkinTables, ReadyMadeRecordsAndBuiltInImages)
+{
+    skin_entry_t table[3] = {};
+    table[0].id = 212;
+    std::snprintf(table[0].bitmap, sizeof table[0].bitmap, "trimknob.png");
+    table[0].w = 24;
+    table[0].h = 24;
+    table[0].resourceId = 7;
+    table[1] = table[0];
+    table[1].id = 205;  // same picture: loaded once
+    table[2].id = 0;    // no resource: not loaded
+    std::snprintf(table[2].bitmap, sizeof table[2].bitmap, "background.png");
+    table[2].w = table[2].h = 10;
+
+    Skin skin;
+    skin.setSkin(table, 3, "Built In");
+    EXPECT_STREQ(skin.getName(), "Built In");
+    ASSERT_EQ(skin.getElementCount(), 3);
+    EXPECT_EQ(skin.loadResources(), 1);
+    EXPECT_EQ(skin.getBitmapCount(), 1);
+    ASSERT_NE(skin.getBitmap(212), nullptr);
+    EXPECT_EQ(skin.getBitmap(212), skin.getBitmap(205));
+    EXPECT_EQ(skin.getBitmap(0), nullptr);
+
+    skin.setSkin(table, -5, "Empty");
+    EXPECT_EQ(skin.getElementCount(), 0);
 }
 
 }  // namespace

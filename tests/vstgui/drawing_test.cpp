@@ -175,3 +175,23 @@ TEST(CBitmapPixelAccessTest, ReadsWritesAndRefusesOutside) {
     CBitmap empty("/no/such.png");
     EXPECT_EQ(CBitmapPixelAccess::create(&empty), nullptr);
 }
+
+TEST(DrawingTest, LabelsDrawBackTextAndFrameUnlessTransparent) {
+    TestFrame frame(100, 40);
+    auto* solid = new CTextLabel(CRect(0, 0, 100, 20), "MMMM");
+    solid->setBackColor(CColor(40, 40, 40));
+    solid->setFrameColor(CColor(60, 60, 60));
+    solid->setFontColor(CColor(255, 255, 255));
+    auto* clear = new CTextLabel(CRect(0, 20, 100, 40), "");
+    clear->setBackColor(kTransparentCColor);
+    clear->setFrameColor(kTransparentCColor);
+    frame->addView(solid);
+    frame->addView(clear);
+    EXPECT_EQ(frame.pixel(0, 0), CColor(60, 60, 60));   // frame
+    EXPECT_EQ(frame.pixel(2, 2), CColor(40, 40, 40));   // back
+    EXPECT_EQ(frame.pixel(50, 30).alpha, 0);            // nothing at all
+    int white = 0;
+    for (int x = 30; x < 70; x++)
+        for (int y = 4; y < 16; y++) white += frame.pixel(x, y).red > 200;
+    EXPECT_GT(white, 10);  // the centred text
+}

@@ -153,3 +153,20 @@ TEST(CAnimKnobTest, SecondConstructorCountsImagesFromBitmap) {
     EXPECT_FALSE(knob.isTypeOf("CKickButton"));
     strip->forget();
 }
+
+TEST(CKnobTest, ArrowKeysStepTheFocusedKnob) {
+    KnobRig rig(kLinearMode);
+    rig.knob->setValue(0.5f);
+    EXPECT_FALSE(rig.frame.key(0, VKEY_UP));  // not focused yet
+    rig.frame.down(70, 70);
+    rig.frame.up(70, 70);
+    EXPECT_EQ(rig.frame->getFocusView(), rig.knob);
+    struct Case { unsigned char virt, mods; float expect; };
+    for (const Case& c : {Case{VKEY_UP, 0, 0.6f}, Case{VKEY_LEFT, 0, 0.5f}, Case{VKEY_RIGHT, MODIFIER_SHIFT, 0.51f}}) {
+        EXPECT_TRUE(rig.frame.key(0, c.virt, c.mods));
+        EXPECT_NEAR(rig.knob->getValue(), c.expect, 1e-5);
+    }
+    EXPECT_FALSE(rig.frame.key('a'));  // other keys pass
+    EXPECT_EQ(rig.listener.heard.size(), 3u);
+    EXPECT_TRUE(rig.editor.balanced());
+}

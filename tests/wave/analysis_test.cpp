@@ -92,22 +92,34 @@ TEST(WaveMeasures, RangesAndEmptyRanges)
     EXPECT_EQ(*none[2], 0.f);
 }
 
-// At 44.1 kHz a period of 400 samples (110.25 Hz) is note 45 and one of 401
-// samples (109.98 Hz) note 44: the note number is truncated.
-TEST(WaveAnalysis, NoteNumberIsTruncated)
+// The note is the nearest one: at 44.1 kHz periods of 400 and 401 samples
+// (110.25 and 109.98 Hz) are both A2 (45), and C2 five cents flat or sharp
+// is C2. Just below and above the half-way point between B1 and C2 split.
+TEST(WaveAnalysis, NoteNumberIsTheNearest)
 {
-    WaveBuffer b(4 * 11025, 44100);
-    addSaw(b, 0, 7000, 400, 400, 0.4f);
-    addSaw(b, 11025, 7000, 401, 401, 0.4f);
-    // Five cents either side of C2.
-    addSaw(b, 22050, 7000, 44100.0 / noteFrequency(36, -5), 44100.0 / noteFrequency(36, -5), 0.4f);
-    addSaw(b, 33075, 7000, 44100.0 / noteFrequency(36, 5), 44100.0 / noteFrequency(36, 5), 0.4f);
-    const Result r = analyse(b, 4);
+    const double periods[] = {400, 401, 44100.0 / noteFrequency(36, -5), 44100.0 / noteFrequency(36, 5),
+                              44100.0 / noteFrequency(35, 48), 44100.0 / noteFrequency(35, 52)};
+    WaveBuffer b(6 * 11025, 44100);
+    for (int i = 0; i < 6; ++i)
+        addSaw(b, i * 11025, 7000, periods[i], periods[i], 0.4f);
+    const Result r = analyse(b, 6);
     EXPECT_EQ(r.ret, 1);
-    EXPECT_EQ(r.notes, (std::vector<int>{45, 44, 35, 36}));
-    EXPECT_EQ(r.gates, (std::vector<int>{1, 1, 1, 1}));
-    EXPECT_EQ(r.accents, (std::vector<int>{0, 0, 0, 0}));
-    EXPECT_EQ(r.slides, (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(r.notes, (std::vector<int>{45, 45, 36, 36, 35, 36}));
+    EXPECT_EQ(r.gates, (std::vector<int>(6, 1)));
+    EXPECT_EQ(r.accents, (std::vector<int>(6, 0)));
+    EXPECT_EQ(r.slides, (std::vector<int>(6, 0)));
+}
+
+// A low note gives few periods, and a first period never joins a run: the
+// mean of the periods there are is its pitch.
+TEST(WaveAnalysis, LowNoteWithTwoPeriods)
+{
+    const double p = 44100.0 / noteFrequency(24);  // 1349 samples
+    WaveBuffer b(4 * 5513, 44100);
+    addSaw(b, 5513, 2800, p, p, 0.6f);
+    const Result r = analyse(b, 4);
+    EXPECT_EQ(r.gates, (std::vector<int>{0, 1, 0, 0}));
+    EXPECT_EQ(r.notes[1], 24);
 }
 
 struct Step {
@@ -157,8 +169,8 @@ TEST(WaveAnalysis, AfterASlideTheGlideTargetIsReported)
         int note;
     } cases[] = {
         {401, 300, true, 50},   // pitch rises: the smallest period, 147 Hz
-        {300, 401, true, 44},   // pitch falls: the largest period
-        {401, 401, true, 44},   // steady after a slide
+        {300, 401, true, 45},   // pitch falls: the largest period
+        {401, 401, true, 45},   // steady after a slide
         {401, 300, false, 48},  // no slide before: the average of the periods (about 334)
     };
     for (const Case& c : cases) {
@@ -178,8 +190,7 @@ TEST(WaveAnalysis, AfterASlideTheGlideTargetIsReported)
 }
 
 // A bar of decaying saw notes with rests, accents and slides comes back
-// step for step at both rates when it is tuned a little sharp (the note
-// number is truncated).
+// step for step at both rates, tuned a few cents off.
 TEST(WaveAnalysis, SynthesizedBarComesBackExactly)
 {
     // The level carries through a slide, so an accent shows on the step
@@ -192,7 +203,7 @@ TEST(WaveAnalysis, SynthesizedBarComesBackExactly)
         SCOPED_TRACE(rate);
         const int seg = rate / 4;  // 16ths at 60 bpm
         WaveBuffer b(16 * seg, (float)rate);
-        renderLine(b, line, seg, 8.0);
+        renderLine(b, line, seg, rate == 44100 ? 8.0 : -8.0);
         const Result r = analyse(b, 16);
         for (int i = 0; i < 16; ++i) {
             SCOPED_TRACE(i);

@@ -788,7 +788,9 @@ void makeBackground()
 
 void makeResources()
 {
-    // About box
+    // About box. The editor writes the version line in white into the box
+    // 280 x 13 at (17, 160) and takes the top 50 pixels as the link to the
+    // maker's web page; the picture leaves both readable.
     {
         const int w = 420, h = 240;
         Canvas c(w, h);
@@ -799,16 +801,32 @@ void makeResources()
         setRgb(cr, kOrange);
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
-        font(cr, 48);
+        cairo_rectangle(cr, 2, 2, w - 4, 48);
+        cairo_set_source_rgb(cr, 0.20, 0.20, 0.22);
+        cairo_fill(cr);
+        font(cr, 12);
         setRgb(cr, kLabelLight);
-        textCentred(cr, "ZOX2", w / 2.0, 110);
-        font(cr, 13);
+        textCentred(cr, "Kelvarin", w / 2.0, 24);
+        font(cr, 9, false);
+        cairo_set_source_rgb(cr, 0.70, 0.70, 0.72);
+        textCentred(cr, "click here on closing to visit the maker", w / 2.0, 40);
+        font(cr, 40);
+        setRgb(cr, kLabelLight);
+        textCentred(cr, "ZOX2", 157, 100);
+        font(cr, 11);
         setRgb(cr, kOrange);
-        textCentred(cr, "ACID BASS LINE SYNTHESIZER", w / 2.0, 140);
-        font(cr, 11, false);
-        cairo_set_source_rgb(cr, 0.75, 0.75, 0.77);
-        textCentred(cr, "Kelvarin", w / 2.0, 176);
-        textCentred(cr, "click to close", w / 2.0, 220);
+        textCentred(cr, "ACID BASS LINE SYNTHESIZER", 157, 141);
+        roundRect(cr, 17, 157, 280, 19, 4);
+        cairo_set_source_rgb(cr, 0.05, 0.05, 0.06);
+        cairo_fill(cr);
+        cairo_save(cr);
+        cairo_translate(cr, 358, 118);
+        cairo_scale(cr, 1.7, 1.7);
+        drawKnobFrame(cr, 0, 0, 0.72);
+        cairo_restore(cr);
+        font(cr, 9, false);
+        cairo_set_source_rgb(cr, 0.70, 0.70, 0.72);
+        textCentred(cr, "click to close", w / 2.0, 224);
         c.finish("Resources/splashscreen.png");
     }
     // A small beetle in three steps.
@@ -841,7 +859,9 @@ void makeResources()
         }
         c.finish("Resources/bug.png");
     }
-    // The hidden effects panel: plates behind the four knob groups.
+    // The hidden effects panel. The editor puts 17 knobs of 22 x 22 on it that
+    // draw only a pointer line (orange on the first plate, dark on the
+    // others), so the panel carries the dials the lines turn on.
     {
         const int w = 690, h = 80;
         Canvas c(w, h);
@@ -850,15 +870,60 @@ void makeResources()
         struct Plate {
             double x, w;
             const char* title;
+            bool dark;
         };
-        const Plate plates[] = {{14, 120, "FILTER"}, {198, 106, "DRIVE"}, {374, 120, "SHAPE"}, {552, 134, "EFFECT"}};
+        const Plate plates[] = {{14, 120, "FILTER", true},
+                                {198, 106, "DRIVE", false},
+                                {374, 120, "SHAPE", false},
+                                {552, 134, "EFFECT", false}};
         for (const Plate& p : plates) {
-            roundRect(cr, p.x, 6, p.w, 68, 6);
-            cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+            roundRect(cr, p.x, 4, p.w, 72, 6);
+            if (p.dark)
+                cairo_set_source_rgb(cr, 0.14, 0.14, 0.15);
+            else
+                cairo_set_source_rgb(cr, 0.80, 0.80, 0.78);
             cairo_fill(cr);
-            font(cr, 9);
-            setRgb(cr, kLabelLight);
-            textCentred(cr, p.title, p.x + p.w / 2.0, 17);
+            font(cr, 8);
+            if (p.dark)
+                setRgb(cr, kLabelLight);
+            else
+                setRgb(cr, kInk);
+            textCentred(cr, p.title, p.x + p.w / 2.0, 13);
+        }
+        static const int knobs[17][2] = {{28, 46},  {55, 46},  {83, 46},  {70, 20},  {98, 20},  {212, 45},
+                                         {240, 45}, {268, 45}, {388, 45}, {416, 45}, {444, 45}, {431, 20},
+                                         {458, 20}, {566, 45}, {595, 45}, {623, 45}, {651, 45}};
+        for (int i = 0; i < 17; ++i) {
+            const bool dark = i < 5;
+            const double cx = knobs[i][0] + 11, cy = knobs[i][1] + 11;
+            cairo_new_path(cr);
+            cairo_arc(cr, cx, cy, 10.5, 0, 2 * kPi);
+            cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - 11, 0, cy + 11);
+            if (dark) {
+                cairo_pattern_add_color_stop_rgb(p, 0, 0.36, 0.36, 0.38);
+                cairo_pattern_add_color_stop_rgb(p, 1, 0.18, 0.18, 0.19);
+            } else {
+                cairo_pattern_add_color_stop_rgb(p, 0, 0.98, 0.98, 0.97);
+                cairo_pattern_add_color_stop_rgb(p, 1, 0.70, 0.70, 0.69);
+            }
+            cairo_set_source(cr, p);
+            cairo_fill_preserve(cr);
+            cairo_pattern_destroy(p);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+            // the pointer's sweep, -140 to +140 degrees
+            cairo_set_line_width(cr, 0.8);
+            for (int t = 0; t <= 6; ++t) {
+                const double a = (-140.0 + t * 280.0 / 6) * kPi / 180.0;
+                cairo_move_to(cr, cx + std::sin(a) * 10.5, cy - std::cos(a) * 10.5);
+                cairo_line_to(cr, cx + std::sin(a) * 12.5, cy - std::cos(a) * 12.5);
+            }
+            if (dark)
+                setRgb(cr, kLabelLight);
+            else
+                setRgb(cr, kInk);
+            cairo_stroke(cr);
         }
         c.finish("Resources/stompboxes.png");
     }

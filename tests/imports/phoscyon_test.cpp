@@ -1,0 +1,202 @@
+// Phoscyon pattern banks (".ph" text): a hand-written fixture, short and
+// garbage lines, and a seeded fuzz loop.
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+void spit(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+// Two patterns. Columns: note, down, up, gate, accent, slide, three unused.
+const char kFixture[] =
+    "16 0 0\n"
+    "0 0 0 1 0 0 0 0 0\n"
+    "0 1 1 1 0 0 0 0 0\n"     // up and down: an octave up, no down
+    "5 0 0 1 1 1 0 0 0\n"
+    "11 1 0 1 0 0 0 0 0\n"
+    "3 0 1 0 0 0 0 0 0\n"     // up without gate
+    "2 0 0 5 0 0 0 0 0\n"     // any non-zero is on: gate, nothing else
+    "40 0 0 1 0 0 0 0 0\n"    // out of range pitch
+    "-3 0 0 1 0 0 0 0 0\n"
+    "7 0 0 1 0 1 0 0 0\n"
+    "\n"                       // blank lines are skipped
+    "7 0 0 1 0 0 0 0 0 12 13\n"  // extra numbers are ignored
+    "9 0 0 0 0 0 0 0 0\n"
+    "9 0 0 1 1 0 0 0 0\n"
+    "0 0 1 1 0 1 0 0 0\n"
+    "0 0 0 1 0 0 0 0 0\n"
+    "4 1 0 1 1 0 0 0 0\n"
+    "0 0 0 1 0 0 0 0 0\n"
+    "8 1 2\n"
+    "2 0 0 1 0 0 0 0 0\n"
+    "2 0 0 1 0 0 0 0 0\n"
+    "2 0 0 1 0 0 0 0 0\n"
+    "2 0 0 1 0 0 0 0 0\n"
+    "2 0 0 1 0 0 0 0 0\n"
+    "2 0 0 1 0 0 0 0 0\n"
+    "2 0 0 1 0 0 0 0 0\n"
+    "2 0 0 1 0 0 0 0 0\n"
+    "6 0 0 1 0 0 0 0 0\n"
+    "6 0 0 1 0 0 0 0 0\n"
+    "6 0 0 1 0 0 0 0 0\n"
+    "6 0 0 1 0 0 0 0 0\n"
+    "6 0 0 1 0 0 0 0 0\n"
+    "6 0 0 1 0 0 0 0 0\n"
+    "6 0 0 1 0 0 0 0 0\n"
+    "6 0 0 1 0 0 0 0 1\n";
+
+struct Phoscyon : ::testing::Test {
+    TempDataFolder data;
+    TestHost host;
+    std::unique_ptr<Zuz303> engine = makeEngine(host);
+    std::string path = data.file("bank.ph");
+    Zuz303Pattern* p = engine->getPatternsPtr();
+
+    void SetUp() override
+    {
+        // Recognisable content in the steps an import must not touch.
+        for (int n = 0; n < 4; ++n)
+            for (int j = 0; j < 64; ++j)
+                p[n].StoreNote(j, step_t{(uint8_t)(j % 12), kStepTie});
+    }
+};
+}  // namespace
+
+TEST_F(Phoscyon, HandWrittenBankImports)
+{
+    spit(path, kFixture);
+    const Zuz303Pattern third = p[2];
+    ASSERT_EQ(engine->importForeignPatterns(path.c_str()), 1);
+
+    const struct {
+        int pitch, flags;
+    } want[16] = {
+        {0, kStepGate},
+        {12, kStepGate | kStepUp},
+        {5, kStepGate | kStepAccent | kStepSlide},
+        {11, kStepGate | kStepDown},
+        {3, kStepUp},
+        {2, kStepGate},
+        {31, kStepGate},
+        {0, kStepGate},
+        {7, kStepGate | kStepSlide},
+        {7, kStepGate},
+        {9, 0},
+        {9, kStepGate | kStepAccent},
+        {0, kStepGate | kStepUp | kStepSlide},
+        {0, kStepGate},
+        {4, kStepGate | kStepDown | kStepAccent},
+        {0, kStepGate},
+    };
+    EXPECT_EQ(p[0].getLength(), 16);
+    for (int j = 0; j < 16; ++j) {
+        EXPECT_EQ(p[0].FetchNote(j)->pitch, want[j].pitch) << j;
+        EXPECT_EQ(p[0].FetchNote(j)->flags, want[j].flags) << j;
+    }
+    // Pattern 1 has length 8 but all 16 steps are written; 16..63 stay.
+    EXPECT_EQ(p[1].getLength(), 8);
+    EXPECT_EQ(p[1].FetchNote(15)->pitch, 6);
+    EXPECT_EQ(p[1].FetchNote(16)->flags, kStepTie);
+    EXPECT_EQ(p[0].FetchNote(40)->flags, kStepTie);
+    // The file ends there: the other patterns are untouched.
+    EXPECT_EQ(std::memcmp(&p[2], &third, sizeof(third)), 0);
+    EXPECT_EQ(engine->importForeignPatterns(data.file("missing.ph").c_str()), 0);
+    EXPECT_EQ(engine->importForeignPatterns(data.file("bank.txt").c_str()), 0) << "neither .rbs nor .ph";
+}
+
+// A pattern whose numbers run out is not written at all; the ones before it are.
+TEST_F(Phoscyon, ShortAndGarbageLinesNeverReachAPattern)
+{
+    const std::string good(kFixture);
+    const size_t second = good.find("8 1 2\n");
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"short step line", good.substr(0, second) + "8 1 2\n2 0 0 1 0 0 0 0 0\n1 0 0 1\n"},
+        {"garbage step line", good.substr(0, second) + "8 1 2\nx y z 1 0 0 0 0 0\n"},
+        {"overflowing number", good.substr(0, second) + "8 1 2\n99999999999999999999 0 0 1 0 0 0 0 0\n"},
+        {"short header", good.substr(0, second) + "8 1\n"},
+        {"file ends inside", good.substr(0, second) + "8 1 2\n2 0 0 1 0 0 0 0 0\n"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const Zuz303Pattern secondBefore = p[1];
+        spit(path, c.text);
+        ASSERT_EQ(engine->importPhoscyonPatterns(path.c_str()), 1);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(p[0].FetchNote(1)->pitch, 12) << "the whole pattern before is imported";
+        EXPECT_EQ(std::memcmp(&p[1], &secondBefore, sizeof(Zuz303Pattern)), 0);
+    }
+
+    // A bad first header leaves everything.
+    SetUp();
+    const std::vector<Zuz303Pattern> before(p, p + kNumPatterns);
+    spit(path, "not a phoscyon file\n");
+    ASSERT_EQ(engine->importPhoscyonPatterns(path.c_str()), 1);
+    EXPECT_EQ(std::memcmp(p, before.data(), sizeof(Zuz303Pattern) * kNumPatterns), 0);
+}
+
+TEST_F(Phoscyon, FullBankStopsAtOneHundredTwentyEight)
+{
+    std::string text;
+    for (int n = 0; n < 130; ++n) {
+        text += std::to_string(n % 64 + 1) + " 0 0\n";
+        for (int j = 0; j < 16; ++j)
+            text += std::to_string((n + j) % 13) + " 0 0 1 0 0 0 0 0\n";
+    }
+    spit(path, text);
+    ASSERT_EQ(engine->importPhoscyonPatterns(path.c_str()), 1);
+    for (int n = 0; n < kNumPatterns; ++n) {
+        ASSERT_EQ(p[n].getLength(), n % 64 + 1);
+        ASSERT_EQ(p[n].FetchNote(15)->pitch, (n + 15) % 13);
+    }
+}
+
+TEST_F(Phoscyon, SeededFuzzOfTheBankReader)
+{
+    std::mt19937 rng(1337);
+    const std::string base(kFixture);
+    for (int round = 0; round < 400; ++round) {
+        std::string s = base;
+        for (int e = 1 + (int)(rng() % 6); e > 0 && !s.empty(); --e) {
+            const size_t at = rng() % s.size();
+            switch (rng() % 4) {
+            case 0:
+                s[at] = (char)rng();
+                break;
+            case 1:
+                s.insert(at, std::to_string((int)rng()));
+                break;
+            case 2:
+                s.erase(at, 1 + rng() % 30);
+                break;
+            default:
+                s.insert(at, "\n");
+                break;
+            }
+        }
+        spit(path, s);
+        ASSERT_EQ(engine->importPhoscyonPatterns(path.c_str()), 1);
+        for (int n = 0; n < 4; ++n) {
+            ASSERT_GE(p[n].getLength(), 1);
+            ASSERT_LE(p[n].getLength(), 64);
+            for (int j = 0; j < 64; ++j) {
+                ASSERT_LE(p[n].FetchNote(j)->pitch, 31);
+                // Imported steps carry only the five step flags; untouched ones their tie.
+                const int f = p[n].FetchNote(j)->flags;
+                ASSERT_TRUE(f == kStepTie || (f & ~0x1F) == 0) << f;
+            }
+        }
+    }
+}
