@@ -3,7 +3,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <cairo-xlib.h>
 #include <cairo.h>
 #include <poll.h>
 
@@ -50,6 +49,33 @@ private:
 };
 
 std::function<void(unsigned long)> gPopupObserver;
+
+// The frame's image is 32-bit native-order ARGB: on a 24- or 32-bit true
+// colour visual with the usual masks it goes to the window as it is.
+bool visualFits(Visual* v, int depth) {
+    return (depth == 24 || depth == 32) && v && v->red_mask == 0xff0000 && v->green_mask == 0xff00 &&
+           v->blue_mask == 0xff;
+}
+
+void putImage(Display* d, Window w, Visual* v, int depth, cairo_surface_t* img, int x, int y, int width, int height) {
+    cairo_surface_flush(img);
+    const int iw = cairo_image_surface_get_width(img), ih = cairo_image_surface_get_height(img);
+    x = std::max(0, x);
+    y = std::max(0, y);
+    width = std::min(width, iw - x);
+    height = std::min(height, ih - y);
+    if (width <= 0 || height <= 0) return;
+    XImage* xi = XCreateImage(d, v, depth, ZPixmap, 0, reinterpret_cast<char*>(cairo_image_surface_get_data(img)),
+                              iw, ih, 32, cairo_image_surface_get_stride(img));
+    if (!xi) return;
+    const uint32_t probe = 1;
+    xi->byte_order = *reinterpret_cast<const uint8_t*>(&probe) ? LSBFirst : MSBFirst;
+    GC gc = XCreateGC(d, w, 0, nullptr);
+    XPutImage(d, w, gc, xi, x, y, x, y, width, height);
+    XFreeGC(d, gc);
+    xi->data = nullptr;  // the surface keeps its pixels
+    XDestroyImage(xi);
+}
 
 int32_t modifiersOf(unsigned int state) {
     int32_t m = 0;
@@ -137,6 +163,7 @@ bool CX11PlatformFrame::open(const CRect& size) {
     ErrorTrap trap(display);
     XWindowAttributes pa;
     if (!XGetWindowAttributes(display, parent, &pa) || trap.failed()) return false;
+    if (!visualFits(pa.visual, pa.depth)) return false;
     XSetWindowAttributes wa;
     std::memset(&wa, 0, sizeof(wa));
     wa.event_mask = kWindowEvents;
@@ -149,14 +176,12 @@ bool CX11PlatformFrame::open(const CRect& size) {
     visual = pa.visual;
     depth = pa.depth;
     image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    windowSurface = cairo_xlib_surface_create(display, window, pa.visual, width, height);
     XMapWindow(display, window);
     XFlush(display);
     return cairo_surface_status(image) == CAIRO_STATUS_SUCCESS;
 }
 
 CX11PlatformFrame::~CX11PlatformFrame() {
-    if (windowSurface) cairo_surface_destroy(windowSurface);
     if (image) cairo_surface_destroy(image);
     if (display) {
         if (window && !windowGone) {
@@ -182,23 +207,16 @@ bool CX11PlatformFrame::setSize(const CRect& size) {
     height = h;
     if (!windowGone) {
         XResizeWindow(display, window, width, height);
-        cairo_xlib_surface_set_size(windowSurface, width, height);
         XFlush(display);
     }
     return true;
 }
 
 void CX11PlatformFrame::present(const CRect& r) {
-    if (windowGone || !image || !windowSurface) return;
-    cairo_surface_flush(image);
-    cairo_t* cr = cairo_create(windowSurface);
-    cairo_rectangle(cr, r.left, r.top, r.getWidth(), r.getHeight());
-    cairo_clip(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, image, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(windowSurface);
+    if (windowGone || !image) return;
+    const int x = int(r.left), y = int(r.top);
+    putImage(display, window, static_cast<Visual*>(visual), depth, image, x, y, int(r.right + 0.999) - x,
+             int(r.bottom + 0.999) - y);
     XFlush(display);
 }
 
@@ -323,7 +341,6 @@ void CX11PlatformFrame::handleEvent(XEvent& e) {
 struct CX11PlatformFrame::PopupLevel {
     COptionMenu* menu = nullptr;
     Window win = 0;
-    cairo_surface_t* surface = nullptr;
     int x = 0, y = 0, w = 0, h = 0;  // root coordinates
     int highlighted = -1;
     std::vector<int> tops, heights;  // per entry, in the window
@@ -374,11 +391,9 @@ bool CX11PlatformFrame::openLevel(std::vector<PopupLevel*>& levels, COptionMenu*
     wa.event_mask = kPopupEvents;
     wa.background_pixmap = None;
     Window root = DefaultRootWindow(display);
-    Visual* v = DefaultVisual(display, DefaultScreen(display));
     level->win = XCreateWindow(display, root, level->x, level->y, level->w, level->h, 0, CopyFromParent,
                                InputOutput, CopyFromParent, CWOverrideRedirect | CWSaveUnder | CWEventMask | CWBackPixmap,
                                &wa);
-    level->surface = cairo_xlib_surface_create(display, level->win, v, level->w, level->h);
     XMapRaised(display, level->win);
     XFlush(display);
     levels.push_back(level);
@@ -389,7 +404,6 @@ void CX11PlatformFrame::closeLevelsFrom(std::vector<PopupLevel*>& levels, size_t
     while (levels.size() > first) {
         PopupLevel* l = levels.back();
         levels.pop_back();
-        cairo_surface_destroy(l->surface);
         XDestroyWindow(display, l->win);
         delete l;
     }
@@ -444,13 +458,9 @@ void CX11PlatformFrame::drawLevel(PopupLevel* level) {
             c.setLineWidth(1);
         }
     }
-    cairo_surface_flush(img);
-    cairo_t* cr = cairo_create(level->surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, img, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(level->surface);
+    Display* d = display;
+    putImage(d, level->win, DefaultVisual(d, DefaultScreen(d)), DefaultDepth(d, DefaultScreen(d)), img, 0, 0,
+             level->w, level->h);
     cairo_surface_destroy(img);
     XFlush(display);
 }
@@ -536,9 +546,10 @@ bool CX11PlatformFrame::popupMenu(COptionMenu* root, const CPoint& where, COptio
         }
         XEvent e;
         XNextEvent(display, &e);
-        if (e.xany.window == window) {
-            // The frame's own window keeps drawing; its input belongs to the popup now.
-            if (e.type == Expose || e.type == DestroyNotify) handleEvent(e);
+        if (e.xany.window == window && (e.type == Expose || e.type == DestroyNotify)) {
+            // The frame's own window keeps drawing; its input belongs to the
+            // popup now and is taken below by its place on the screen.
+            handleEvent(e);
             if (windowGone) done = true;
             continue;
         }

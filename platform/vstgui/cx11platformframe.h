@@ -61,7 +61,6 @@ private:
     void* visual = nullptr;
     int depth = 0;
     cairo_surface_t* image = nullptr;       // what the frame draws into
-    cairo_surface_t* windowSurface = nullptr;
     int width = 0, height = 0;
     bool windowGone = false;
     bool grabbed = false;

@@ -42,7 +42,7 @@ public:
         int fds[2];
         if (pipe(fds) != 0) return;
         std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -78,6 +78,15 @@ public:
 };
 
 VirtualX* gX = nullptr;
+pid_t gServerPid = 0;
+
+// A test stuck in a popup must neither hang the suite nor leave the server behind.
+void onAlarm(int) {
+    static const char msg[] = "x11 test timed out\n";
+    if (write(2, msg, sizeof(msg) - 1) < 0) {}
+    if (gServerPid) kill(gServerPid, SIGTERM);
+    _exit(3);
+}
 
 bool haveXvfb() {
     const char* path = std::getenv("PATH");
@@ -186,7 +195,7 @@ class HostWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!gX || !gX->running()) GTEST_SKIP() << "no Xvfb on this machine";
-        alarm(60);  // a popup that never closes must not hang the suite
+        alarm(30);
         dpy = XOpenDisplay(gX->name.c_str());
         ASSERT_NE(dpy, nullptr);
         parent = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, kWidth, kHeight, 0, 0, 0);
@@ -236,6 +245,13 @@ protected:
         }
         return false;
     }
+    unsigned rootChildren() {
+        Window root, par, *kids = nullptr;
+        unsigned n = 0;
+        XQueryTree(dpy, DefaultRootWindow(dpy), &root, &par, &kids, &n);
+        if (kids) XFree(kids);
+        return n;
+    }
     void moveTo(int x, int y) { XTestFakeMotionEvent(dpy, -1, x, y, CurrentTime); }
     void button(unsigned b, bool down) { XTestFakeButtonEvent(dpy, b, down, CurrentTime); }
     void click(int x, int y, unsigned b = 1) {
@@ -263,6 +279,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     VirtualX* x = haveXvfb() ? new VirtualX : nullptr;
     gX = x;
+    if (x) gServerPid = x->pid;
+    signal(SIGALRM, onAlarm);
     int r = RUN_ALL_TESTS();
     gX = nullptr;
     delete x;
@@ -389,7 +407,7 @@ TEST_F(HostWindow, OptionMenuPopsUpAndReturnsThePick) {
         {"press outside", [&](int, int, int) { click(600, 450); }, nullptr, -1},
         {"separator does nothing, then up and return",
          [&](int x, int y, int) {
-             click(x + 20, entryY(y, 2));
+             click(x + 20, y + border + 2 * item + sep / 2);
              key(XK_Up);
              key(XK_Return);
          },
@@ -406,6 +424,7 @@ TEST_F(HostWindow, OptionMenuPopsUpAndReturnsThePick) {
             XGetGeometry(dpy, w, &r, &x, &y, &width, &height, &bw, &depth);
             c.act(x, y, int(width));
         });
+        const unsigned topLevels = rootChildren();
         menu->setValue(2);
         ed->controls.submenu->setValue(0);
         ed->log.heard.clear();
@@ -424,12 +443,7 @@ TEST_F(HostWindow, OptionMenuPopsUpAndReturnsThePick) {
             EXPECT_EQ(int(menu->getValue()), 2);
             EXPECT_TRUE(ed->log.heard.empty());
         }
-        // The popup is gone: the root holds only the host's window again.
-        Window root, par, *kids = nullptr;
-        unsigned n = 0;
-        XQueryTree(dpy, DefaultRootWindow(dpy), &root, &par, &kids, &n);
-        EXPECT_EQ(n, 1u);
-        if (kids) XFree(kids);
+        EXPECT_EQ(rootChildren(), topLevels) << "the popups are gone";
     }
     effect->call(effEditClose);
 }
