@@ -1,5 +1,6 @@
 // Front-panel step programming in both button layouts, from the buttons and
 // from MIDI keys with key programming on.
+#include "recordingengine.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -8,30 +9,6 @@
 #include <vector>
 
 namespace {
-
-// Records what the engine sends at once and what it queues.
-class RecordingEngine : public Zuz303 {
-public:
-    RecordingEngine() : Zuz303(TestHost::callback) {}
-    int sendMidiMessage(int delta, char status, char data1, char data2) override
-    {
-        sentNow.push_back({delta, (unsigned char)status, (unsigned char)data1, (unsigned char)data2});
-        return 1;
-    }
-    void addMidiOutEvent(int delta, char status, char data1, char data2) override
-    {
-        queued.push_back({delta, (unsigned char)status, (unsigned char)data1, (unsigned char)data2});
-    }
-    struct Msg {
-        int delta;
-        unsigned char status, data1, data2;
-        bool operator==(const Msg& o) const
-        {
-            return delta == o.delta && status == o.status && data1 == o.data1 && data2 == o.data2;
-        }
-    };
-    std::vector<Msg> sentNow, queued;
-};
 
 struct Step {
     int index, pitch, flags;
