@@ -83,6 +83,8 @@ public:
     void setAlphaValue(float alpha);
     float getAlphaValue() const { return alphaValue; }
 
+    // Resizes the view to what it shows; false when it cannot.
+    virtual bool sizeToFit() { return false; }
     virtual void takeFocus() {}
     virtual void looseFocus() {}
 

@@ -228,9 +228,6 @@ public:
     void applyConfigValue(const char* key, const char* value);  // one "key = value" of ReadConfig
     // (end of section)
 
-    // ---- pattern model and edits ----
-    // (end of section)
-
     // ---- voice: oscillator, envelopes, filter (zuz303_voice*.cpp) ----
     float voiceSampleRate = 44100.f;
     // Start-up and shutdown hooks, called by initProcess / the destructor in order.
@@ -248,13 +245,13 @@ public:
     void NoteOn(int note, int velocity, int = 0);
     void NoteOff(int = 0, int = 0);
     void SlideTo(int note, int velocity, int = 0);
-    float noteFrequency(int note) const;
+    float noteFrequency(int note) const;  // the note table TuningMode picks, note clamped to 0..127
     // The output soft clipper (bounded by 2) and the DC remover behind it.
     float clipOutput(float y)
     {
         y = 2 * rtanh((float)(y * 0.5));
         return (float)(y - dcRemover.QIntegrate(y, 0.001));
-    }  // the note table TuningMode picks, note clamped to 0..127
+    }
     // Voice inputs, copied from the parameters once per slice; they only store.
     void setWaveform(float x) { waveformIn = x; }
     void setTuning(float x) { tuningIn = x; }

@@ -170,3 +170,33 @@ TEST_F(PluginTest, RendersFiniteAudioThroughTheHostLayer)
 }
 
 }  // namespace
+
+#include <dlfcn.h>
+
+namespace {
+
+VstIntPtr VSTCALLBACK versionOnly(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? kVstVersion : 0;
+}
+
+TEST(PluginLibrary, ExportsBothEntryPointsAndNothingElse)
+{
+    TempDataFolder data;
+    void* lib = dlopen(ZOX2_SO_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(lib) << dlerror();
+    typedef AEffect* (*Entry)(audioMasterCallback);
+    for (const char* name : {"VSTPluginMain", "main"}) {
+        auto entry = (Entry)dlsym(lib, name);
+        ASSERT_TRUE(entry) << name;
+        AEffect* e = entry(versionOnly);
+        ASSERT_TRUE(e) << name;
+        EXPECT_EQ(e->magic, kEffectMagic);
+        e->dispatcher(e, effClose, 0, 0, nullptr, 0);
+    }
+    EXPECT_EQ(dlsym(lib, "createEffectInstance"), nullptr);
+    EXPECT_EQ(dlsym(lib, "_Z10check_pathPc"), nullptr) << "library internals stay private";
+    dlclose(lib);
+}
+
+}  // namespace
