@@ -43,7 +43,7 @@ CScrollMultipleDigits::CScrollMultipleDigits(const CRect& s, CControlListener* l
     for (int32_t i = 0; i < digitCount; i++) top *= 10;
     setMin(0);
     setMax(static_cast<float>(top - 1));
-    CControl::setValue(initialValue);
+    CControl::setValue(std::isnan(initialValue) ? 0.f : initialValue);
     setDirty(false);
 }
 
@@ -70,7 +70,9 @@ int32_t CScrollMultipleDigits::getDigit(int32_t i) const {
     if (i < 0 || i >= digitCount) return 0;
     int32_t top = static_cast<int32_t>(vmax);
     float whole = std::trunc(value);
-    int32_t n = whole >= vmax ? top : (whole < vmin ? static_cast<int32_t>(vmin) : static_cast<int32_t>(whole));
+    int32_t n = static_cast<int32_t>(vmin);
+    if (whole >= vmax) n = top;
+    else if (whole >= vmin) n = static_cast<int32_t>(whole);
     int32_t d = (top + 1) / 10;
     int32_t digit = 0;
     for (int32_t k = 0; k <= i && d > 0; k++) {
@@ -139,6 +141,8 @@ bool CScrollMultipleDigits::onWheel(const CPoint&, float distance, const CButton
 }
 
 void CScrollMultipleDigits::setValue(float val) {
+    // A NaN would pass the range clamp and reach the integer conversions.
+    if (std::isnan(val)) return;
     if (val != value) setDirty(true);
     CControl::setValue(val);
 }

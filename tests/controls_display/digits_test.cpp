@@ -1,6 +1,7 @@
 #include "../vstgui/guitest.h"
 #include "mycontrols_display.h"
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -79,6 +80,7 @@ TEST(CScrollMultipleDigitsTest, RangeAndDigitsFollowTheValue) {
         {"negative clamps to 0", 2, -3, 99, {0, 0}},
         {"just below the next unit", 3, 9.999f, 999, {0, 0, 9}},
         {"one digit", 1, 7, 9, {7}},
+        {"NaN shows zeros", 2, std::nanf(""), 99, {0, 0}},
         {"seven digits", 7, 1234567, 9999999, {1, 2, 3, 4, 5, 6, 7}},
     };
     for (const Case& c : cases) {
@@ -125,6 +127,8 @@ TEST(CScrollMultipleDigitsTest, SetValueRedrawsOnlyTheChangedNumber) {
     EXPECT_EQ(rig.shown(1), std::make_pair(0, 1));
     EXPECT_EQ(rig.shown(2), std::make_pair(7, 2));
     EXPECT_FALSE(rig.display->isDirty());
+    rig.display->setValue(std::nanf(""));
+    EXPECT_FLOAT_EQ(rig.display->getValue(), 207.5f);
     // Code changes are not told back to the listener.
     EXPECT_TRUE(rig.listener.heard.empty());
 }
