@@ -56,7 +56,9 @@ void CMyAnimKnob::setValue(float val) {
 }
 
 float CMyAnimKnob::workingRangeFor(const CButtonState& buttons) const {
-    return (buttons & kZoomModifier) ? range * zoomFactor : range;
+    float r = (buttons & kZoomModifier) ? range * zoomFactor : range;
+    // A range of nothing would turn the first pixel into an infinite value.
+    return r > 0 ? r : 1.f;
 }
 
 CMouseEventResult CMyAnimKnob::onMouseDown(CPoint& where, const CButtonState& buttons) {
@@ -71,7 +73,7 @@ CMouseEventResult CMyAnimKnob::onMouseDown(CPoint& where, const CButtonState& bu
     dragStartValue = oldValue;
     linear = false;
     dragEntryValue = value;
-    workingRange = range;
+    workingRange = workingRangeFor(CButtonState());
     coefficient = (vmax - vmin) / workingRange;
     lastButtons = buttons;
 
@@ -134,7 +136,7 @@ CCoord CMyAnimKnob::getImageOffset() const {
     // A range past 0..1 shows the first or the last image, never past the strip.
     if (v < 0) v = 0;
     if (v > 1) v = 1;
-    int32_t p = int32_t(v * float(frameHeight) * float(frameCount - 1));
+    int64_t p = int64_t(v * float(frameHeight) * float(frameCount - 1));
     return CCoord((p / frameHeight) * frameHeight);
 }
 

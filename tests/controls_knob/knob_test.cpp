@@ -53,6 +53,9 @@ TEST(CMyAnimKnob, LinearDragCoversTheConfiguredRange) {
         {"sensitivity 300, Shift, zoom 2: 300 up", 300, kShift, 0, -300, 0.5f},
         {"down from 0 stays at 0", 200, 0, 0, 50, 0.f},
         {"up and left cancel out", 200, 0, -50, -50, 0.f},
+        {"a range of 0 never gives an infinite or NaN value", 0, 0, -10, -10, 0.f},
+        {"a range of 0 acts as 1 pixel", 0, 0, 0, -10, 1.f},
+        {"a negative range too", -300, kShift, 0, -10, 1.f},
     };
     for (const Case& c : cases) {
         KnobRig rig(kLinearMode);
