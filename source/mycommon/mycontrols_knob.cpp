@@ -193,39 +193,6 @@ bool CIlluButton::isTypeOf(const char* className) const {
     return (className && std::strcmp(className, "CIlluButton") == 0) || CControl::isTypeOf(className);
 }
 
-CMouseEventResult CIlluButton::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    if (!buttons.isLeftButton()) return kMouseEventNotHandled;
-    beginEdit();
-    value = vmax;
-    invalid();
-    valueChanged();
-    return onMouseMoved(where, buttons);
-}
-
-CMouseEventResult CIlluButton::onMouseMoved(CPoint& where, const CButtonState& buttons) {
-    if (buttons.isLeftButton() && isEditing()) {
-        float old = value;
-        // Edges count as inside.
-        bool inside = where.x >= size.left && where.x <= size.right && where.y >= size.top && where.y <= size.bottom;
-        value = inside ? vmax : vmin;
-        if (value != old) valueChanged();
-        if (isDirty()) invalid();
-    }
-    return kMouseEventHandled;
-}
-
-CMouseEventResult CIlluButton::onMouseUp(CPoint&, const CButtonState&) {
-    if (!isEditing()) return kMouseEventHandled;
-    float old = value;
-    value = vmin;
-    // A release outside already reported the minimum when the pointer left;
-    // telling it again would run a key's release action twice.
-    if (value != old) valueChanged();
-    if (isDirty()) invalid();
-    endEdit();
-    return kMouseEventHandled;
-}
-
 void CIlluButton::draw(CDrawContext* context) {
     bounceValue();
     CPoint where = imageOffset;

@@ -91,9 +91,6 @@ public:
     ~CIlluButton() override;
 
     void draw(CDrawContext* context) override;
-    CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
-    CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
-    CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
 
     virtual void setLighten(bool on);
     virtual bool getLighten() const { return lighten; }
