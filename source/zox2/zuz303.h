@@ -448,6 +448,7 @@ public:
     int getProgrammingMode() { return programmingMode; }
     void setProgrammingMode(int mode) { programmingMode = mode; }
     void advanceEditStep(bool wrap);  // wrapping, or stopping on the last step
+    void stepNavigation(int code);    // step back/forward and length up/down, both layouts
     void toggleRunStop();
     int32_t detuneFlag = 1;
     // (end of section)

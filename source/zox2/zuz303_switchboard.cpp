@@ -25,7 +25,6 @@ void Zuz303::SwitchBoard(int code)
     }
 
     Zuz303Pattern* pattern = getCurrentPatternPtr();
-    const int length = pattern->getLength();
     const int at = editIndex(editStep);
     step_t step = pattern->steps[at];
 
@@ -62,23 +61,12 @@ void Zuz303::SwitchBoard(int code)
         pattern->steps[at] = step;
         break;
     }
-    case kSwitchStepBack:
-        editStep = at - 1 < 0 ? length - 1 : at - 1;
-        break;
-    case kSwitchStepForward:
-        advanceEditStep(true);
-        break;
-    case kSwitchLengthUp:
-        pattern->setLength(length + 1);
-        break;
-    case kSwitchLengthDown:
-        pattern->setLength(length - 1);
-        break;
     case kSwitchDetune:
         detuneFlag = 1 - detuneFlag;
         relativeTuning = detuneFlag ? 1.0015f : 1.0f;
         break;
     default:
+        stepNavigation(code);
         break;
     }
 }
@@ -141,18 +129,6 @@ void Zuz303::SwitchBoard303(int code)
             pattern->steps[at] = step;
         }
         break;
-    case kSwitchStepBack:
-        editStep = at - 1 < 0 ? length - 1 : at - 1;
-        break;
-    case kSwitchStepForward:
-        advanceEditStep(true);
-        break;
-    case kSwitchLengthUp:
-        pattern->setLength(length + 1);
-        break;
-    case kSwitchLengthDown:
-        pattern->setLength(length - 1);
-        break;
     case kSwitchGateOn:
     case kSwitchGateOff:
         step.flags = code == kSwitchGateOn ? (uint8_t)((step.flags | 0x01) & 0xF7) : (uint8_t)(step.flags & 0xF6);
@@ -172,6 +148,31 @@ void Zuz303::SwitchBoard303(int code)
             advanceEditStep(true);
         break;
     }
+    default:
+        stepNavigation(code);
+        break;
+    }
+}
+
+// Moving the edit step and changing the length work alike in both layouts.
+void Zuz303::stepNavigation(int code)
+{
+    Zuz303Pattern* pattern = getCurrentPatternPtr();
+    const int length = pattern->getLength();
+    const int at = editIndex(editStep);
+    switch (code) {
+    case kSwitchStepBack:
+        editStep = at - 1 < 0 ? length - 1 : at - 1;
+        break;
+    case kSwitchStepForward:
+        advanceEditStep(true);
+        break;
+    case kSwitchLengthUp:
+        pattern->setLength(length + 1);
+        break;
+    case kSwitchLengthDown:
+        pattern->setLength(length - 1);
+        break;
     default:
         break;
     }
