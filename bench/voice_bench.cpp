@@ -31,14 +31,7 @@ std::unique_ptr<Zuz303> makeBenchEngine()
 // The knobs go into the voice once per slice, as the block path does.
 void loadKnobs(Zuz303& e)
 {
-    e.setWaveform(e.getParameter(kParamWaveform));
-    e.setTuning(e.getParameter(kParamTune));
-    e.setCutoff(e.getParameter(kParamCutoff));
-    e.setResonance(e.getParameter(kParamResonance));
-    e.setEnvmod(e.getParameter(kParamEnvmod));
-    e.setDecay(e.getParameter(kParamDecay));
-    e.setAccent(e.getParameter(kParamAccent));
-    e.setVolume(e.getParameter(kParamVolume));
+    e.loadVoiceInputs();
 }
 
 const int kSlice = 64;

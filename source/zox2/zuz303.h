@@ -354,6 +354,7 @@ public:
     static constexpr int kMidiOutQueueSize = 64;
     void event_and_audio_process(float** outputs, int count, bool replacing);
     void blockProcess(float* buffer, int count);
+    void loadVoiceInputs();  // the parameters into the voice, once per slice
     void mixWavePlayback(float* buffer, int count);  // mixes in waveBuffers[0] while playWave is on
     void resetMidiOutput();  // output note table and queue cleared
     virtual void setMidiOutput(int on);

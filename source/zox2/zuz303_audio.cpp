@@ -92,29 +92,29 @@ void Zuz303::event_and_audio_process(float** outputs, int count, bool /*replacin
     blockFrames = 0;
 }
 
+void Zuz303::loadVoiceInputs()
+{
+    setWaveform(getParameter(kParamWaveform));
+    setTuning(getParameter(kParamTune));
+    setCutoff(getParameter(kParamCutoff));
+    setResonance(getParameter(kParamResonance));
+    setEnvmod(getParameter(kParamEnvmod));
+    setDecay(getParameter(kParamDecay));
+    setAccent(getParameter(kParamAccent));
+    setVolume(getParameter(kParamVolume));
+    setDrive(getParameter(kParamDrive));
+    setDistortion(getParameter(kParamDistortion));
+    setDistortionType(getParameter(kParamDistortionType));
+    setHighpassFilter(getParameter(kParamHighpassFilter));
+}
+
 void Zuz303::blockProcess(float* buffer, int n)
 {
     if (n < 1)
         return;
-    const float p0 = getParameter(kParamTune), p1 = getParameter(kParamCutoff);
-    const float p2 = getParameter(kParamResonance), p3 = getParameter(kParamEnvmod);
-    const float p4 = getParameter(kParamDecay), p5 = getParameter(kParamAccent);
-    const float p6 = getParameter(kParamDrive), p7 = getParameter(kParamDistortion);
-    const float p8 = getParameter(kParamVolume), p10 = getParameter(kParamWaveform);
+    loadVoiceInputs();
+    const float p6 = getParameter(kParamDrive), p7 = getParameter(kParamDistortion), p8 = getParameter(kParamVolume);
     const float p11 = getParameter(kParamDistortionType), p12 = getParameter(kParamHighpassFilter);
-
-    setWaveform(p10);
-    setTuning(p0);
-    setCutoff(p1);
-    setResonance(p2);
-    setEnvmod(p3);
-    setDecay(p4);
-    setAccent(p5);
-    setVolume(p8);
-    setDrive(p6);
-    setDistortion(p7);
-    setDistortionType(p11);
-    setHighpassFilter(p12);
 
     if (tempo > 0.0)
         samplesPer16th = getSampleRate() / ((tempo / 60.0) * 4.0);

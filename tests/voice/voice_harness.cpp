@@ -16,14 +16,7 @@ std::vector<float> VoiceRig::render(int n, int slice)
     Zuz303& e = *engine;
     for (int done = 0; done < n; done += slice) {
         const int m = std::min(slice, n - done);
-        e.setWaveform(e.getParameter(kParamWaveform));
-        e.setTuning(e.getParameter(kParamTune));
-        e.setCutoff(e.getParameter(kParamCutoff));
-        e.setResonance(e.getParameter(kParamResonance));
-        e.setEnvmod(e.getParameter(kParamEnvmod));
-        e.setDecay(e.getParameter(kParamDecay));
-        e.setAccent(e.getParameter(kParamAccent));
-        e.setVolume(e.getParameter(kParamVolume));
+        e.loadVoiceInputs();
         e.blockProcess303(out.data() + done, m, true);
     }
     return out;
