@@ -20,7 +20,7 @@ struct HostRun {
 
 HostRun runHost(const std::string& args)
 {
-    const std::string cmd = std::string(ZOX2_HOST_PATH) + " " + args + " 2>&1";
+    const std::string cmd = std::string(ZOX2_HOST_COMMAND) + " " + args + " 2>&1";
     HostRun r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p)

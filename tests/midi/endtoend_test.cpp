@@ -57,7 +57,7 @@ std::vector<float> renderWithHost(const TempDataFolder& data, const std::string&
                                   const std::string& extra = "")
 {
     const std::string wav = data.file("out.wav");
-    const std::string cmd = std::string(ZOX2_HOST_PATH) + " " + ZOX2_SO_PATH + " --midi " + smf +
+    const std::string cmd = std::string(ZOX2_HOST_COMMAND) + " " + ZOX2_SO_PATH + " --midi " + smf +
                             " --seconds " + std::to_string(seconds) + " --quiet " + extra + " --out " + wav + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string output;
