@@ -1,2 +1,2 @@
-target_link_libraries(${sub_test} PRIVATE myimagegui)
-target_compile_definitions(${sub_test} PRIVATE TARGA_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures/")
+target_link_libraries(test_${topic} PRIVATE myimagegui)
+target_compile_definitions(test_${topic} PRIVATE TARGA_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures/")
