@@ -4,6 +4,7 @@
 #include "../../platform/vst2/host/vsthost.h"
 #include "../hostlib/smfreader.h"
 #include "../hostlib/wavwriter.h"
+#include "fileio.h"
 
 #include <algorithm>
 #include <cmath>
@@ -306,9 +307,9 @@ int main(int argc, char** argv)
 
     if (!o.saveChunk.empty()) {
         auto data = host->getChunk();
-        std::ofstream out(o.saveChunk, std::ios::binary);
-        out.write((const char*)data.data(), (std::streamsize)data.size());
-        if (!out) {
+        AtomicFileWriter out(o.saveChunk.c_str());
+        const bool written = out.file() && std::fwrite(data.data(), 1, data.size(), out.file()) == data.size();
+        if (!written || !out.commit()) {
             std::fprintf(stderr, "zox2-host: cannot write %s\n", o.saveChunk.c_str());
             return 1;
         }
