@@ -3,7 +3,9 @@
 if(TARGET mycommongui)
   target_link_libraries(test_skin PRIVATE mycommongui)
   add_dependencies(test_skin zox2skin)
-  target_compile_definitions(test_skin PRIVATE ZOX2_SKIN_DIR="${ZOX2_SKIN_DIR}/")
+  add_dependencies(test_skin skinpreview)
+  target_compile_definitions(test_skin PRIVATE ZOX2_SKIN_DIR="${ZOX2_SKIN_DIR}/"
+                                               ZOX2_SKINPREVIEW_PATH="$<TARGET_FILE:skinpreview>")
 else()
   get_target_property(_skin_test_sources test_skin SOURCES)
   list(FILTER _skin_test_sources EXCLUDE REGEX "skin[^/]*_test\\.cpp$")
