@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,17 +33,8 @@ Result runWithHelpers(const std::string& cwd, const std::string& snippet, const 
                           << "cd '" << cwd << "'\n"
                           << "source '" ZOX2_SOURCE_DIR "/scripts-common.sh'\n"
                           << snippet << "\n";
-    Result r{-1, ""};
-    FILE* p = popen(("bash '" + script + "' 2>&1").c_str(), "r");
-    if (!p)
-        return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        r.output.append(buf, n);
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    const CommandRun run = runCommand("bash '" + script + "' 2>&1");
+    return {run.status >= 0 && WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1, run.output};
 }
 
 std::string readFile(const std::string& path)

@@ -141,7 +141,8 @@ TEST_F(BrokenSkins, PreviewOutlinesElementsWithoutAFrame)
                         "VOLUMEKNOB \"k.png\", 70, 10, 20, 0\n");
     const std::string out = dir + "preview.png";
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" ZOX2_SKINPREVIEW_PATH "' '" + dir + "' broken '" + out + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const CommandRun run = runCommand(command + " 2>&1");
+    ASSERT_EQ(run.status, 0) << run.output;
     CBitmap preview(out.c_str());
     ASSERT_EQ(preview.getWidth(), 100);
     auto outlined = [&](int left) {
