@@ -307,9 +307,7 @@ int main(int argc, char** argv)
 
     if (!o.saveChunk.empty()) {
         auto data = host->getChunk();
-        AtomicFileWriter out(o.saveChunk.c_str());
-        const bool written = out.file() && std::fwrite(data.data(), 1, data.size(), out.file()) == data.size();
-        if (!written || !out.commit()) {
+        if (!saveWholeFile(o.saveChunk.c_str(), data.data(), data.size())) {
             std::fprintf(stderr, "zox2-host: cannot write %s\n", o.saveChunk.c_str());
             return 1;
         }
