@@ -11,9 +11,11 @@
 //   the saturator's gain near zero (2 (8 drive + 1), up to 17) and the
 //   high-pass, which removes most of the peak, magnify those same last-place
 //   differences (measured -113 to -126 dB).
-// - kDistortionBoundDb for the output stage alone, given the engine's own
-//   voice: the model's distortion and volume fed with the engine's undistorted
-//   output must reproduce the engine's distorted output.
+// - kOutputStageBoundDb for the output stage alone, given the engine's own
+//   voice: the model's distortion, high-pass and volume fed with the engine's
+//   undistorted output reproduce the engine's output to the bit, apart from the
+//   first block, where dividing out the start-up volume ramp rounds
+//   (measured -260 dB and below).
 #include "reference_synth.h"
 
 #include "testsupport.h"
@@ -35,7 +37,7 @@ namespace {
 
 const double kVoiceBoundDb = -125.0;
 const double kChainBoundDb = -105.0;
-const double kDistortionBoundDb = -130.0;
+const double kOutputStageBoundDb = -200.0;
 
 struct Knob {
     int index;
@@ -71,7 +73,6 @@ struct Case {
     double rateChangeAt = -1;    // seconds
     float rateChangeTo = 0;
     double resumeAt = -1;        // seconds
-    std::string finding;         // non-empty: a known disagreement, skipped with this text
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -357,6 +358,10 @@ std::vector<Case> cases()
         {"SquareMix", nullptr, {{10, 0.7f}}, {}, {}},
         {"SawMix", nullptr, {{10, 0.3f}}, {}, {}},
         {"WaveformSwitch", nullptr, {}, {{0.2, 10, 1.0f}, {0.4, 10, 0.5f}, {0.5, 10, 0.51f}}, {}},
+        // The ends of the note range and of the tune knob (through its controller).
+        {"ExtremeNotes", nullptr, {}, {},
+         {{0.352, 0xB0, 71, 127}, {0.36, 0x90, 107, 127}, {0.44, 0xB0, 71, 127}, {0.45, 0x90, 127, 50},
+          {0.49, 0x90, 0, 120}, {0.53, 0xB0, 71, 0}, {0.55, 0x90, 12, 101}}},
         {"SaturateLight", nullptr, {{7, 0.05f}, {6, 0.25f}}, {}, {}},
         {"SaturateFull", nullptr, {{7, 1.0f}, {6, 0.8f}}, {}, {}},
         {"SaturateHighpass", nullptr, {{7, 0.6f}, {6, 0.1f}, {12, 1.0f}}, {}, {}},
@@ -398,13 +403,21 @@ std::vector<Case> cases()
     return out;
 }
 
+std::vector<Case> outputStageCases()
+{
+    std::vector<Case> out;
+    for (const Case& c : cases())
+        if (usesOutputStage(c))
+            out.push_back(c);
+    return out;
+}
+
 class VoiceReference : public ::testing::TestWithParam<Case> {};
+class OutputStageReference : public ::testing::TestWithParam<Case> {};
 
 TEST_P(VoiceReference, EngineAgreesWithModel)
 {
     const Case& c = GetParam();
-    if (!c.finding.empty())
-        GTEST_SKIP() << c.finding;
     const std::vector<float> engine = renderEngine(c);
     const Comparison cmp = compare(engine, renderModel(c));
     ASSERT_GT(cmp.peak, 0.01) << "the phrase should be audible";
@@ -416,13 +429,9 @@ TEST_P(VoiceReference, EngineAgreesWithModel)
 // The output stage alone: the model's distortion, high-pass and volume, fed
 // with the engine's own voice (the same phrase rendered with the stage off),
 // against the engine's output with the stage on.
-TEST_P(VoiceReference, OutputStageAgreesOnEngineVoice)
+TEST_P(OutputStageReference, AgreesOnEngineVoice)
 {
     const Case& c = GetParam();
-    if (!usesOutputStage(c))
-        GTEST_SKIP() << "no output stage in this case";
-    if (!c.finding.empty())
-        GTEST_SKIP() << c.finding;
     for (const Move& m : c.moves)
         ASSERT_NE(m.index, 8) << "the voice is recovered assuming the volume stays at 1";
 
@@ -437,11 +446,16 @@ TEST_P(VoiceReference, OutputStageAgreesOnEngineVoice)
     }
     const Comparison cmp = compare(renderEngine(c), renderModel(c, &voice));
     ASSERT_GT(cmp.peak, 0.01) << "the phrase should be audible";
-    EXPECT_LE(cmp.db(), kDistortionBoundDb) << cmp.describe();
+    EXPECT_LE(cmp.db(), kOutputStageBoundDb) << cmp.describe();
     report(c.name + " (output stage)", cmp);
 }
 
-INSTANTIATE_TEST_SUITE_P(Phrase, VoiceReference, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Phrase, VoiceReference, ::testing::ValuesIn(cases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Phrase, OutputStageReference, ::testing::ValuesIn(outputStageCases()), caseName);
 
 }  // namespace
