@@ -16,7 +16,8 @@ ctest --test-dir build-test --output-on-failure -j "$(nproc)"
 # AddressSanitizer hangs under qemu-i386, so the 32-bit build keeps UBSan alone.
 if zox2_need_i386; then
     cmake -S . -B build-i386 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/i386-toolchain.cmake \
-          -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOX2_SANITIZE_UNDEFINED=ON -DZOX2_BENCH=OFF >/dev/null
+          -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOX2_SANITIZE_UNDEFINED=ON -DZOX2_BENCH=OFF \
+          -DZOX2_OTHER_WIDTH_BUILD="$PWD/build-test" >/dev/null
     cmake --build build-i386
     ctest --test-dir build-i386 --output-on-failure -j "$(nproc)"
 fi
