@@ -14,10 +14,11 @@ cp build-release/source/zox2/zox2.so "$HOME/.vst/zox2.so"
 
 data="${ZOX2_DATA_FOLDER:-${XDG_DATA_HOME:-$HOME/.local/share}/Kelvarin/ZOX2/}"
 mkdir -p "$data"
-# Shipped files; the user's own settings are kept.
+# Shipped files; the user's own settings (engine and editor) are kept.
 [ -d data ] && (cd data && find . -type f) | while read -r f; do
     mkdir -p "$data/$(dirname "$f")"
-    if [ ! -e "$data/$f" ] || [ "$(basename "$f")" != "Config.ini" ]; then
+    name="$(basename "$f")"
+    if [ ! -e "$data/$f" ] || { [ "$name" != "Config.ini" ] && [ "$name" != "Gui.ini" ]; }; then
         cp "data/$f" "$data/$f"
     fi
 done
