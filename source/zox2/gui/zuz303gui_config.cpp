@@ -9,6 +9,7 @@
 
 #include "clocale.h"
 #include "datafolder.h"
+#include "fileio.h"
 #include "inifile.h"
 #include "mystring.h"
 #include "zuz303.h"
@@ -62,7 +63,7 @@ bool Zuz303Gui::ReadGuiConfig(const char* fileName)
     char path[kDataPathSize];
     if (!fileName || !makeLocalPath(path, sizeof path, fileName))
         return false;
-    FILE* file = std::fopen(path, "r");
+    FILE* file = openFileForReading(path, "r");
     if (!file)
         return false;
     IniScanner in(file);
@@ -119,8 +120,8 @@ bool Zuz303Gui::WriteGuiConfig(const char* fileName)
     char path[kDataPathSize];
     if (!fileName || !makeLocalPath(path, sizeof path, fileName))
         return false;
-    ReplaceFile out;
-    if (!out.open(path))
+    AtomicFileWriter out(path);
+    if (!out.file())
         return false;
     CLocaleScope numbers;
     FILE* f = out.file();

@@ -1,0 +1,224 @@
+// Skins that are broken or hostile load without a crash and skip what they
+// cannot use; bitmaps are loaded once per file name, matched without case.
+#include "cbitmap.h"
+#include "skinfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class BrokenSkins : public SkinFolder {
+protected:
+    void png(const std::string& name, int w, int h)
+    {
+        fs::create_directories(fs::path(dir + name).parent_path());
+        CBitmap b(w, h);
+        ASSERT_TRUE(b.savePNG((dir + name).c_str()));
+    }
+    int load(const std::string& name)
+    {
+        const int ok = skin.Parse((dir + name).c_str());
+        if (ok)
+            skin.loadBitmaps(dir.c_str());
+        return ok;
+    }
+};
+
+TEST_F(BrokenSkins, SelfIncludeAndCyclesStopAtTheDepthLimit)
+{
+    write("self.skn", "CUTOFFKNOB \"k\", 1, 1, 1, 1\nINCLUDE \"self.skn\"\nDECAYKNOB \"d\", 1, 1, 1, 1\n");
+    ASSERT_EQ(load("self.skn"), 1);
+    // Each level resets, then the deepest one keeps its first element and
+    // every level on the way back appends its last.
+    EXPECT_EQ(skin.getElementCount(), 1 + Skin::kMaxIncludeDepth + 1);
+    EXPECT_EQ(skin.getElement(0)->id, 202);
+    EXPECT_GE(skin.getProblemCount(), 1);
+    EXPECT_NE(std::string(skin.getProblem()).find("include"), std::string::npos);
+
+    write("a.skn", "INCLUDE \"b.skn\"\nACCENTKNOB \"a\", 1, 1, 1, 1\n");
+    write("b.skn", "INCLUDE \"A.SKN\"\nVOLUMEKNOB \"b\", 1, 1, 1, 1\n");
+    ASSERT_EQ(load("a.skn"), 1);
+    EXPECT_EQ(skin.getElementCount(), Skin::kMaxIncludeDepth + 1);
+    EXPECT_GE(skin.getProblemCount(), 1);
+}
+
+TEST_F(BrokenSkins, IncludesMayNotLeaveTheSkinFolder)
+{
+    write("outside.skn", "DECAYKNOB \"d\", 1, 1, 1, 1\n");
+    skin.set_base_dir((dir + "skins/").c_str());
+    write("skins/main.skn", "CUTOFFKNOB \"k\", 1, 1, 1, 1\nINCLUDE \"../outside.skn\"\nINCLUDE \"/etc/passwd\"\n");
+    ASSERT_EQ(skin.Parse((dir + "skins/main.skn").c_str()), 1);
+    ASSERT_EQ(skin.getElementCount(), 1);  // refused includes do not reset either
+    EXPECT_EQ(skin.getElement(0)->id, 202);
+    EXPECT_EQ(skin.getProblemCount(), 2);
+}
+
+TEST_F(BrokenSkins, TablesAndFieldsAreBounded)
+{
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += "NOTEBUTTON1 \"b" + std::to_string(i) + ".png\", " + std::to_string(i % 300) + ", 1, 2, 3\n";
+    const std::string longName(400, 'x');
+    text += "NAME \"" + longName + "\"\n";
+    text += longName + " " + longName + " \"z\", 1, 1, 1, 1\n";
+    write("huge.skn", text);
+    ASSERT_EQ(load("huge.skn"), 1);
+    EXPECT_EQ(skin.getElementCount(), Skin::kMaxElements);
+    EXPECT_EQ(skin.getBitmapCount(), Skin::kMaxBitmaps);
+    EXPECT_EQ(std::string(skin.getName()), longName.substr(0, 255));
+    EXPECT_GE(skin.getProblemCount(), 2000 - Skin::kMaxElements);
+    // none of the files exists: no control for any of them
+    EXPECT_EQ(skin.getBitmap(300), nullptr);
+
+    Skin named;
+    named.set_token_tab(token_tab, token_count);
+    write("names.skn", "VERSION 2\n" + longName + " DECAYKNOB \"" + longName + "\", 1, 2, 3, 4, 5, 6, 7\n");
+    ASSERT_EQ(named.Parse((dir + "names.skn").c_str()), 1);
+    ASSERT_EQ(named.getElementCount(), 1);
+    EXPECT_EQ(std::string(named.getElement(0)->name), longName.substr(0, 255));
+    EXPECT_EQ(std::string(named.getElement(0)->bitmap), longName.substr(0, 255));
+    named.loadBitmaps(dir.c_str());  // a path that long is refused, not overrun
+    EXPECT_EQ(named.getBitmap(205), nullptr);
+}
+
+TEST_F(BrokenSkins, ElementsThatCannotHoldAFrameMakeNoControl)
+{
+    png("art/knob.png", 20, 60);
+    png("art/flat.png", 20, 0 + 5);
+    write("frames.skn",
+          "CUTOFFKNOB \"art/knob.png\", 0, 0, 20, 20\n"      // 3 frames
+          "DECAYKNOB \"art/knob.png\", 0, 0, 20, 0\n"        // zero height
+          "ACCENTKNOB \"art/knob.png\", 0, 0, 20, -4\n"      // negative height
+          "VOLUMEKNOB \"art/knob.png\", 0, 0, 0, 20\n"       // zero width
+          "RESONANCEKNOB \"art/flat.png\", 0, 0, 20, 20\n"   // shorter than one frame
+          "ENVMODKNOB \"art/missing.png\", 0, 0, 20, 20\n"   // no file
+          "SPLASH \"\", 1, 2, 3, 4\n");                      // no bitmap wanted
+    ASSERT_EQ(load("frames.skn"), 1);
+    ASSERT_NE(skin.getBitmap(202), nullptr);
+    EXPECT_EQ(skin.getBitmap(202)->getHeight(), 60);
+    for (int id : {205, 206, 209, 203, 204, 100})
+        EXPECT_EQ(skin.getBitmap(id), nullptr) << id;
+    EXPECT_EQ(skin.getRect(205), CRect(0, 0, 20, 0));  // the rectangle is still there
+    EXPECT_EQ(skin.getRect(100), CRect(1, 2, 4, 6));
+    // knob.png once, flat.png, missing.png: a record each
+    EXPECT_EQ(skin.getBitmapCount(), 3);
+    EXPECT_NE(std::string(skin.getProblem()).find("missing"), std::string::npos);
+}
+
+TEST_F(BrokenSkins, FileNamesMatchWithoutCase)
+{
+    png("Art/Knob.PNG", 10, 30);
+    write("Parts/Common.skn", "DECAYKNOB \"art/KNOB.png\", 0, 0, 10, 10\n");
+    write("Main.skn", "INCLUDE \"parts/common.SKN\"\nCUTOFFKNOB \"ART/knob.png\", 0, 0, 10, 10\n"
+                      "ACCENTKNOB \"art\\Knob.PNG\", 0, 0, 10, 10\n");
+    ASSERT_EQ(load("main.skn"), 1);
+    ASSERT_EQ(skin.getElementCount(), 3);
+    for (int id : {202, 205, 206}) {
+        ASSERT_NE(skin.getBitmap(id), nullptr) << id;
+        EXPECT_EQ(skin.getBitmap(id)->getHeight(), 30);
+    }
+    // three spellings of one file name, one shared bitmap
+    EXPECT_EQ(skin.getBitmapCount(), 2);  // the backslash spelling differs as text
+    EXPECT_EQ(skin.getBitmap(202), skin.getBitmap(205));
+    EXPECT_EQ(skin.getProblemCount(), 0);
+}
+
+TEST_F(BrokenSkins, GarbageAndFoldersParseWithoutHarm)
+{
+    // Bytes weighted toward what the parser cares about: quotes, commas,
+    // digits, semicolons, line ends and vocabulary words.
+    static const char* const pieces[] = {"\"", ",", "-", "7", "12345678901", " ", "\n", ";", "CUTOFFKNOB",
+                                         "VERSION 2", "INCLUDE", "OFFSET", "LEDCOLOR", "NAME", "\t", "x"};
+    unsigned seed = 1;
+    for (int round = 0; round < 20; ++round) {
+        std::string text;
+        for (int i = 0; i < 3000; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            if (seed >> 28 == 0)
+                text += (char)(seed >> 16);
+            else
+                text += pieces[(seed >> 12) % (sizeof pieces / sizeof *pieces)];
+        }
+        write("junk.skn", text);
+        Skin s;
+        s.set_token_tab(token_tab, token_count);
+        s.set_base_dir(dir.c_str());
+        ASSERT_EQ(s.Parse((dir + "junk.skn").c_str()), 1);
+        s.loadBitmaps(dir.c_str());
+        EXPECT_LE(s.getElementCount(), Skin::kMaxElements);
+        for (int i = 0; i < s.getElementCount(); ++i)
+            s.getBitmap(s.getElement(i)->id);
+    }
+    fs::create_directories(dir + "folder.skn");
+    EXPECT_EQ(skin.Parse((dir + "folder.skn").c_str()), 0);
+}
+
+TEST_F(BrokenSkins, ReloadingReleasesTheOldBitmaps)
+{
+    png("k.png", 10, 20);
+    write("s.skn", "CUTOFFKNOB \"k.png\", 0, 0, 10, 10\n");
+    ASSERT_EQ(load("s.skn"), 1);
+    CBitmap* first = skin.getBitmap(202);
+    ASSERT_NE(first, nullptr);
+    first->remember();  // a control holding the bitmap
+    ASSERT_EQ(load("s.skn"), 1);
+    EXPECT_EQ(first->getNbReference(), 1);  // only ours is left
+    EXPECT_NE(skin.getBitmap(202), nullptr);
+    first->forget();
+
+    const std::string dump = dir + "dump.txt";
+    EXPECT_EQ(skin.dumpSkinBitmaps(dump.c_str()), 1);
+    std::ifstream in(dump);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "cp \"k.png\" archive/");
+    EXPECT_EQ(skin.dumpSkinBitmaps((dir + "no/such/dir/x").c_str()), 0);
+
+    // Letting go of the images keeps the records; nothing is released twice.
+    skin.forgetBitmaps();
+    EXPECT_EQ(skin.getBitmap(202), nullptr);
+    EXPECT_EQ(skin.getBitmapCount(), 1);
+    skin.deleteBitmaps();
+    EXPECT_EQ(skin.getBitmapCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SkinTables, ReadyMadeRecordsAndBuiltInImages)
+{
+    skin_entry_t table[3] = {};
+    table[0].id = 212;
+    std::snprintf(table[0].bitmap, sizeof table[0].bitmap, "trimknob.png");
+    table[0].w = 24;
+    table[0].h = 24;
+    table[0].resourceId = 7;
+    table[1] = table[0];
+    table[1].id = 205;  // same picture: loaded once
+    table[2].id = 0;    // no resource: not loaded
+    std::snprintf(table[2].bitmap, sizeof table[2].bitmap, "background.png");
+    table[2].w = table[2].h = 10;
+
+    Skin skin;
+    skin.setSkin(table, 3, "Built In");
+    EXPECT_STREQ(skin.getName(), "Built In");
+    ASSERT_EQ(skin.getElementCount(), 3);
+    EXPECT_EQ(skin.loadResources(), 1);
+    EXPECT_EQ(skin.getBitmapCount(), 1);
+    ASSERT_NE(skin.getBitmap(212), nullptr);
+    EXPECT_EQ(skin.getBitmap(212), skin.getBitmap(205));
+    EXPECT_EQ(skin.getBitmap(0), nullptr);
+
+    skin.setSkin(table, -5, "Empty");
+    EXPECT_EQ(skin.getElementCount(), 0);
+}
+
+}  // namespace
