@@ -52,7 +52,7 @@ private:
 
 TEST(PluginEditor, TheHostsEditorModeSavesTheWholePanel)
 {
-    VirtualX x;
+    VirtualX x("1024x768x24");
     if (!x.running())
         GTEST_SKIP() << "no Xvfb on this machine";
     InstalledData data;

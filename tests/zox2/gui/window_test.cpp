@@ -49,7 +49,7 @@ class HostWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        x = std::make_unique<VirtualX>();
+        x = std::make_unique<VirtualX>("1024x768x24");
         if (!x->running())
             GTEST_SKIP() << "no Xvfb on this machine";
         dpy = XOpenDisplay(x->display().c_str());
