@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "fileio.h"
 #include "targa.h"
 
 namespace {
@@ -193,11 +194,7 @@ std::vector<uint8_t> Image_t::encodeLMAP() const {
 bool Image_t::SaveLMAP(const char* path) const {
     if (!path || pixels.empty()) return false;
     const std::vector<uint8_t> bytes = encodeLMAP();
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fclose(f) == 0) && ok;
-    return ok;
+    return saveWholeFile(path, bytes.data(), bytes.size());
 }
 
 bool Image_t::readLMAP(const uint8_t* data, size_t size) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "fileio.h"
 #include "image.h"
 
 namespace {
@@ -137,12 +138,9 @@ bool writeTarga(const char* path, const Image_t* image) {
             out.push_back(uint8_t(p >> 8));
             out.push_back(uint8_t(p >> 16));
         }
-    FILE* f = std::fopen(path, "wb");
-    if (!f) {
+    if (!saveWholeFile(path, out.data(), out.size())) {
         std::printf("Targa: Error opening output file\n");
         return false;
     }
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    ok = (std::fclose(f) == 0) && ok;
-    return ok;
+    return true;
 }
