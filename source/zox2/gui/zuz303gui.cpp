@@ -133,7 +133,11 @@ bool Zuz303Gui::open(void* parent)
     AEffGUIEditor::open(parent);
 
     const CRect r = skin->getRect(0);
-    backgroundBitmap = holdBitmap(skin->getBitmap(0));
+    // A background picture without an image leaves the window undrawn, not unbuilt.
+    backgroundBitmap = skin->getBitmap(0);
+    if (backgroundBitmap && !backgroundBitmap->isLoaded())
+        backgroundBitmap = nullptr;
+    holdBitmap(backgroundBitmap);
     windowWidth = (int16_t)r.right;
     windowHeight = (int16_t)r.bottom;
     // The window is as large as the skin it is built from, also after a skin

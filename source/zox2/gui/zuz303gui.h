@@ -163,6 +163,9 @@ protected:
     // The window's controls draw these; the editor holds a reference on each
     // while the window lives, so a skin switch cannot free them under it.
     CBitmap* holdBitmap(CBitmap* bitmap);
+    // The skin's picture for an element when it can give at least one frame
+    // (held like the rest), else null.
+    CBitmap* skinBitmap(int id);
     void releaseHeldBitmaps();
     void rememberControl(int tag, CControl* control);
     void forgetWindowPointers();

@@ -49,6 +49,17 @@ const LearnRow kLearnRows[Zuz303Gui::kLearnEntryCount] = {
 
 }  // namespace
 
+CBitmap* Zuz303Gui::skinBitmap(int id)
+{
+    // A picture that is missing or unreadable has no image; one shorter than
+    // its element cannot give a single frame. Either way no control is made.
+    CBitmap* b = skin->getBitmap(id);
+    const CRect r = skin->getRect(id);
+    if (!b || !b->isLoaded() || b->getWidth() < 1 || r.getHeight() < 1 || b->getHeight() < r.getHeight())
+        return nullptr;
+    return holdBitmap(b);
+}
+
 void Zuz303Gui::rememberControl(int tag, CControl* control)
 {
     if (!control)
@@ -84,7 +95,7 @@ int Zuz303Gui::learnIdOfTag(int tag) const
 bool Zuz303Gui::QUICKKNOB(CViewContainer* container, int id, CMyAnimKnob** out)
 {
     *out = nullptr;
-    CBitmap* b = holdBitmap(skin->getBitmap(id));
+    CBitmap* b = skinBitmap(id);
     if (!b)
         return false;
     const CRect r = skin->getRect(id);
@@ -101,7 +112,7 @@ bool Zuz303Gui::QUICKKNOB(CViewContainer* container, int id, CMyAnimKnob** out)
 bool Zuz303Gui::QUICKLED(CViewContainer* container, int id, CMovieBitmap** out)
 {
     *out = nullptr;
-    CBitmap* b = holdBitmap(skin->getBitmap(id));
+    CBitmap* b = skinBitmap(id);
     if (!b)
         return false;
     const CRect r = skin->getRect(id);
@@ -117,7 +128,7 @@ bool Zuz303Gui::QUICKLED(CViewContainer* container, int id, CMovieBitmap** out)
 bool Zuz303Gui::QUICKKICKBUTTON(CViewContainer* container, int id, CKickButton** out)
 {
     *out = nullptr;
-    CBitmap* b = holdBitmap(skin->getBitmap(id));
+    CBitmap* b = skinBitmap(id);
     if (!b)
         return false;
     const CRect r = skin->getRect(id);
@@ -148,11 +159,13 @@ DigitPlan planDigits(const Skin& skin, int display, const int* digits, int n)
 {
     DigitPlan p{};
     bool own = true;
-    for (int k = 0; k < n; ++k)
-        own = own && skin.getBitmap(digits[k]);
+    for (int k = 0; k < n; ++k) {
+        CBitmap* b = skin.getBitmap(digits[k]);
+        own = own && b && b->isLoaded() && b->getHeight() >= 10;
+    }
     for (int k = 0; k < n; ++k) {
         CBitmap* b = own ? skin.getBitmap(digits[k]) : skin.getBitmap(display);
-        if (!b)
+        if (!b || !b->isLoaded() || b->getWidth() < 1 || b->getHeight() < 10)
             return p;
         CRect r = own ? skin.getRect(digits[k]) : skin.getRect(display);
         if (!own)
@@ -227,7 +240,7 @@ bool Zuz303Gui::buildFrame(CViewContainer* container)
         }
 
         // 9-10: the pattern menu button and the menu, with the library as its first entry.
-        if (CBitmap* b = holdBitmap(skin->getBitmap(105))) {
+        if (CBitmap* b = skinBitmap(105)) {
             auto* button = new CIlluButton(skin->getRect(105), this, 105, b->getHeight() / 2, b, CPoint(0, 0));
             container->addView(button);
             rememberControl(105, button);
@@ -242,7 +255,7 @@ bool Zuz303Gui::buildFrame(CViewContainer* container)
         }
 
         // 11-12: the option menu button and the menu, with the skin menu inside.
-        if (CBitmap* b = holdBitmap(skin->getBitmap(104))) {
+        if (CBitmap* b = skinBitmap(104)) {
             auto* button = new CIlluButton(skin->getRect(104), this, 104, b->getHeight() / 2, b, CPoint(0, 0));
             container->addView(button);
             rememberControl(104, button);
@@ -257,7 +270,7 @@ bool Zuz303Gui::buildFrame(CViewContainer* container)
 
         // 13: rockers.
         for (int id : {109, 107, 501})
-            if (CBitmap* b = holdBitmap(skin->getBitmap(id))) {
+            if (CBitmap* b = skinBitmap(id)) {
                 auto* rocker = new CRockerSwitch(skin->getRect(id), this, id, b->getHeight() / 3, b, CPoint(0, 0),
                                                  CRockerSwitch::kVertical);
                 container->addView(rocker);
@@ -265,7 +278,7 @@ bool Zuz303Gui::buildFrame(CViewContainer* container)
             }
 
         // 14: the MIDI light.
-        if (CBitmap* b = holdBitmap(skin->getBitmap(101))) {
+        if (CBitmap* b = skinBitmap(101)) {
             auto* light = new CMovieBitmap(skin->getRect(101), this, 101, 2, b->getHeight() / 2, b, CPoint(0, 0));
             light->setMin(0);
             light->setMax(1);
@@ -275,14 +288,14 @@ bool Zuz303Gui::buildFrame(CViewContainer* container)
 
         // 15: sync and mode switches.
         for (int id : {102, 103})
-            if (CBitmap* b = holdBitmap(skin->getBitmap(id))) {
+            if (CBitmap* b = skinBitmap(id)) {
                 auto* sw = new COnOffButton(skin->getRect(id), this, id, b);
                 container->addView(sw);
                 rememberControl(id, sw);
             }
 
         // 16: the bug, waiting just right of the window.
-        if (bugBitmap) {
+        if (bugBitmap && bugBitmap->getWidth() >= 1 && bugBitmap->getHeight() >= 3) {
             const CCoord h = (CCoord)(int)(bugBitmap->getHeight() / 3);
             CRect r(0, 0, bugBitmap->getWidth(), bugBitmap->getHeight() / 3);
             r.offset(background.getWidth(), background.getHeight() - 16);
@@ -295,7 +308,7 @@ bool Zuz303Gui::buildFrame(CViewContainer* container)
         // 17: the illuminated keys.
         for (int i = 0; i < kIlluKeyCount; ++i) {
             const int id = kIlluKeyTags[i];
-            if (CBitmap* b = holdBitmap(skin->getBitmap(id))) {
+            if (CBitmap* b = skinBitmap(id)) {
                 const CRect r = skin->getRect(id);
                 illuKeys[i] = new CIlluButton(r, this, id, (int32_t)r.getHeight(), b, CPoint(0, 0));
                 container->addView(illuKeys[i]);
@@ -308,14 +321,14 @@ bool Zuz303Gui::buildFrame(CViewContainer* container)
             if (QUICKKICKBUTTON(container, id, &kick))
                 kick->setTransparency(false);
         for (int id : {802, 803})
-            if (CBitmap* b = holdBitmap(skin->getBitmap(id))) {
+            if (CBitmap* b = skinBitmap(id)) {
                 auto* light = new CMovieBitmap(skin->getRect(id), this, id, 2, b->getHeight() / 2, b, CPoint(0, 0));
                 container->addView(light);
                 rememberControl(id, light);
             }
 
         // 20-21: the triplet key and button.
-        if (CBitmap* b = holdBitmap(skin->getBitmap(726))) {
+        if (CBitmap* b = skinBitmap(726)) {
             const CRect r = skin->getRect(726);
             auto* key = new CIlluButton(r, this, 726, (int32_t)r.getHeight(), b, CPoint(0, 0));
             container->addView(key);
@@ -327,14 +340,14 @@ bool Zuz303Gui::buildFrame(CViewContainer* container)
         // 22-23: the patch display and its button are there with or without pictures.
         {
             const CRect r = skin->getRect(110);
-            auto* display = new CTextDisplay(r, this, 110, "Test", holdBitmap(skin->getBitmap(110)), 0);
+            auto* display = new CTextDisplay(r, this, 110, "Test", skinBitmap(110), 0);
             display->setFontColor(kWhiteCColor);
             container->addView(display);
             rememberControl(110, display);
         }
         {
             const CRect r = skin->getRect(112);
-            auto* button = new CKickButton(r, this, 112, r.getHeight(), holdBitmap(skin->getBitmap(112)), CPoint(0, 0));
+            auto* button = new CKickButton(r, this, 112, r.getHeight(), skinBitmap(112), CPoint(0, 0));
             container->addView(button);
             rememberControl(112, button);
         }
@@ -371,7 +384,7 @@ bool Zuz303Gui::buildFrame(CViewContainer* container)
 
         // 28-29: parameter switches.
         for (int id : {200, 210, 211})
-            if (CBitmap* b = holdBitmap(skin->getBitmap(id))) {
+            if (CBitmap* b = skinBitmap(id)) {
                 auto* sw = new COnOffButton(skin->getRect(id), this, id, b);
                 if (id == 200) {
                     sw->setMin(0);
@@ -384,7 +397,7 @@ bool Zuz303Gui::buildFrame(CViewContainer* container)
         // 30: the learn table, and a label box over each learnable control.
         for (const LearnRow& row : kLearnRows)
             addControlParameterMapping(getControl(row.tag), row.id);
-        CBitmap* learnBox = holdBitmap(skin->getBitmap(113));
+        CBitmap* learnBox = skinBitmap(113);
         for (LearnEntry& e : learnTable) {
             if (!e.control)
                 continue;
@@ -398,7 +411,7 @@ bool Zuz303Gui::buildFrame(CViewContainer* container)
         }
 
         // 31: the skin's own splash, shown as the window opens.
-        if (CBitmap* b = holdBitmap(skin->getBitmap(115))) {
+        if (CBitmap* b = skinBitmap(115)) {
             const CRect r = skin->getRect(115);
             const CCoord h = r.getHeight();
             skinSplash = new CAnimSprite(r, this, 115, (int32_t)(b->getHeight() / h), (int32_t)h, b, backgroundBitmap,
