@@ -172,3 +172,13 @@ CommandRun runHost(const std::string& arguments)
 {
     return runCommand(std::string(ZOX2_HOST_COMMAND) + " " + arguments + " 2>&1");
 }
+
+std::vector<std::string> hostArguments(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv;
+    if (*ZOX2_TEST_LAUNCHER)
+        argv.push_back(ZOX2_TEST_LAUNCHER);
+    argv.push_back(ZOX2_HOST_PATH);
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+}

@@ -80,3 +80,6 @@ struct CommandRun {
 CommandRun runCommand(const std::string& command);
 // zox2-host with the given arguments, its errors folded into the output.
 CommandRun runHost(const std::string& arguments);
+// zox2-host with the given arguments as an argument vector, behind the
+// launcher the test programs run under (qemu-i386 in the 32-bit build).
+std::vector<std::string> hostArguments(const std::vector<std::string>& arguments);

@@ -61,7 +61,7 @@ TEST(PluginEditor, TheHostsEditorModeSavesTheWholePanel)
     int status;
     {
         ChildWithoutLeakCheck child;
-        status = runProgram({ZOX2_HOST_PATH, ZOX2_SO_PATH, "--editor", "--seconds", "1", "--screenshot", shot}, &out);
+        status = runProgram(hostArguments({ZOX2_SO_PATH, "--editor", "--seconds", "1", "--screenshot", shot}), &out);
     }
     ASSERT_EQ(status, 0) << out;
     EXPECT_NE(out.find("editor open: 820x440"), std::string::npos) << out;
