@@ -128,11 +128,7 @@ void CMyButton::draw(CDrawContext* context) {
 CMouseEventResult CMyButton::onMouseDown(CPoint& where, const CButtonState& buttons) {
     if (!buttons.isLeftButton()) return kMouseEventNotHandled;
     entryValue = value;
-    beginEdit();
-    value = vmax;
-    invalid();
-    valueChanged();
-    return onMouseMoved(where, buttons);
+    return CKickButton::onMouseDown(where, buttons);
 }
 
 CMouseEventResult CMyButton::onMouseMoved(CPoint& where, const CButtonState& buttons) {
@@ -201,6 +197,18 @@ bool CPointerArea::follow(const CPoint& where) {
     return true;
 }
 
+bool CPointerArea::press(const CPoint& where, const CButtonState& buttons) {
+    float px, py;
+    if (!buttons.isLeftButton() || !pointToXY(where, px, py)) return false;
+    beginEdit();
+    // The press tells X before the limit.
+    value = px;
+    x = limit01(px);
+    y = limit01(py);
+    invalid();
+    return true;
+}
+
 CMouseEventResult CPointerArea::onMouseUp(CPoint&, const CButtonState&) {
     if (value != 0) valueChanged();
     value = vmin;
@@ -237,14 +245,7 @@ CMyXYPad::CMyXYPad(const CMyXYPad& o) : CPointerArea(o) {}
 CMyXYPad::~CMyXYPad() {}
 
 CMouseEventResult CMyXYPad::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    float px, py;
-    if (!buttons.isLeftButton() || !pointToXY(where, px, py)) return kMouseEventNotHandled;
-    beginEdit();
-    // The press tells X before the limit.
-    value = px;
-    x = limit01(px);
-    y = limit01(py);
-    invalid();
+    if (!press(where, buttons)) return kMouseEventNotHandled;
     valueChanged();
     return onMouseMoved(where, buttons);
 }
@@ -325,14 +326,7 @@ CMouseEventResult CAutomationView::onMouseMoved(CPoint& where, const CButtonStat
 }
 
 CMouseEventResult CAutomationView::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    float px, py;
-    if (!buttons.isLeftButton() || !pointToXY(where, px, py)) return kMouseEventNotHandled;
-    beginEdit();
-    // The press tells X before the limit.
-    value = px;
-    x = limit01(px);
-    y = limit01(py);
-    invalid();
+    if (!press(where, buttons)) return kMouseEventNotHandled;
     lastColumn = int32_t(x * kColumns);
     valueChanged();
     return onMouseMoved(where, buttons);

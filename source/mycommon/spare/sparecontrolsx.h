@@ -106,6 +106,10 @@ protected:
     bool pointToXY(const CPoint& where, float& px, float& py) const;
     // X and Y of a point limited to 0..1, and the value X; false as above.
     bool follow(const CPoint& where);
+    // The start of a left-button press: opens the gesture, takes X and Y and
+    // sets the value to X before the limit; false, and nothing done, for
+    // another button or a view of no size.
+    bool press(const CPoint& where, const CButtonState& buttons);
     // The background, then the pen, fill and font of the pad's drawing, and
     // the labels (the second one when asked).
     void drawBase(CDrawContext* context, bool bothLabels);

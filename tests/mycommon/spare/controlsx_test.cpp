@@ -3,25 +3,17 @@
 // display and the hover knob's handles.
 #include <cmath>
 
-#include "guitest.h"
+#include "sparerig.h"
 #include "sparecontrolsx.h"
 
 namespace {
 
-const int32_t kTag = 47;
-const std::vector<std::string> kOneGesture = {"begin 47", "end 47"};
+const std::vector<std::string> kOneGesture = SpareRig<CControl>::oneGesture();
 
+// A control in a 400 x 300 frame.
 template <class Control>
-struct Rig {
-    explicit Rig(Control* c) : window(400, 300, &editor), control(c) {
-        control->setListener(&heard);
-        control->setTag(kTag);
-        window->addView(control);
-    }
-    RecordingEditor editor;
-    TestFrame window;
-    RecordingListener heard;
-    Control* control;
+struct Rig : SpareRig<Control> {
+    explicit Rig(Control* c) : SpareRig<Control>(c, 400, 300) {}
 };
 
 }  // namespace

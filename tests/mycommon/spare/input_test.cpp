@@ -3,26 +3,17 @@
 // gestures around them, and the pictures they draw.
 #include <memory>
 
-#include "guitest.h"
+#include "sparerig.h"
 #include "spareinput.h"
 
 namespace {
 
-const int32_t kTag = 31;
-const std::vector<std::string> kOneGesture = {"begin 31", "end 31"};
+const std::vector<std::string> kOneGesture = SpareRig<CControl>::oneGesture();
 
-// Any control at a place of its own in a 500 x 200 frame.
+// A control in a 500 x 200 frame.
 template <class Control>
-struct Rig {
-    explicit Rig(Control* c) : window(500, 200, &editor), control(c) {
-        control->setListener(&heard);
-        control->setTag(kTag);
-        window->addView(control);
-    }
-    RecordingEditor editor;
-    TestFrame window;
-    RecordingListener heard;
-    Control* control;
+struct Rig : SpareRig<Control> {
+    explicit Rig(Control* c) : SpareRig<Control>(c, 500, 200) {}
 };
 
 // Rows of the keyboard's bitmap: white up, white down, black up, black down.

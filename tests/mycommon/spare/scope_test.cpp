@@ -5,20 +5,16 @@
 #include <cstdio>
 #include <fstream>
 
-#include "guitest.h"
+#include "sparerig.h"
 #include "sparescope.h"
 #include "testsupport.h"
 
 namespace {
 
-const int32_t kTag = 77;
-
 // A scope as large as its item row needs, at (10, 20).
-struct ScopeRig {
-    explicit ScopeRig(CRect r = CRect(10, 20, 810, 270)) : window(820, 280, &editor) {
-        scope = new CMyScope(r, &heard, kTag, nullptr);
-        window->addView(scope);
-    }
+struct ScopeRig : SpareRig<CMyScope> {
+    explicit ScopeRig(CRect r = CRect(10, 20, 810, 270))
+        : SpareRig<CMyScope>(new CMyScope(r, nullptr, 0, nullptr), 820, 280), scope(control) {}
     // The centre of an item's square in the frame.
     CPoint centre(const char* name) const {
         const CMyScope::Item& item = scope->getItem(scope->findItem(name));
@@ -31,9 +27,6 @@ struct ScopeRig {
     }
     float value(const char* name) const { return scope->getItem(scope->findItem(name)).value; }
 
-    RecordingEditor editor;
-    TestFrame window;
-    RecordingListener heard;
     CMyScope* scope;
 };
 
@@ -171,7 +164,7 @@ TEST(CMyScope, LoadButtonOpensThePanelForCaptures) {
     EXPECT_FLOAT_EQ(rig.scope->getReferenceA(0), 1.f);
     EXPECT_FLOAT_EQ(rig.scope->getReferenceB(1), 1.f);
     EXPECT_FLOAT_EQ(rig.value("Load Ref"), 0.f);
-    EXPECT_EQ(rig.editor.texts(), (std::vector<std::string>{"begin 77", "end 77"}));
+    EXPECT_EQ(rig.editor.texts(), ScopeRig::oneGesture());
 
     // A cancelled panel loads nothing.
     ScopeRig other;
@@ -234,7 +227,7 @@ TEST(CMyScope, KnobDragAndWheel) {
         rig.window.up(p.x, p.y + c.dy, c.mods);
         EXPECT_NEAR(rig.value(c.knob), c.expect, 1e-5) << c.name;
         EXPECT_EQ(rig.scope->getSelectedItem(), -1) << c.name;
-        EXPECT_EQ(rig.editor.texts(), (std::vector<std::string>{"begin 77", "end 77"})) << c.name;
+        EXPECT_EQ(rig.editor.texts(), ScopeRig::oneGesture()) << c.name;
     }
     struct Turn {
         float distance;
