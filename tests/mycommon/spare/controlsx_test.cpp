@@ -5,6 +5,7 @@
 
 #include "sparerig.h"
 #include "sparecontrolsx.h"
+#include "sparescope.h"
 
 namespace {
 
@@ -323,4 +324,35 @@ TEST(CMyAnimKnobX, SelectionFrameOverTheFilmStrip) {
     EXPECT_GT(framed.red, 180);
     EXPECT_TRUE(sameColour(rig.window.pixel(60, 60), imageColour(4)));
     EXPECT_TRUE(sameColour(rig.window.pixel(51, 60), imageColour(4)));
+}
+
+TEST(ExtendedControls, KeysAndWheelReachOnlyTheControlsThatTakeThem) {
+    struct Case {
+        const char* name;
+        CControl* control;
+        bool takesKeys, takesWheel;
+    };
+    CBitmap* strip = makeStrip(20, 20, 5, imageColour);
+    const Case cases[] = {
+        {"hover knob", new CMyKnobX(CRect(10, 10, 50, 50), nullptr, 0, nullptr, strip, strip), true, true},
+        {"film-strip knob", new CMyAnimKnobX(CRect(10, 10, 30, 30), nullptr, 0, 5, 20, strip, CPoint()), true, true},
+        {"state button", new CMyButton(CRect(10, 10, 30, 30), nullptr, 0, 20, strip, CPoint()), false, false},
+        {"pad", new CMyXYPad(CRect(10, 10, 60, 60), nullptr, 0, 20, nullptr, CPoint()), false, false},
+        {"lane", new CAutomationView(CRect(10, 10, 74, 60), nullptr, 0, 20, nullptr, CPoint()), false, false},
+        {"digits", new CMyScrollDigits(CRect(10, 10, 40, 20), nullptr, 0, 5, 3, nullptr, nullptr, 10, 10, nullptr),
+         false, false},
+        // The scope's wheel scales its trace; it tells no listener.
+        {"scope", new CMyScope(CRect(10, 10, 300, 250), nullptr, 0, nullptr), false, true},
+    };
+    strip->forget();
+    for (const Case& c : cases) {
+        Rig<CControl> rig(c.control);
+        rig.window->setFocusView(rig.control);
+        EXPECT_EQ(rig.window.key(0, VKEY_UP), c.takesKeys) << c.name;
+        EXPECT_EQ(rig.window.wheel(20, 15, 1), c.takesWheel) << c.name;
+        bool knob = c.takesKeys;
+        EXPECT_EQ(rig.heard.all().size(), knob ? 2u : 0u) << c.name;
+        EXPECT_EQ(rig.editor.gestures.size(), knob ? 4u : 0u) << c.name;
+        EXPECT_TRUE(rig.editor.balanced()) << c.name;
+    }
 }
