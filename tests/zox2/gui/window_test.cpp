@@ -313,3 +313,20 @@ TEST_F(HostWindow, DeletingTheEngineWithTheWindowOpen)
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog keeps its own reference on its panel: the frame may go first.
+TEST(EditorDialogs, APanelOutlivesAFrameThatGoesFirst)
+{
+    CFrame* frame = new CFrame(CRect(0, 0, 100, 80), nullptr, nullptr);
+    auto* dialog = new PreferencesHandler(nullptr, frame);
+    dialog->open();
+    EXPECT_TRUE(dialog->isOpen());
+    EXPECT_EQ(dialog->getPanel().getContainer()->getViewSize().getWidth(), 100);
+    frame->forget();
+    EXPECT_FALSE(dialog->isOpen());
+    delete dialog;
+}
+
+}  // namespace
