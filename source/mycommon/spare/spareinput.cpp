@@ -245,9 +245,9 @@ int32_t CMyKnob::imageOffsetFor(float v) const {
     // A value past the top (a range wider than 0..1) shows the last image
     // rather than a point past the strip.
     if (v > 1) v = 1;
-    int32_t total = frameHeight * (frameCount - 1);
-    int32_t y = int32_t((inverse ? 1 - v : v) * float(total));
-    return y == total ? y : (y / frameHeight) * frameHeight;
+    int64_t total = int64_t(frameHeight) * (frameCount - 1);
+    int64_t y = int64_t(double(inverse ? 1 - v : v) * double(total));
+    return int32_t(y == total ? y : (y / frameHeight) * frameHeight);
 }
 
 void CMyKnob::draw(CDrawContext* context) {
