@@ -7,6 +7,10 @@
 
 #include "vstgui.h"
 
+// Steps a film-strip offset one frame forward (direction 1) or back (-1),
+// wrapping at both ends.
+float stepStrip(float value, int32_t frameHeight, int32_t stripHeight, int32_t direction);
+
 // A number shown by up to seven digit film strips (images 0..9 stacked top to
 // bottom), each at its own place in the container. Dragging up or turning the
 // wheel raises it.
