@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "fileio.h"
 #include "imagefiles.h"
 #include "targa.h"
 
@@ -174,7 +175,8 @@ std::vector<uint8_t> Image_t::encodeLMAP() const {
 
 bool Image_t::SaveLMAP(const char* path) const {
     if (!path || pixels.empty()) return false;
-    return writeImageFile(path, encodeLMAP());
+    const std::vector<uint8_t> bytes = encodeLMAP();
+    return saveWholeFile(path, bytes.data(), bytes.size());
 }
 
 bool Image_t::readLMAP(const uint8_t* data, size_t size) {

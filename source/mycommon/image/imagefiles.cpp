@@ -23,11 +23,3 @@ bool readImageFile(const char* path, std::vector<uint8_t>& out, size_t limit) {
     std::fclose(f);
     return ok;
 }
-
-bool writeImageFile(const char* path, const std::vector<uint8_t>& bytes) {
-    if (!path) return false;
-    AtomicFileWriter writer(path);
-    if (!writer.file()) return false;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), writer.file()) != bytes.size()) return false;
-    return writer.commit();
-}

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "fileio.h"
 #include "image.h"
 #include "imagefiles.h"
 
@@ -121,7 +122,9 @@ bool writeTarga(const char* path, const Image_t* image) {
             out.push_back(uint8_t(p >> 8));
             out.push_back(uint8_t(p >> 16));
         }
-    if (writeImageFile(path, out)) return true;
-    std::printf("Targa: Error opening output file\n");
-    return false;
+    if (!saveWholeFile(path, out.data(), out.size())) {
+        std::printf("Targa: Error opening output file\n");
+        return false;
+    }
+    return true;
 }

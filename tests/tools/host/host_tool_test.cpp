@@ -64,4 +64,20 @@ TEST(HostTool, RefusesWhatIsNotAPlugin)
     EXPECT_NE(runHost("--bogus").status, 0);
 }
 
+// Audio and chunk files go to folders that exist; a missing one is an error
+// and nothing is made.
+TEST(HostTool, AMissingOutputFolderIsAnError)
+{
+    TempDataFolder data;
+    for (const char* option : {"--out", "--save-chunk"}) {
+        SCOPED_TRACE(option);
+        const std::string extra = std::string(option) == "--out" ? "" : " --out " + data.file("ok.wav");
+        CommandRun r = runHost(std::string(ZOX2_SO_PATH) + " --seconds 0.1 --quiet" + extra + " " + option + " " +
+                               data.file("missing/file"));
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.output.find("cannot write"), std::string::npos) << r.output;
+        EXPECT_FALSE(data.exists("missing"));
+    }
+}
+
 }  // namespace
