@@ -89,6 +89,10 @@ bool Zuz303Gui::SelectSkin(const char* name)
         if (skin->Parse(path.c_str())) {
             skinLoaded = true;
             skin->loadBitmaps(dir);
+            // An open window keeps its size until it is built again; a host
+            // asking before the next opening gets the new skin's size.
+            if (!frame)
+                takeWindowSizeFromSkin();
             return true;
         }
     }
