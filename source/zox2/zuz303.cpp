@@ -98,7 +98,7 @@ void Zuz303::initProcess()
     resetMidiInput();
     resetMidiOutput();
 
-    voice.voiceSampleRate = getSampleRate();
+    setVoiceSampleRate(getSampleRate());
     initVoiceRunningValues();
     buildLookupTables();
 
@@ -108,7 +108,7 @@ void Zuz303::initProcess()
     createWavetables();
 
     initVoiceDefaults();
-    sequencer.currentPattern = 0;
+    setCurrentPattern(0);
     initSequencer();
     setMidiLearn(0);
     setEditNote(0);
@@ -161,7 +161,7 @@ void Zuz303::initProcess()
 void Zuz303::resume()
 {
     NoteOff();
-    sequencer.running = 0;
+    setRunStop(0);
     silenceVoice();
     AudioEffectX::resume();
 }
@@ -170,7 +170,7 @@ void Zuz303::setSampleRate(float rate)
 {
     if (!(std::isfinite(rate) && rate > 0.f))  // a host's nonsense rate keeps the one we have
         return;
-    voice.voiceSampleRate = rate;
+    setVoiceSampleRate(rate);
     AudioEffectX::setSampleRate(rate);
 }
 
