@@ -16,6 +16,7 @@
 #include "tintegrator.h"
 #include "wavetable.h"
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,9 @@ enum {
     kParameterStoreSize = 256,
     kRenderBufferSize = 44100,
     kDataPathSize = 1024,
+    // The largest block size taken from a host (about 24 s at 44.1 kHz, far
+    // beyond what hosts send even when rendering offline).
+    kMaxBlockSize = 1 << 20,
 };
 
 enum Zuz303Parameter {
@@ -408,7 +412,15 @@ public:
     int32_t touchedButton = -1;
     int32_t midiLearn = 0;
     int32_t keyProgrammingLatch = 0;
-    int32_t midiCCMap[kMidiCCMapSize];
+    // No controller until the defaults are set: the settings read before
+    // them move parameters, whose controller echo reads this map.
+    static std::array<int32_t, kMidiCCMapSize> unassignedControllers()
+    {
+        std::array<int32_t, kMidiCCMapSize> map;
+        map.fill(-1);
+        return map;
+    }
+    std::array<int32_t, kMidiCCMapSize> midiCCMap = unassignedControllers();
     MidiKeyMapping midiKeyMapping;
     uint8_t heldKeys[128] = {};
     // Recorded on receipt; nothing reads them.

@@ -23,7 +23,7 @@ int Zuz303::ReadMidiCC(const char* path)
     // Read into copies and apply at the end: the audio thread never sees a
     // map that is half one file and half the other.
     int32_t map[kMidiCCMapSize];
-    std::memcpy(map, midiCCMap, sizeof(map));
+    std::memcpy(map, midiCCMap.data(), sizeof(map));
     MidiKeyMapping keys = midiKeyMapping;
     // ReplaceCC on the copy: the parameter leaves its lowest controller.
     auto bind = [&map](int cc, int parameter) {
@@ -69,7 +69,7 @@ int Zuz303::ReadMidiCC(const char* path)
     }
     std::fclose(file);
 
-    std::memcpy(midiCCMap, map, sizeof(map));
+    std::memcpy(midiCCMap.data(), map, sizeof(map));
     midiKeyMapping = keys;
     return 1;
 }

@@ -24,7 +24,7 @@ std::string mapText(const std::vector<int>& cc, const std::vector<int>& keys)
 
 std::vector<int> ccMap(const Zuz303& e)
 {
-    return std::vector<int>(e.midiCCMap, e.midiCCMap + 128);
+    return std::vector<int>(e.midiCCMap.begin(), e.midiCCMap.end());
 }
 
 std::vector<int> keyMap(const Zuz303& e)
