@@ -93,7 +93,7 @@ VstInt32 Zuz303::processEvents(VstEvents* events)
 
 void Zuz303::setMidiMode(int mode)
 {
-    midiMode = mode;
+    settings.midiMode = mode;
     if (mode == kMidiModeSynth)
         NoteOff();
 }
@@ -206,7 +206,7 @@ int Zuz303::MidiKeyProgramming(int key, int velocity)
 
 bool Zuz303::getMidiKeyName(VstInt32 /*channel*/, MidiKeyName* keyName)
 {
-    if (!keyName || midiMode != kMidiModePattern)
+    if (!keyName || settings.midiMode != kMidiModePattern)
         return false;
     const int key = keyName->thisKeyNumber;
     if (key < 0 || key > 127)
@@ -214,7 +214,7 @@ bool Zuz303::getMidiKeyName(VstInt32 /*channel*/, MidiKeyName* keyName)
     char* text = keyName->keyName;
     const size_t size = sizeof(keyName->keyName);
     // Names follow the key map in use and the order keys are matched in.
-    if (midiKeyProgramming && !keyProgrammingLatch) {
+    if (settings.midiKeyProgramming && !keyProgrammingLatch) {
         const int n = noteWindowIndex(midiKeyMapping.getMapping(kKeySlotBase), key);
         if (n >= 0) {
             std::snprintf(text, size, "%s", kNoteButtonNames[n]);
@@ -247,7 +247,7 @@ void Zuz303::HandleMidi(int /*channel*/, int type, int data1, int data2)
     case 0x90:
         lastKeyIn = data1;
         lastVelocityIn = data2;
-        if (midiMode == kMidiModeSynth) {
+        if (settings.midiMode == kMidiModeSynth) {
             running = 0;
             if (data2 > 0) {
                 if (noteHeld)
@@ -257,9 +257,9 @@ void Zuz303::HandleMidi(int /*channel*/, int type, int data1, int data2)
             } else if (data1 == lastNote) {
                 NoteOff();
             }
-        } else if (midiMode == kMidiModePattern) {
+        } else if (settings.midiMode == kMidiModePattern) {
             int velocity = data2;
-            if (velocity > 0 && midiKeyProgramming)
+            if (velocity > 0 && settings.midiKeyProgramming)
                 velocity = MidiKeyProgramming(data1, velocity);
             if (velocity > 0) {
                 heldKeys[data1] = 1;
@@ -280,10 +280,10 @@ void Zuz303::HandleMidi(int /*channel*/, int type, int data1, int data2)
         }
         break;
     case 0x80:
-        if (midiMode == kMidiModeSynth) {
+        if (settings.midiMode == kMidiModeSynth) {
             if (data1 == lastNote)
                 NoteOff();
-        } else if (midiMode == kMidiModePattern) {
+        } else if (settings.midiMode == kMidiModePattern) {
             releaseKey(data1);
         }
         break;
@@ -313,8 +313,8 @@ void Zuz303::stopPatternPlay()
 {
     running = 0;
     voiceGate = 0;
-    if (midiOutput && midiOutputChannel >= 0) {
-        const char status = (char)(0xB0 | (midiOutputChannel & 0x0F));
+    if (settings.midiOutput && settings.midiOutputChannel >= 0) {
+        const char status = (char)(0xB0 | (settings.midiOutputChannel & 0x0F));
         sendMidiMessage(0, status, 123, 0);
         addMidiOutEvent(0, status, 123, 0);
     }
@@ -325,9 +325,9 @@ void Zuz303::handleController(int cc, int value)
     if (cc == 64)
         sustainPedal = value > 63;
     if (cc == 123 || cc == 126) {
-        if (midiMode == kMidiModeSynth) {
+        if (settings.midiMode == kMidiModeSynth) {
             NoteOff();
-        } else if (midiMode == kMidiModePattern) {
+        } else if (settings.midiMode == kMidiModePattern) {
             std::memset(heldKeys, 0, sizeof(heldKeys));
             stopPatternPlay();
         }

@@ -54,10 +54,10 @@ void Zuz303::setParameter(VstInt32 index, float value)
     value = value < 0.f ? 0.f : (value > 1.f ? 1.f : value);
     parameters[index] = value;
 
-    if (midiOutput && midiTransmitKnobs && midiOutputChannel >= 0) {
+    if (settings.midiOutput && settings.midiTransmitKnobs && settings.midiOutputChannel >= 0) {
         const int cc = LookupCC(index);
         if (cc >= 0 && cc < 128)
-            sendMidiMessage(0, (char)(0xB0 | (midiOutputChannel & 0x0F)), (char)cc, (char)(int)(value * 127.f));
+            sendMidiMessage(0, (char)(0xB0 | (settings.midiOutputChannel & 0x0F)), (char)cc, (char)(int)(value * 127.f));
     }
     // The editor, once attached, is told here so its control follows.
 }

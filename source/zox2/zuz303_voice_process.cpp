@@ -34,21 +34,21 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
         rateClass += 1;
     if (sr >= 95999) {
         rateClass += 1;
-        tm4 = 4.1f;
+        settings.tm4 = 4.1f;
     }
     const float classFactor = rateClass == 0 ? 1.0884354f : (rateClass == 1 ? 1.0f : 0.5f);
 
     const double rShort = kLn10 / (sr * shortDecayTime);
     const double rLong = kLn10 / (sr * longDecayTime);
     const double rAccent = kLn10 / (sr * accentDecayTime);
-    const double rVca = kLn10 / (sr * vcaDecay);
+    const double rVca = kLn10 / (sr * settings.vcaDecay);
     const double rGlide = kLn10 / (sr * glideTime);
 
     const float r = resonanceIn;
     const double s = r < 0.5f ? 0.0 : std::sqrt(2.0 * (r - 0.5));
     const double rSweep = kLn10 / (sr * ((1 - s) * 0.00052 + s * 0.063));
     const double rAccAmp = kLn10 / (sr * ((1 - s) * 0.00092 + s * 0.003));
-    gateAttackRate = vcaNoise ? 0.05f : 0.014f;
+    gateAttackRate = settings.vcaNoise ? 0.05f : 0.014f;
 
     // Resonance curves of the cutoff path; they follow the raw knob, which holds still for the slice.
     const float rr = r * r;
@@ -66,15 +66,15 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
         const bool tapDue = probeCountdown == 0;
         probeCountdown = tapDue ? 99 : probeCountdown - 1;
 
-        if (midiMode != 1)
+        if (settings.midiMode != 1)
             RunSequencer();
 
         // Knob smoothing.
-        const float tuneS = (float)tuneSmooth.QIntegrate(tuningIn, smoothSpeed);
-        float cutS = (float)cutoffSmooth.QIntegrate(cutoffIn, smoothSpeed);
+        const float tuneS = (float)tuneSmooth.QIntegrate(tuningIn, settings.smoothSpeed);
+        float cutS = (float)cutoffSmooth.QIntegrate(cutoffIn, settings.smoothSpeed);
         cutS = cutS * cutS;
-        const float resS = (float)resonanceSmooth.QIntegrate(resonanceIn, smoothSpeed);
-        const float envS = (float)envmodSmooth.QIntegrate(envmodIn, smoothSpeed);
+        const float resS = (float)resonanceSmooth.QIntegrate(resonanceIn, settings.smoothSpeed);
+        const float envS = (float)envmodSmooth.QIntegrate(envmodIn, settings.smoothSpeed);
 
         const float A = accent * accent * 0.92f;
 
@@ -86,13 +86,13 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
         const double g = voiceGate ? gateFollower.QIntegrate(1, 0.0005) : gateFollower.QIntegrate(0, 0.00012);
         const float e0 = envOffsetNumerator / (((float)g * 0.1f + 0.9f) * (1 - accent) + accent);
 
-        if (!(releaseCounter < activeClocks && volumeIn > 0))
+        if (!(releaseCounter < settings.activeClocks && volumeIn > 0))
             continue;  // frozen: the sample stays as it is, every state holds
 
         // Amplifier gate.
         const double gate1 =
             ampGate1.Integrate(voiceGate ? 1 : 0, voiceGate ? gateAttackRate : gateReleaseRate);
-        const float vcaGate = (float)ampGate2.QIntegrate(gate1, vcaNoise ? 1.0 : 0.01);
+        const float vcaGate = (float)ampGate2.QIntegrate(gate1, settings.vcaNoise ? 1.0 : 0.01);
 
         // Envelopes.
         double decayRate;
@@ -160,20 +160,20 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
             square = squareTable->FetchMapped(index, oscPhase);
         else
             saw = sawTable->FetchMapped(index, oscPhase);
-        oscPhase += relativeTuning * inc;
+        oscPhase += settings.relativeTuning * inc;
         if (oscPhase > 1.0f) {
             oscPhase -= 1.0f;
-            relativeTuning = 1.0f / relativeTuning;
+            settings.relativeTuning = 1.0f / settings.relativeTuning;
         }
-        const float o = vcoGain * ((float)(saw * 1.3) * (1 - waveform) + waveform * square);
+        const float o = settings.vcoGain * ((float)(saw * 1.3) * (1 - waveform) + waveform * square);
 
         // Cutoff.
-        const float m = envmodKnob > 0 ? (float)(39.0 / (130.0 - 100.0 * envS) - 0.3) : envS;
+        const float m = settings.envmodKnob > 0 ? (float)(39.0 / (130.0 - 100.0 * envS) - 0.3) : envS;
         const float d = (float)(filterEnv.GetValue() - e0 - 0.05);
         if (tapDue)
             PROBE_VALUE(d);
         float c = lo + (hi - lo) * cutS;
-        c = (float)(c * ((tm3 - 0.5) * 0.5 + 1));
+        c = (float)(c * ((settings.tm3 - 0.5) * 0.5 + 1));
         c = (0.14f + (0.65f - 0.14f) * m) * d + c;
         c = (float)(c + aw * ((float)(voiceAccent * aF) * (1 - r) + sweepSmooth.GetValue() * r));
         c = (float)(c + m * 0.1 * (1 - cutS));
@@ -181,7 +181,7 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
             c = 1.4f;
 
         // Filter.
-        if (!vcaNoise) {
+        if (!settings.vcaNoise) {
             c = (float)cutoffSmoothC1.QIntegrate(c, 0.1);
             c = (float)cutoffSmoothC2.QIntegrate(c, 0.1);
         }
@@ -189,8 +189,8 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
         c = (float)(c * 1.4);
         if (rateClass == 2)
             c = (float)(c * 0.6);
-        const float fb = interp1(c, septab, septabsize, 512) * tm4;
-        const float level = vcaLeveling == 0
+        const float fb = interp1(c, septab, septabsize, 512) * settings.tm4;
+        const float level = settings.vcaLeveling == 0
                                 ? (1 - resS) * 0.8f + interp1(c, amptab, septabsize, 512) * 0.8f * resS
                                 : 1.5f * (interp1(c, amptab, septabsize, 512) * 1.6f * resS + (1 - resS) * 0.8f);
         float drive = c * 2.3f + 0.01f;
@@ -198,7 +198,7 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
         const float G = 1 / drive;
 
         float y;
-        switch (filterMode) {
+        switch (settings.filterMode) {
         case 2: {
             const double x = o - (float)(feedbackA * resS * fb);
             const double s1 = filterA[0].Integrate(x, c);
@@ -210,7 +210,7 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
             break;
         }
         case 0: {
-            const double x = o - (float)(feedbackA * resS * fb) * (tm6 * 0.05 + 1);
+            const double x = o - (float)(feedbackA * resS * fb) * (settings.tm6 * 0.05 + 1);
             const double s1 = filterA[0].Integrate(x, c);
             const double s2 = filterA[1].Integrate(s1, c);
             const double s3 = filterA[2].Integrate(s2, c);
@@ -221,7 +221,7 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
             break;
         }
         case 1: {
-            const float xa = (float)(o - feedbackA * resS * fb * (tm6 * 0.05 + 1));
+            const float xa = (float)(o - feedbackA * resS * fb * (settings.tm6 * 0.05 + 1));
             float a1 = (float)filterA[0].Integrate(xa, c);
             a1 = rtanh(drive * a1) * G;
             float a2 = (float)filterA[1].Integrate(a1, c);
@@ -251,7 +251,7 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
 
         // Amplifier.
         const float v = (float)(vcaGate * ampEnv.GetValue() + accentAmpWeight * accOut);
-        if (!vcaNoise)
+        if (!settings.vcaNoise)
             y = (float)(y * vcaSmooth.QIntegrate(v, 0.1));
         else
             y *= v;
@@ -259,7 +259,7 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
         voiceTrigger = 0;
 
         // Output clipping with its DC remover.
-        if (outputClipping)
+        if (settings.outputClipping)
             y = clipOutput(y);
 
         buffer[i] = (float)((double)buffer[i] + y);
