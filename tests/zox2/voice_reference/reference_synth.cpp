@@ -217,12 +217,21 @@ void Synth::slideTo(int note, int velocity)
     targetFrequency = noteFrequency(note);
 }
 
-// Synth mode: notes play the voice, mapped controllers move parameters.
+// Synth mode: notes play the voice; pattern mode: a key selects the pattern of
+// its number and runs it while held. Mapped controllers move parameters.
 void Synth::handleMidi(int type, int data1, int data2)
 {
     data1 &= 0x7F;
     data2 &= 0x7F;
+    if (set.midiMode == 0 && (type == 0x90 || type == 0x80)) {
+        if (type == 0x90 && data2 > 0)
+            patternKey(data1, data2);
+        else
+            releaseKey(data1);
+        return;
+    }
     if (type == 0x90) {
+        running = 0;
         if (data2 > 0) {
             if (noteHeld)
                 slideTo(data1, data2);
@@ -236,7 +245,14 @@ void Synth::handleMidi(int type, int data1, int data2)
             noteOff();
     } else if (type == 0xB0) {
         if (data1 == 123 || data1 == 126) {
-            noteOff();
+            if (set.midiMode == 1) {
+                noteOff();
+            } else if (set.midiMode == 0) {
+                for (bool& k : heldKeys)
+                    k = false;
+                running = 0;
+                voiceGate = 0;
+            }
             return;
         }
         static const int ccToParam[][2] = {{71, 0}, {74, 1}, {76, 2}, {77, 3}, {78, 4}, {79, 5},
@@ -245,6 +261,131 @@ void Synth::handleMidi(int type, int data1, int data2)
             if (m[0] == data1)
                 setParameter(m[1], data2 / 127.0f);
     }
+}
+
+void Synth::patternKey(int key, int)
+{
+    heldKeys[key] = true;
+    currentPattern = key;
+    if (running) {
+        sequencerStep = sequencerStep % patterns[currentPattern].length;
+    } else {
+        int slide = slideActive;
+        startSequencer();
+        slideActive = slide;
+    }
+}
+
+void Synth::releaseKey(int key)
+{
+    heldKeys[key] = false;
+    for (int k = 127; k >= 0; --k) {
+        if (heldKeys[k]) {
+            currentPattern = k;
+            return;
+        }
+    }
+    running = 0;
+    voiceGate = 0;
+}
+
+void Synth::setTempo(double bpm)
+{
+    if (bpm < 1e-6)
+        return;
+    samplesPer16th = sr / ((bpm / 60) * 4);
+    tempo = bpm;
+}
+
+void Synth::startSequencer()
+{
+    running = 1;
+    sequencerStep = 0;
+    slideActive = 0;
+    stepSlide = 0;
+    stepClock = 0;
+    stepPosition = 0;
+    swingIndex = 0;
+}
+
+int Synth::noteLength(int step) const
+{
+    const Pattern& p = patterns[currentPattern];
+    int n = 1;
+    while (step + n < p.length && (p.flags[step + n] & 0x20))
+        ++n;
+    return n;
+}
+
+void Synth::runSequencer()
+{
+    const Pattern& p = patterns[currentPattern];
+    if (stepClock == 0 && running) {
+        if (set.resetOscillator)
+            oscPhase = 0;
+        const int P = p.pitch[sequencerStep];
+        const int F = p.flags[sequencerStep];
+        const int gate = F & 1, up = (F >> 1) & 1, down = (F >> 2) & 1, slide = (F >> 3) & 1, acc = (F >> 4) & 1;
+        const int tie = (F >> 5) & 1;
+        slideActive = stepSlide;
+        stepSlide = slide;
+        voiceAccent = (acc && gate) || (slideActive && voiceAccent);
+        noteAccent = acc && gate;
+        stepLength = noteLength(sequencerStep);
+        if (!slideActive)
+            voiceGate = gate;
+        if (gate) {
+            int note = (P & 0x1F) + 36 + 12 * (up - down);
+            note = std::min(127, std::max(0, note));
+            float base = set.vcoTuning - 0.5f + 2;
+            float exponent = (float)((note + 3) / 12.0);
+            targetFrequency = (float)(6.875 * std::pow((double)base, (double)exponent));
+        }
+        if (!gate && !tie)
+            stepLength = 1;
+        sequencerStep += noteLength(sequencerStep);
+        if (sequencerStep >= p.length)
+            sequencerStep = 0;
+        if (voiceGate && !slideActive) {
+            sinceTrigger = 0;
+            voiceTrigger = 1;
+        }
+        swingIndex += 1;
+        shuffleAmount = p.shuffle / 127.0;
+        stepClock = 1;
+    }
+
+    tempoScale = 1;
+    if (set.clockSync == 1)
+        tempoScale *= 2;
+    if (p.triplet)
+        tempoScale *= set.tripletScale;
+    if (!running)
+        return;
+
+    const double s = shuffleAmount;
+    const double straight[2] = {1 - s, 1 + s};
+    const double triplet[3] = {1 - 2 * s / 3, 1 + s / 3, 1 + s / 3};
+    double D;
+    if (p.triplet) {
+        D = samplesPer16th * triplet[swingIndex % 3] / tempoScale;
+        if (swingIndex >= 3)
+            swingIndex -= 3;
+    } else {
+        D = samplesPer16th * straight[swingIndex % 2] / tempoScale;
+        if (swingIndex >= 2)
+            swingIndex -= 2;
+    }
+    stepPosition += 1;
+    stepClock += 1;
+    if (stepPosition > stepLength * D) {
+        stepPosition -= stepLength * D;
+        stepClock = 0;
+    }
+    if (stepSlide)
+        return;
+    if (stepPosition > (stepLength + 0.5 - 1) * D && voiceGate)
+        voiceGate = 0;
 }
 
 void Synth::process(float* out, int frames, const std::vector<MidiEvent>& events)
@@ -262,6 +403,8 @@ void Synth::render(float* out, int frames, const std::vector<MidiEvent>& events,
     float* buffer = renderBuffer.data();
     std::fill(buffer, buffer + frames, 0.0f);
     sr = hostRate;
+    if (set.syncMode == 1)
+        setTempo(hostTempo);
     int done = 0;
     for (const MidiEvent& e : events) {
         int n = e.offset - done;
@@ -335,7 +478,13 @@ void Synth::voice(float* buffer, int count)
     const float attack = set.vcaNoise ? kGateAttackNoise : kGateAttack;
     const float classFactor = rateClass == 0 ? 1.0884354f : rateClass == 1 ? 1.0f : 0.5f;
 
+    if (tempo > 0)
+        samplesPer16th = sr / ((tempo / 60) * 4);
+
     for (int i = 0; i < count; ++i) {
+        if (set.midiMode != 1)
+            runSequencer();
+
         // knob smoothing; the smoothed values are stored as floats
         const float tuneS = (float)smTune.QIntegrate(tuning, set.smoothSpeed);
         const float cutS = (float)smCutoff.QIntegrate(cutoff, set.smoothSpeed);
@@ -531,7 +680,6 @@ float Synth::filterSample(float o, float cS, float rS, float eS, float r, double
         float b2 = (float)fb[1].Integrate(b1, c);
         float b3 = (float)fb[2].Integrate(b2, c);
         float b4 = (float)fb[3].Integrate(b3, c);
-        (void)b3;
         feedbackB = b4;
         float yB = (float)fb[2].GetValue();
         double q = (double)rS * rS;

@@ -1,7 +1,8 @@
-// A second, deliberately plain model of the synth-mode sound path: the voice
+// A second, deliberately plain model of the sound path: the voice
 // (oscillator, envelopes, accent, glide, cutoff path, the three filters, level
-// correction, VCA, clipper), the output distortion and the volume ramp, fed
-// with the same MIDI and parameter writes a host would send the plug-in. It is
+// correction, VCA, clipper), the output distortion and the volume ramp, played
+// by MIDI notes (synth mode) or by the step sequencer (pattern mode), fed with
+// the same MIDI and parameter writes a host would send the plug-in. It is
 // written for clarity and literal arithmetic, not speed, and shares no code
 // with the engine (only the compiled-in wavetable data).
 #pragma once
@@ -29,6 +30,27 @@ struct Settings {
     int capNotes = 0;
     float vcaDecay = 3.8953f;
     int outputClipping = 0;
+    int midiMode = 1;  // 1 notes play the voice, 0 notes select and run patterns
+    int syncMode = 0;  // 1 takes the host's tempo
+    int resetOscillator = 0;
+    float vcoTuning = 0.5f;
+    int clockSync = 0;
+    double tripletScale = 0.75;
+};
+
+// One sequencer pattern: steps of a pitch byte and a flags byte (bit 0 gate,
+// 1 up, 2 down, 3 slide, 4 accent, 5 tie).
+struct Pattern {
+    int length = 16;
+    int shuffle = 0;  // 0..127
+    bool triplet = false;
+    uint8_t pitch[64] = {};
+    uint8_t flags[64] = {};
+    Pattern()
+    {
+        for (int i = 0; i < 16; ++i)
+            flags[i] = 1;
+    }
 };
 
 // One-pole integrator toward a target with an alternating denormal offset.
@@ -74,6 +96,9 @@ public:
     explicit Synth(const Settings& s);
 
     void setSampleRate(float rate) { hostRate = rate; }
+    // The tempo the host reports (taken at every block when syncMode is 1).
+    void setHostTempo(double bpm) { hostTempo = bpm; }
+    void setPattern(int index, const Pattern& p) { patterns[index] = p; }
     void setParameter(int index, float value);
     float getParameter(int index) const { return parameters[index]; }
     void resume();
@@ -94,6 +119,12 @@ private:
     };
 
     void handleMidi(int type, int data1, int data2);
+    void patternKey(int key, int velocity);
+    void releaseKey(int key);
+    void setTempo(double bpm);
+    void startSequencer();
+    void runSequencer();
+    int noteLength(int step) const;
     void noteOn(int note, int velocity);
     void noteOff();
     void slideTo(int note, int velocity);
@@ -123,6 +154,15 @@ private:
     int voiceGate = 0, voiceTrigger = 0, voiceAccent = 0, noteAccent = 0, slideActive = 0;
     int lastNote = 0, lastVelocity = 0;
     bool noteHeld = false;
+
+    // sequencer
+    Pattern patterns[128];
+    double hostTempo = 120.0;
+    double tempo = 120.0, samplesPer16th = 5512.5;
+    int running = 0, currentPattern = 0, sequencerStep = 0, stepClock = 10000000, stepLength = 1;
+    int swingIndex = 0, stepSlide = 0;
+    double stepPosition = 0, shuffleAmount = 0, tempoScale = 1;
+    bool heldKeys[128] = {};
     int releaseCount = 0, sinceTrigger = 0;
     float accentCarry = 0.0f;
 

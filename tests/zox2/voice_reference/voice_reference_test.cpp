@@ -1,16 +1,17 @@
 // The plug-in's sound path against an independent model of it: the same
-// settings, notes, slides, accents and knob moves go to zox2.so through the
-// VST 2.4 interface and to ref::Synth, and the outputs must agree.
+// settings, notes, slides, accents, knob moves and sequencer patterns go to
+// zox2.so through the VST 2.4 interface and to ref::Synth, and the outputs
+// must agree.
 //
 // Bounds, as the largest sample difference relative to the engine's peak:
 // - kVoiceBoundDb for the voice, filter, clipper and volume: both sides store
 //   floats at the same places; what remains is a few units in the last place
-//   of single samples where the order of rounding differs (measured -128 to
+//   of single samples where the order of rounding differs (measured -131 to
 //   -156 dB).
 // - kChainBoundDb for the whole chain with the distortion or the high-pass on:
 //   the saturator's gain near zero (2 (8 drive + 1), up to 17) and the
 //   high-pass, which removes most of the peak, magnify those same last-place
-//   differences (measured -113 to -126 dB).
+//   differences (measured -110 to -126 dB).
 // - kOutputStageBoundDb for the output stage alone, given the engine's own
 //   voice: the model's distortion, high-pass and volume fed with the engine's
 //   undistorted output reproduce the engine's output to the bit, apart from the
@@ -73,6 +74,10 @@ struct Case {
     double rateChangeAt = -1;    // seconds
     float rateChangeTo = 0;
     double resumeAt = -1;        // seconds
+    double seconds = 0.62;       // length of the phrase
+    bool patternPhrase = false;  // keys select and run patterns instead of playing notes
+    double hostTempo = 120;
+    std::vector<std::pair<int, ref::Pattern>> patterns;  // written to the start-up bank
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -112,7 +117,12 @@ Case withoutOutputStage(Case c)
 std::string configText(const ref::Settings& s)
 {
     std::ostringstream out;
-    out << "MidiMode = 1\n"
+    out << "MidiMode = " << s.midiMode << "\n"
+        << "SyncMode = " << s.syncMode << "\n"
+        << "ResetOscillator = " << s.resetOscillator << "\n"
+        << "VcoTuning = " << s.vcoTuning << "\n"
+        << "ClockSync = " << s.clockSync << "\n"
+        << "TripletScale = " << s.tripletScale << "\n"
         << "FilterMode = " << s.filterMode << "\n"
         << "VCALeveling = " << s.vcaLeveling << "\n"
         << "VCANoise = " << s.vcaNoise << "\n"
@@ -128,8 +138,27 @@ std::string configText(const ref::Settings& s)
         << "TM3 = " << s.tm3 << "\n"
         << "TM4 = " << s.tm4 << "\n"
         << "TM6 = " << s.tm6 << "\n"
-        << "AccentVelocity = " << s.accentVelocity << "\n"
-        << "LoadDefaultBank = 0\n";
+        << "AccentVelocity = " << s.accentVelocity << "\n";
+    return out.str();
+}
+
+// The start-up bank: one text block per pattern, patterns 0, 1, 2, ... in order.
+std::string bankText(const std::vector<std::pair<int, ref::Pattern>>& patterns)
+{
+    const char* names = "c-c#d-d#e-f-f#g-g#a-a#b-";
+    std::ostringstream out;
+    for (size_t n = 0; n < patterns.size(); ++n) {
+        const ref::Pattern& p = patterns[n].second;
+        EXPECT_EQ(patterns[n].first, (int)n) << "the bank fills patterns from 0 on";
+        const unsigned flags = (unsigned)p.length | (unsigned)p.shuffle << 8 | (p.triplet ? 1u << 31 : 0u);
+        out << "; ZOX2 Meta tag: " << flags << "\n";
+        for (int i = 0; i < p.length; ++i) {
+            const int f = p.flags[i], pitch = p.pitch[i];
+            const int up = (f >> 1) & 1, down = (f >> 2) & 1;
+            out << names[2 * (pitch % 12)] << names[2 * (pitch % 12) + 1] << (char)('3' + up - down + pitch / 12)
+                << " " << (f & 1) << " " << ((f >> 3) & 1) << " " << ((f >> 4) & 1) << "\n";
+        }
+    }
     return out.str();
 }
 
@@ -141,7 +170,14 @@ std::vector<Block> phrase(const Case& c)
 {
     const float rate = c.rate;
     auto at = [rate](double seconds) { return (long)std::lround(seconds * rate); };
-    std::vector<Timed> midi = {
+    // Pattern mode: a key runs pattern 0, a second key switches to pattern 1
+    // while the first is held, releases fall back and stop; then patterns 2
+    // and 3 the same way.
+    const std::vector<Timed> patternKeys = {
+        {0.010, 0x90, 0, 100}, {0.300, 0x90, 1, 100}, {0.450, 0x80, 1, 0},  {0.600, 0x80, 0, 0},
+        {0.650, 0x90, 2, 100}, {0.850, 0x90, 3, 100}, {0.900, 0x80, 2, 0},  {0.970, 0x80, 3, 0},
+    };
+    std::vector<Timed> midi = c.patternPhrase ? patternKeys : std::vector<Timed>{
         {0.010, 0x90, 45, 80},  {0.120, 0x90, 52, 127}, {0.160, 0x80, 45, 0},  {0.220, 0x80, 52, 0},
         {0.250, 0x90, 40, 127}, {0.300, 0xB0, 74, 100}, {0.330, 0x80, 40, 64}, {0.350, 0x91, 96, 90},
         {0.400, 0x90, 33, 110}, {0.430, 0x80, 96, 0},   {0.470, 0x90, 33, 0},  {0.500, 0x90, 57, 60},
@@ -151,7 +187,7 @@ std::vector<Block> phrase(const Case& c)
     std::stable_sort(midi.begin(), midi.end(), [](const Timed& a, const Timed& b) { return a.seconds < b.seconds; });
 
     const int sizes[] = {64, 100, 256, 37, 512, 1, 200, 128};
-    const long total = at(0.62);
+    const long total = at(c.seconds);
     std::vector<Block> blocks;
     long pos = 0;
     size_t next = 0;
@@ -197,11 +233,19 @@ std::vector<Block> phrase(const Case& c)
 std::vector<float> renderEngine(const Case& c)
 {
     TempDataFolder data;
-    data.write("Config.ini", configText(c.settings));
+    std::string config = configText(c.settings);
+    if (!c.patterns.empty()) {
+        data.write("DefaultPatternBank.pat", bankText(c.patterns));
+        config += "LoadDefaultBank = 1\n";
+    } else {
+        config += "LoadDefaultBank = 0\n";
+    }
+    data.write("Config.ini", config);
     std::string why;
     auto host = VstPluginHost::load(ZOX2_SO_PATH, &why);
     if (!host)
         throw std::runtime_error(why);
+    host->tempo = c.hostTempo;
     host->open();
     host->setSampleRate(c.rate);
     host->setBlockSize(512);
@@ -234,6 +278,9 @@ std::vector<float> renderModel(const Case& c, const std::vector<float>* voiceSig
 {
     ref::Synth model(c.settings);
     model.setSampleRate(c.rate);
+    model.setHostTempo(c.hostTempo);
+    for (const auto& [index, pattern] : c.patterns)
+        model.setPattern(index, pattern);
     model.resume();
     for (const Knob& k : c.start)
         model.setParameter(k.index, k.value);
@@ -301,6 +348,39 @@ ref::Settings settingsWith(void (*change)(ref::Settings&))
     if (change)
         change(s);
     return s;
+}
+
+// Patterns 0 to 3 of the start-up bank: steps with and without gate, with
+// slides, accents, octaves up and down; straight with and without shuffle,
+// a triplet pattern, and a single sliding step.
+std::vector<std::pair<int, ref::Pattern>> testPatterns()
+{
+    enum { Gate = 1, Up = 2, Down = 4, Slide = 8, Accent = 16 };
+    auto make = [](int length, int shuffle, bool triplet, std::vector<std::pair<int, int>> steps) {
+        ref::Pattern p;
+        p.length = length;
+        p.shuffle = shuffle;
+        p.triplet = triplet;
+        for (int i = 0; i < 64; ++i) {
+            p.pitch[i] = i < (int)steps.size() ? (uint8_t)steps[i].first : 0;
+            p.flags[i] = i < (int)steps.size() ? (uint8_t)steps[i].second : 0;
+        }
+        return p;
+    };
+    return {
+        {0, make(16, 0, false,
+                 {{0, Gate}, {3, Gate | Accent}, {7, Gate | Slide}, {10, Gate | Up}, {5, 0}, {2, Gate | Down | Accent | Slide},
+                  {9, Gate}, {0, Gate | Up | Slide}, {11, Gate | Accent}, {4, Gate}, {6, Slide}, {8, Gate},
+                  {1, Gate | Accent | Slide}, {1, Gate | Accent}, {3, Gate | Down}, {0, Gate}})},
+        {1, make(7, 64, false,
+                 {{5, Gate | Slide}, {5, Gate | Accent | Slide}, {10, Gate | Up}, {0, 0}, {7, Gate | Accent}, {2, Gate | Down},
+                  {11, Gate | Slide}})},
+        {2, make(12, 30, true,
+                 {{0, Gate}, {0, Gate | Up}, {3, Gate | Slide}, {5, Gate | Accent}, {7, 0}, {7, Gate | Down | Slide},
+                  {10, Gate | Accent | Slide}, {9, Gate}, {2, Gate | Up | Accent}, {4, Gate}, {6, Gate | Slide},
+                  {8, Gate | Down}})},
+        {3, make(1, 0, false, {{5, Gate | Accent | Slide}})},
+    };
 }
 
 // Every filter mode with both waveforms at the three rate classes, then the
@@ -381,6 +461,36 @@ std::vector<Case> cases()
             c.start = v.start;
             c.moves = v.moves;
             c.midi = v.midi;
+            out.push_back(c);
+        }
+    }
+
+    // Pattern mode: the sequencer plays the voice.
+    const std::vector<std::pair<int, ref::Pattern>> bank = testPatterns();
+    struct SequencerVariant {
+        const char* name;
+        void (*change)(ref::Settings&);
+        double tempo;
+    };
+    const std::vector<SequencerVariant> sequencerVariants = {
+        {"Patterns", nullptr, 120},
+        {"PatternsHostTempo", [](ref::Settings& s) { s.syncMode = 1; }, 173.5},
+        {"PatternsClockSync", [](ref::Settings& s) { s.clockSync = 1; s.filterMode = 0; }, 120},
+        {"PatternsTuned", [](ref::Settings& s) { s.vcoTuning = 0.56f; s.resetOscillator = 1; s.tripletScale = 0.8; },
+         120},
+    };
+    for (float rate : rates) {
+        for (const SequencerVariant& v : sequencerVariants) {
+            Case c;
+            c.name = std::string(v.name) + rateName(rate);
+            c.rate = rate;
+            c.settings = settingsWith(v.change);
+            c.settings.midiMode = 0;
+            c.hostTempo = v.tempo;
+            c.patternPhrase = true;
+            c.seconds = 1.0;
+            c.patterns = bank;
+            c.start = {{10, rate == 48000 ? 1.0f : 0.0f}};
             out.push_back(c);
         }
     }

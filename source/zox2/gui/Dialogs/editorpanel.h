@@ -1,0 +1,28 @@
+// A panel laid over the editor window by one of its dialogs. The dialog keeps
+// a reference of its own on the panel, so the panel outlives the frame when
+// the frame goes first; it leaves the frame when the dialog closes or goes.
+#pragma once
+
+#include "crect.h"
+
+class CFrame;
+class CViewContainer;
+
+class EditorPanel {
+public:
+    EditorPanel(CFrame* frame, const CRect& size);
+    ~EditorPanel();
+    EditorPanel(const EditorPanel&) = delete;
+    EditorPanel& operator=(const EditorPanel&) = delete;
+
+    // Shows the panel on top of the window; hides it again.
+    void show();
+    void hide();
+    bool isShown() const;
+    CViewContainer* getContainer() const { return container; }
+    CFrame* getFrame() const { return frame; }
+
+private:
+    CFrame* frame;
+    CViewContainer* container;
+};
