@@ -24,7 +24,7 @@ AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
 Zuz303::Zuz303(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams)
 {
     numberOfInstances += 1;
-    instanceNumber = numberOfInstances;
+    life.instanceNumber = numberOfInstances;
 
     setUniqueID(CCONST('Z', 'O', 'X', '3'));
     isSynth(true);
@@ -32,17 +32,17 @@ Zuz303::Zuz303(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNum
     setNumOutputs(2);
     canProcessReplacing(true);
 
-    renderBuffer = new float[kRenderBufferSize]();
-    spareBuffer = new float[kRenderBufferSize]();
+    life.renderBuffer = new float[kRenderBufferSize]();
+    life.spareBuffer = new float[kRenderBufferSize]();
 
-    patterns = new Zuz303Pattern[kNumPatterns];
-    programs = new Zuz303Program[kNumPrograms];
+    bank.patterns = new Zuz303Pattern[kNumPatterns];
+    knobs.programs = new Zuz303Program[kNumPrograms];
 
     createEffectUnits();
-    for (float*& b : oversampleBuffers)
+    for (float*& b : life.oversampleBuffers)
         b = new float[65536]();
 
-    currentProgram = 0;
+    knobs.currentProgram = 0;
     programsAreChunks(true);
 
     initProcess();
@@ -72,14 +72,14 @@ Zuz303::~Zuz303()
     if (makeLocalPath(path, sizeof(path), "MidiCC.ini"))
         WriteMidiCC(path);
 
-    delete[] renderBuffer;
-    delete[] spareBuffer;
-    for (float*& b : oversampleBuffers) {
+    delete[] life.renderBuffer;
+    delete[] life.spareBuffer;
+    for (float*& b : life.oversampleBuffers) {
         delete[] b;
         b = nullptr;
     }
-    delete[] patterns;
-    delete[] programs;
+    delete[] bank.patterns;
+    delete[] knobs.programs;
     releaseWavetables();
     deleteEffectUnits();
 
@@ -99,17 +99,17 @@ void Zuz303::initProcess()
     resetMidiInput();
     resetMidiOutput();
 
-    voiceSampleRate = getSampleRate();
+    voice.voiceSampleRate = getSampleRate();
     initVoiceRunningValues();
     buildLookupTables();
 
-    getPlugDir(dataFolder, sizeof(dataFolder));
-    makeLocalPath(currentPatchFile, sizeof(currentPatchFile), "Patterns/");
+    getPlugDir(life.dataFolder, sizeof(life.dataFolder));
+    makeLocalPath(bank.currentPatchFile, sizeof(bank.currentPatchFile), "Patterns/");
 
     createWavetables();
 
     initVoiceDefaults();
-    currentPattern = 0;
+    sequencer.currentPattern = 0;
     initSequencer();
     setMidiLearn(0);
     setEditNote(0);
@@ -117,7 +117,7 @@ void Zuz303::initProcess()
 
     std::srand((unsigned)std::time(nullptr));
 
-    for (float& p : parameters)
+    for (float& p : knobs.parameters)
         p = 1.0f;
     setTempo(120.0);
 
@@ -132,7 +132,7 @@ void Zuz303::initProcess()
     setPreferenceDefaults();
     setSyncMode(kSyncInternal);
     setMidiMode(kMidiModePattern);
-    guiShouldUpdate = 0;
+    life.guiShouldUpdate = 0;
 
     initVoiceConstants();
 
@@ -153,7 +153,7 @@ void Zuz303::initProcess()
         ReadMidiCC(path);
 
     for (int i = 0; i < kNumPatterns; ++i)
-        patterns[i].Clear(settings.clearNotes);
+        bank.patterns[i].Clear(settings.clearNotes);
 
     if (settings.loadDefaultBank && makeLocalPath(path, sizeof(path), "DefaultPatternBank.pat"))
         importPatterns(path);
@@ -162,9 +162,9 @@ void Zuz303::initProcess()
 void Zuz303::resume()
 {
     // Events delivered while switched off belong to no block of ours.
-    midiInQueueCount = 0;
+    midiIn.midiInQueueCount = 0;
     NoteOff();
-    running = 0;
+    sequencer.running = 0;
     silenceVoice();
     AudioEffectX::resume();
 }
@@ -173,7 +173,7 @@ void Zuz303::setSampleRate(float rate)
 {
     if (!(std::isfinite(rate) && rate > 0.f))  // a host's nonsense rate keeps the one we have
         return;
-    voiceSampleRate = rate;
+    voice.voiceSampleRate = rate;
     AudioEffectX::setSampleRate(rate);
 }
 
@@ -191,8 +191,8 @@ void Zuz303::setBlockSize(VstInt32 frames)
     }
     AudioEffectX::setBlockSize(frames);
     for (int i = 0; i < 2; ++i) {
-        delete[] oversampleBuffers[i];
-        oversampleBuffers[i] = fresh[i];
+        delete[] life.oversampleBuffers[i];
+        life.oversampleBuffers[i] = fresh[i];
     }
 }
 
@@ -263,8 +263,8 @@ float Zuz303::getStateByName(const char* name)
 
 void Zuz303::INIT_PROBE()
 {
-    std::memset(probeRing, 0, sizeof(probeRing));
-    probePosition = 0;
+    std::memset(life.probeRing, 0, sizeof(life.probeRing));
+    life.probePosition = 0;
 }
 
 void Zuz303::PROBE_VALUE(float x)
@@ -272,10 +272,10 @@ void Zuz303::PROBE_VALUE(float x)
     // Shared by all instances, as a capture aid that lines the ring up on rising zero crossings.
     static float previous = 0.f;
     static int calls = 0;
-    probeRing[probePosition] = x;
-    probePosition = (probePosition + 1) & 1023;
+    life.probeRing[life.probePosition] = x;
+    life.probePosition = (life.probePosition + 1) & 1023;
     if (previous < 0.f && x > 0.f && calls < 512) {
-        probePosition = 0;
+        life.probePosition = 0;
         calls = 0;
     }
     previous = x;
