@@ -43,15 +43,15 @@ void Zuz303::setParameter(VstInt32 index, float value)
 {
     // In learn mode only the user's own touch (touchParameter, a button)
     // picks the learn target; automation and controllers must not move it.
-    if (!midiIn.midiLearn) {
-        midiIn.touchedParameter = index;
-        midiIn.touchedButton = -1;
+    if (!getMidiLearn()) {
+        touchParameter(index);
     }
     if (index < 0 || index >= kParameterStoreSize)
         return;
-    // Host input is untrusted: nothing past this point ever sees NaN or a value outside 0..1.
-    if (!std::isfinite(value))
-        value = 0.f;
+    // Host input is untrusted: nothing past this point ever sees NaN or a
+    // value outside 0..1. Not a number keeps the value; the infinities are the ends.
+    if (std::isnan(value))
+        return;
     value = value < 0.f ? 0.f : (value > 1.f ? 1.f : value);
     knobs.parameters[index] = value;
 
