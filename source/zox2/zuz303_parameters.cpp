@@ -1,6 +1,8 @@
 // The 13 host parameters (and the wider store behind them) and the 16 programs.
 #include "zuz303.h"
 
+#include "editorlink.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -58,7 +60,8 @@ void Zuz303::setParameter(VstInt32 index, float value)
         if (cc >= 0 && cc < 128)
             sendMidiMessage(0, (char)(0xB0 | (settings.midiOutputChannel & 0x0F)), (char)cc, (char)(int)(value * 127.f));
     }
-    // The editor, once attached, is told here so its control follows.
+    if (editor)
+        editorParameterChanged(editor, index, value);
 }
 
 float Zuz303::getParameter(VstInt32 index)

@@ -24,6 +24,10 @@ void Zuz303Gui::buildOptionMenuEntries(CMyOptionMenu* /*menu*/)
 {
 }
 
+void Zuz303Gui::UpdateMenuTexts()
+{
+}
+
 void Zuz303Gui::handleSkinMenu(CBaseObject* /*sender*/)
 {
 }

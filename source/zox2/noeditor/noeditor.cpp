@@ -6,3 +6,7 @@ AEffEditor* createEditor(AudioEffectX*)
 {
     return nullptr;
 }
+
+void editorParameterChanged(AEffEditor*, int, float)
+{
+}
