@@ -109,7 +109,7 @@ void Zuz303::initProcess()
 
     initVoiceDefaults();
     currentPattern = 0;
-    resetSequencer();
+    initSequencer();
     setMidiLearn(0);
     setEditNote(0);
     clearKeyProgrammingLatch();
