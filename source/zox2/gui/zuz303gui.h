@@ -193,6 +193,7 @@ protected:
     bool firstActionOfPress(CControl* control);
     void runKeyRelease(CControl* control);
     void runClear();
+    void endClear();
     void askClearQuestion();
     void toggleTriplet();
     void audition(int tag, bool pressed);

@@ -272,6 +272,12 @@ void Zuz303Gui::toggleTriplet()
 void Zuz303Gui::runClear()
 {
     engine->SwitchBoard(Zuz303::kSwitchClear);
+    endClear();
+}
+
+void Zuz303Gui::endClear()
+{
+    // Clearing cancels a function button's wait for its assignment.
     if (functionButton1 == -2)
         functionButton1 = -1;
     if (functionButton2 == -2)
@@ -290,11 +296,7 @@ void Zuz303Gui::askClearQuestion()
     }
     if (answer == kAnswerDontAskAgain)
         clearConfirm = 0;
-    if (functionButton1 == -2)
-        functionButton1 = -1;
-    if (functionButton2 == -2)
-        functionButton2 = -1;
-    UpdateGUI();
+    endClear();
 }
 
 void Zuz303Gui::checkBugWalk()

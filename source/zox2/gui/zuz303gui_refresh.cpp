@@ -8,6 +8,7 @@
 // window's thread, applies them to the controls.
 #include "zuz303gui.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "midikeymapping.h"
@@ -167,60 +168,35 @@ void Zuz303Gui::UpdateGUI()
     const bool deviceLayout = engine->getProgrammingMode() == 1;
     const bool running = engine->getRunStop() != 0;
 
+    // The function keys and their lights show the same six states: pitch
+    // mode, time mode (or the gate), then four step flags that depend on the
+    // layout and the mode.
+    bool shown[6];
+    if (!deviceLayout) {
+        const bool v[6] = {pitchMode, gate, down, up, accent, slide};
+        std::copy(v, v + 6, shown);
+    } else if (pitchMode) {
+        const bool v[6] = {true, false, down, up, accent, slide};
+        std::copy(v, v + 6, shown);
+    } else {
+        const bool v[6] = {false, true, noteMark, tie, restMark, false};
+        std::copy(v, v + 6, shown);
+    }
+    static const int kFunctionKeys[6] = {714, 716, 717, 718, 719, 720};
+    static const int kFunctionLights[6] = {414, 415, 416, 417, 418, 419};
     if (getControl(700)) {
         for (int k = 0; k <= 12; ++k)
             lightKey(getControl(700 + k), k == lit);
-        if (!deviceLayout) {
-            lightKey(getControl(714), pitchMode);
-            lightKey(getControl(716), gate);
-            lightKey(getControl(717), down);
-            lightKey(getControl(718), up);
-            lightKey(getControl(719), accent);
-            lightKey(getControl(720), slide);
-        } else if (pitchMode) {
-            lightKey(getControl(714), true);
-            lightKey(getControl(716), false);
-            lightKey(getControl(717), down);
-            lightKey(getControl(718), up);
-            lightKey(getControl(719), accent);
-            lightKey(getControl(720), slide);
-        } else {
-            lightKey(getControl(714), false);
-            lightKey(getControl(716), true);
-            lightKey(getControl(717), noteMark);
-            lightKey(getControl(718), tie);
-            lightKey(getControl(719), restMark);
-            lightKey(getControl(720), false);
-        }
+        for (int i = 0; i < 6; ++i)
+            lightKey(getControl(kFunctionKeys[i]), shown[i]);
     }
-
     if (getControl(400)) {
         for (int k = 0; k <= 12; ++k)
             light(getControl(400 + k), k == lit);
-        if (!deviceLayout) {
-            light(getControl(415), gate);
-            light(getControl(416), down);
-            light(getControl(417), up);
-            light(getControl(418), accent);
-            light(getControl(419), slide);
-            light(getControl(414), pitchMode);
-        } else if (pitchMode) {
-            light(getControl(415), false);
-            light(getControl(414), true);
-            light(getControl(416), down);
-            light(getControl(417), up);
-            light(getControl(418), accent);
-            light(getControl(419), slide);
+        for (int i = 0; i < 6; ++i)
+            light(getControl(kFunctionLights[i]), shown[i]);
+        if (deviceLayout)
             light(getControl(413), running);
-        } else {
-            light(getControl(419), false);
-            light(getControl(415), true);
-            light(getControl(414), false);
-            light(getControl(416), noteMark);
-            light(getControl(417), tie);
-            light(getControl(418), restMark);
-            light(getControl(413), running);
-        }
     }
 
     SAFESETVALUE(getControl(502), (float)(engine->getFirstStep() + editStep));
