@@ -9,7 +9,3 @@ class AudioEffectX;
 // A new editor for the effect, already installed as the effect's editor; null
 // when the build has no editor.
 AEffEditor* createEditor(AudioEffectX* effect);
-
-// The engine wrote parameter index (on any thread, the audio thread
-// included): the editor's control follows. Does nothing without an editor.
-void editorParameterChanged(AEffEditor* editor, int index, float value);

@@ -1,7 +1,7 @@
 // The 13 host parameters (and the wider store behind them) and the 16 programs.
 #include "zuz303.h"
 
-#include "editorlink.h"
+#include "aeffeditor.h"
 
 #include <cmath>
 #include <cstdio>
@@ -60,8 +60,9 @@ void Zuz303::setParameter(VstInt32 index, float value)
         if (cc >= 0 && cc < 128)
             sendMidiMessage(0, (char)(0xB0 | (settings.midiOutputChannel & 0x0F)), (char)cc, (char)(int)(value * 127.f));
     }
-    if (editor)
-        editorParameterChanged(editor, index, value);
+    // The editor is told so its control follows.
+    if (AEffEditor* e = editor)
+        e->setParameter(index, value);
 }
 
 float Zuz303::getParameter(VstInt32 index)

@@ -6,9 +6,3 @@ AEffEditor* createEditor(AudioEffectX* effect)
 {
     return new Zuz303Gui(effect);
 }
-
-void editorParameterChanged(AEffEditor* editor, int index, float value)
-{
-    if (auto* gui = dynamic_cast<Zuz303Gui*>(editor))
-        gui->setParameter(index, value);
-}

@@ -6,7 +6,3 @@ AEffEditor* createEditor(AudioEffectX*)
 {
     return nullptr;
 }
-
-void editorParameterChanged(AEffEditor*, int, float)
-{
-}

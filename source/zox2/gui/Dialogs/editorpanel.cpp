@@ -1,6 +1,8 @@
 #include "editorpanel.h"
 
 #include "vstgui.h"
+#include "zuz303.h"
+#include "zuz303gui.h"
 
 EditorPanel::EditorPanel(CFrame* f, const CRect& size) : frame(f), container(new CViewContainer(size, f))
 {
@@ -37,4 +39,26 @@ void EditorPanel::hide()
 bool EditorPanel::isShown() const
 {
     return container->getParentView() != nullptr;
+}
+
+EditorDialog::EditorDialog(Zuz303* e, CFrame* frame)
+    : engine(e),
+      editor(e ? dynamic_cast<Zuz303Gui*>(e->getEditor()) : nullptr),
+      panel(frame, CRect(0, 0, frame ? frame->getWidth() : 0, frame ? frame->getHeight() : 0))
+{
+}
+
+EditorDialog::~EditorDialog()
+{
+    panel.hide();
+}
+
+void EditorDialog::open()
+{
+    panel.show();
+}
+
+void EditorDialog::close()
+{
+    panel.hide();
 }

@@ -26,3 +26,27 @@ private:
     CFrame* frame;
     CViewContainer* container;
 };
+
+class Zuz303;
+class Zuz303Gui;
+
+// What the editor's dialogs share: the engine, its editor, and the panel they
+// show over the window. The editor makes each dialog when its window opens
+// and deletes it when the window closes, before the frame.
+class EditorDialog {
+public:
+    EditorDialog(Zuz303* engine, CFrame* frame);
+    virtual ~EditorDialog();
+    EditorDialog(const EditorDialog&) = delete;
+    EditorDialog& operator=(const EditorDialog&) = delete;
+
+    virtual void open();
+    virtual void close();
+    bool isOpen() const { return panel.isShown(); }
+    EditorPanel& getPanel() { return panel; }
+
+protected:
+    Zuz303* engine;
+    Zuz303Gui* editor;
+    EditorPanel panel;
+};
