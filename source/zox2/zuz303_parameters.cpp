@@ -43,9 +43,9 @@ void Zuz303::setParameter(VstInt32 index, float value)
 {
     // In learn mode only the user's own touch (touchParameter, a button)
     // picks the learn target; automation and controllers must not move it.
-    if (!midiLearn) {
-        touchedParameter = index;
-        touchedButton = -1;
+    if (!midiIn.midiLearn) {
+        midiIn.touchedParameter = index;
+        midiIn.touchedButton = -1;
     }
     if (index < 0 || index >= kParameterStoreSize)
         return;
@@ -53,7 +53,7 @@ void Zuz303::setParameter(VstInt32 index, float value)
     if (!std::isfinite(value))
         value = 0.f;
     value = value < 0.f ? 0.f : (value > 1.f ? 1.f : value);
-    parameters[index] = value;
+    knobs.parameters[index] = value;
 
     if (settings.midiOutput && settings.midiTransmitKnobs && settings.midiOutputChannel >= 0) {
         const int cc = LookupCC(index);
@@ -69,7 +69,7 @@ float Zuz303::getParameter(VstInt32 index)
 {
     if (index < 0 || index >= kParameterStoreSize)
         return 0.f;
-    return parameters[index];
+    return knobs.parameters[index];
 }
 
 void Zuz303::setProgram(VstInt32 program)
@@ -78,7 +78,7 @@ void Zuz303::setProgram(VstInt32 program)
         program = 0;
     if (program > kNumPrograms - 1)
         program = kNumPrograms - 1;
-    currentProgram = program;
+    knobs.currentProgram = program;
     // Re-announce every value: moves the editor's controls and re-sends the echo.
     for (int i = 0; i < kParameterStoreSize; ++i)
         setParameter(i, getParameter(i));
@@ -88,19 +88,19 @@ void Zuz303::setProgramName(char* name)
 {
     if (!name)
         return;
-    vst_strncpy(programs[currentProgram].name, name, kVstMaxProgNameLen - 1);
+    vst_strncpy(knobs.programs[knobs.currentProgram].name, name, kVstMaxProgNameLen - 1);
 }
 
 void Zuz303::getProgramName(char* name)
 {
-    vst_strncpy(name, programs[currentProgram].name, kVstMaxProgNameLen - 1);
+    vst_strncpy(name, knobs.programs[knobs.currentProgram].name, kVstMaxProgNameLen - 1);
 }
 
 bool Zuz303::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, char* text)
 {
     if (index < 0 || index >= kNumPrograms)
         return false;
-    vst_strncpy(text, programs[index].name, kVstMaxProgNameLen - 1);
+    vst_strncpy(text, knobs.programs[index].name, kVstMaxProgNameLen - 1);
     return true;
 }
 
@@ -108,7 +108,7 @@ bool Zuz303::copyProgram(VstInt32 destination)
 {
     if (destination < 0 || destination >= kNumPrograms)
         return false;
-    programs[destination] = programs[currentProgram];
+    knobs.programs[destination] = knobs.programs[knobs.currentProgram];
     return true;
 }
 
