@@ -49,9 +49,10 @@ void Zuz303::setParameter(VstInt32 index, float value)
     }
     if (index < 0 || index >= kParameterStoreSize)
         return;
-    // Host input is untrusted: nothing past this point ever sees NaN or a value outside 0..1.
-    if (!std::isfinite(value))
-        value = 0.f;
+    // Host input is untrusted: nothing past this point ever sees NaN or a
+    // value outside 0..1. Not a number keeps the value; the infinities are the ends.
+    if (std::isnan(value))
+        return;
     value = value < 0.f ? 0.f : (value > 1.f ? 1.f : value);
     knobs.parameters[index] = value;
 
