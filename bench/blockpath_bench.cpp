@@ -47,8 +47,8 @@ std::unique_ptr<Zuz303> benchEngine(bool distortion)
 
 void setNsPerSample(benchmark::State& state, double samples)
 {
-    state.counters["ns_per_sample"] =
-        benchmark::Counter(samples / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds per sample: the report prints it with its own prefix (ns).
+    state.counters["per_sample"] = benchmark::Counter(samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_BlockPath(benchmark::State& state, bool distortion)
