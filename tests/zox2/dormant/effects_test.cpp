@@ -354,6 +354,7 @@ TEST(EffectUnits, ProcessWithoutAllocating)
     DecimationUnit dec;
     PhaserUnit ph;
     DelayUnit del(4096);
+    del.setSize(1000);
     AAWaveShaper sh;
     sh.type = AAWaveShaper::kTanh;
     Resampler2X4 up(2, 1, true), down(2, -1, true);
