@@ -43,9 +43,8 @@ void Zuz303::setParameter(VstInt32 index, float value)
 {
     // In learn mode only the user's own touch (touchParameter, a button)
     // picks the learn target; automation and controllers must not move it.
-    if (!midiIn.midiLearn) {
-        midiIn.touchedParameter = index;
-        midiIn.touchedButton = -1;
+    if (!getMidiLearn()) {
+        touchParameter(index);
     }
     if (index < 0 || index >= kParameterStoreSize)
         return;

@@ -24,8 +24,7 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
     // ---- per slice ----
     voice.voiceSampleRate = getSampleRate();
     const float sr = voice.voiceSampleRate;
-    if (sequencer.tempo > 0)
-        sequencer.samplesPer16th = sr / ((sequencer.tempo / 60) * 4);
+    setStepDuration(sr);
     if (clear)
         std::memset(buffer, 0, sizeof(float) * (size_t)count);
 
