@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts-common.sh
-zox2_need_packages "${ZOX2_BUILD_PACKAGES[@]}" zenity
+zox2_need_packages "${ZOX2_BUILD_PACKAGES[@]}" zenity xclip
 
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOX2_TESTS=OFF -DZOX2_BENCH=OFF >/dev/null
 cmake --build build-release

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,7 +70,12 @@ void DesktopServices::install(DesktopServices* services)
     installed = services;
 }
 
-int runProgram(const std::vector<std::string>& args, std::string* out)
+namespace {
+// Runs the program and waits for it. With input, the program reads it from
+// its standard input (a memory file, so a program that stops reading early
+// cannot stall or signal us) and its output and errors go nowhere unless out
+// collects the output.
+int spawnAndWait(const std::vector<std::string>& args, const std::string* input, std::string* out)
 {
     if (args.empty())
         return -1;
@@ -78,12 +84,38 @@ int runProgram(const std::vector<std::string>& args, std::string* out)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
+    int inputFd = -1;
+    if (input) {
+        inputFd = memfd_create("zox2-input", MFD_CLOEXEC);
+        if (inputFd < 0)
+            return -1;
+        size_t done = 0;
+        while (done < input->size()) {
+            const ssize_t n = ::write(inputFd, input->data() + done, input->size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ::close(inputFd);
+                return -1;
+            }
+            done += (size_t)n;
+        }
+        ::lseek(inputFd, 0, SEEK_SET);
+    }
     int pipeFds[2] = {-1, -1};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (input) {
+        posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
+        if (!out)
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     if (out) {
         if (pipe2(pipeFds, O_CLOEXEC) != 0) {
             posix_spawn_file_actions_destroy(&actions);
+            if (inputFd >= 0)
+                ::close(inputFd);
             return -1;
         }
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
@@ -91,6 +123,8 @@ int runProgram(const std::vector<std::string>& args, std::string* out)
     pid_t pid = 0;
     const int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (inputFd >= 0)
+        ::close(inputFd);
     if (out)
         ::close(pipeFds[1]);
     if (err != 0) {
@@ -111,6 +145,17 @@ int runProgram(const std::vector<std::string>& args, std::string* out)
         if (errno != EINTR)
             return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+}  // namespace
+
+int runProgram(const std::vector<std::string>& args, std::string* out)
+{
+    return spawnAndWait(args, nullptr, out);
+}
+
+int runProgramWithInput(const std::vector<std::string>& args, const std::string& input, std::string* out)
+{
+    return spawnAndWait(args, &input, out);
 }
 
 namespace {
@@ -191,6 +236,12 @@ bool startProgram(const std::vector<std::string>& args)
     }
     ::close(report[0]);
     return n == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool DesktopServices::saveFileAs(const std::string& startFolder, const std::string&, const std::string& prompt,
+                                 std::string& path)
+{
+    return saveFile(startFolder, "", prompt, path);
 }
 
 bool isWebAddress(const std::string& url)
@@ -284,6 +335,23 @@ bool ZenityDesktop::saveFile(const std::string& startFolder, const std::string& 
     return true;
 }
 
+bool ZenityDesktop::saveFileAs(const std::string& startFolder, const std::string& proposedName,
+                               const std::string& prompt, std::string& path)
+{
+    std::vector<std::string> args = {dialogProgram, "--file-selection", "--save", "--confirm-overwrite",
+                                     "--title=" + prompt};
+    if (!startFolder.empty() || !proposedName.empty())
+        args.push_back("--filename=" + folderArgument(startFolder) + proposedName);
+    std::string out;
+    if (runProgram(args, &out) != 0)
+        return false;
+    auto lines = splitLines(out);
+    if (lines.empty())
+        return false;
+    path = lines[0];
+    return true;
+}
+
 bool ZenityDesktop::openFiles(const std::string& startFolder, const std::vector<std::string>& extensions,
                               const std::string& prompt, bool multiple, std::vector<std::string>& paths)
 {
@@ -357,6 +425,20 @@ bool ScriptedDesktop::saveFile(const std::string& startFolder, const std::string
     if (!extension.empty() && !hasExtension(path, extension))
         path += "." + extension;
     return true;
+}
+
+bool ScriptedDesktop::saveFileAs(const std::string& startFolder, const std::string& proposedName,
+                                 const std::string& prompt, std::string& path)
+{
+    calls.push_back({"saveAs", prompt, startFolder + "|" + proposedName});
+    if (chosenPaths.empty())
+        return false;
+    auto chosen = chosenPaths.front();
+    chosenPaths.pop_front();
+    if (chosen.empty())
+        return false;
+    path = chosen[0].empty() ? folderArgument(startFolder) + proposedName : chosen[0];
+    return !path.empty();
 }
 
 bool ScriptedDesktop::openFiles(const std::string& startFolder, const std::vector<std::string>& extensions,

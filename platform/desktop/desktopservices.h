@@ -22,6 +22,10 @@ public:
     // Open panel for one or several files with one of the extensions.
     virtual bool openFiles(const std::string& startFolder, const std::vector<std::string>& extensions,
                            const std::string& prompt, bool multiple, std::vector<std::string>& paths) = 0;
+    // Save panel that opens at startFolder with proposedName filled in (either
+    // may be empty); the path comes back as confirmed, no extension added.
+    virtual bool saveFileAs(const std::string& startFolder, const std::string& proposedName,
+                            const std::string& prompt, std::string& path);
     virtual bool openURL(const std::string& url) = 0;
     virtual bool openFile(const std::string& path) = 0;
 
@@ -35,6 +39,9 @@ public:
 // without a shell. Returns its exit status, or -1 when it could not start.
 // Standard output is collected when out is given.
 int runProgram(const std::vector<std::string>& argv, std::string* out = nullptr);
+// The same with input given to the program on its standard input; standard
+// output and error go nowhere unless out collects the output.
+int runProgramWithInput(const std::vector<std::string>& argv, const std::string& input, std::string* out = nullptr);
 
 // Starts a program with exactly these arguments (argv[0] searched in PATH),
 // without a shell, and returns without waiting for it: it runs on by itself
@@ -47,6 +54,8 @@ public:
     int question(const std::string& title, const std::string& text, const std::vector<std::string>& buttons) override;
     bool saveFile(const std::string& startFolder, const std::string& extension, const std::string& prompt,
                   std::string& path) override;
+    bool saveFileAs(const std::string& startFolder, const std::string& proposedName, const std::string& prompt,
+                    std::string& path) override;
     bool openFiles(const std::string& startFolder, const std::vector<std::string>& extensions,
                    const std::string& prompt, bool multiple, std::vector<std::string>& paths) override;
     // Return once the opener has started: a browser in the foreground must
@@ -66,6 +75,9 @@ public:
     int question(const std::string& title, const std::string& text, const std::vector<std::string>& buttons) override;
     bool saveFile(const std::string& startFolder, const std::string& extension, const std::string& prompt,
                   std::string& path) override;
+    // An entry of one empty string keeps the proposed folder and name.
+    bool saveFileAs(const std::string& startFolder, const std::string& proposedName, const std::string& prompt,
+                    std::string& path) override;
     bool openFiles(const std::string& startFolder, const std::vector<std::string>& extensions,
                    const std::string& prompt, bool multiple, std::vector<std::string>& paths) override;
     bool openURL(const std::string& url) override;

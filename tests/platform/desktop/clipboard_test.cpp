@@ -1,0 +1,55 @@
+// The clipboard: the scripted form, and the X11 form through xclip on a
+// virtual X server, where another xclip reads what we wrote and we read what
+// it wrote.
+#include "clipboard.h"
+#include "desktopservices.h"
+#include "virtualx.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Clipboard, ScriptedFormHoldsTextAndFailsWhenUnreachable)
+{
+    ScriptedClipboard scripted;
+    Clipboard::install(&scripted);
+    std::string text = "kept";
+    EXPECT_FALSE(Clipboard::current().getText(text)) << "empty";
+    EXPECT_EQ(text, "kept");
+    EXPECT_TRUE(Clipboard::current().setText("C-U A.."));
+    EXPECT_TRUE(Clipboard::current().getText(text));
+    EXPECT_EQ(text, "C-U A..");
+    scripted.reachable = false;
+    EXPECT_FALSE(Clipboard::current().setText("x"));
+    Clipboard::install(nullptr);
+    EXPECT_NE(&Clipboard::current(), &scripted);
+}
+
+TEST(Clipboard, X11RoundTripThroughXclip)
+{
+    if (!haveXvfb())
+        GTEST_SKIP() << "no Xvfb";
+    std::string probe;
+    if (runProgram({"xclip", "-version"}, &probe) < 0)
+        GTEST_SKIP() << "no xclip";
+    VirtualX x;
+    ASSERT_TRUE(x.running());
+    XclipClipboard clipboard;
+    // Pattern text with what a shell would take apart: it must come through as is.
+    const std::string pattern = "C-U A.. $(id) `id` 'q' \"d\"\nD#D .S.\n";
+    ASSERT_TRUE(clipboard.setText(pattern));
+    std::string seen;
+    ASSERT_EQ(runProgram({"xclip", "-selection", "clipboard", "-out"}, &seen), 0);
+    EXPECT_EQ(seen, pattern);
+
+    ASSERT_EQ(runProgramWithInput({"xclip", "-selection", "clipboard", "-in"}, "G-D ..A"), 0);
+    std::string back;
+    ASSERT_TRUE(clipboard.getText(back));
+    EXPECT_EQ(back, "G-D ..A");
+
+    clipboard.program = "zox2-no-such-clipboard-program";
+    EXPECT_FALSE(clipboard.setText("x"));
+    EXPECT_FALSE(clipboard.getText(back));
+}
+
+}  // namespace
