@@ -8,6 +8,7 @@ int32_t AEffGUIEditor::knobMode = kCircularMode;
 
 AEffGUIEditor::AEffGUIEditor(AudioEffect* e) : AEffEditor(e) {
     if (e) e->setEditor(this);
+    nextIdleTime = getTicks();
 }
 
 AEffGUIEditor::~AEffGUIEditor() {}
@@ -30,6 +31,17 @@ void AEffGUIEditor::idle() {
 }
 
 void AEffGUIEditor::doIdleStuff() { idle(); }
+
+void AEffGUIEditor::doIdleStuffNoEventLoop() {
+    uint64_t now = getTicks();
+    if (now < nextIdleTime) {
+        // A call a few milliseconds early still counts.
+        now += 4;
+        if (now + 50 < nextIdleTime) return;
+    }
+    idle();
+    nextIdleTime = now + 100;
+}
 
 bool AEffGUIEditor::setKnobMode(VstInt32 val) {
     knobMode = val;

@@ -37,12 +37,18 @@ public:
     uint64_t getTicks() const;
     // Runs the frame's idle work at once (events, view idle, redraw).
     void doIdleStuff();
+    // For a host timer that calls often (every 20 ms): runs idle() when it is
+    // nearly due, then sets it due 100 ms later; takes no window events of
+    // its own.
+    void doIdleStuffNoEventLoop();
 
     CFrame* getFrame() const { return frame; }
 
 protected:
     ERect rect{};
     CFrame* frame = nullptr;
+
+    uint64_t nextIdleTime = 0;  // milliseconds of getTicks
 
 private:
     static int32_t knobMode;

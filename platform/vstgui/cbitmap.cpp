@@ -115,6 +115,17 @@ CBitmap::CBitmap(const char* p) : path(p ? p : "") {
     }
 }
 
+bool CBitmap::reloadPNG(const char* p) {
+    cairo_surface_t* loaded = loadPng(p);
+    if (!loaded) return false;
+    if (surface) cairo_surface_destroy(surface);
+    surface = loaded;
+    width = cairo_image_surface_get_width(surface);
+    height = cairo_image_surface_get_height(surface);
+    path = p;
+    return true;
+}
+
 CBitmap::CBitmap(CCoord w, CCoord h) {
     int iw = w > 0 ? static_cast<int>(w) : 0, ih = h > 0 ? static_cast<int>(h) : 0;
     if (iw > 0 && ih > 0) {

@@ -44,6 +44,11 @@ public:
     cairo_surface_t* getSurface() const { return surface; }
     bool isTypeOf(const char* className) const override;
 
+protected:
+    // Replaces the image with the PNG file at the path; false, and the image
+    // kept, when the file cannot be read.
+    bool reloadPNG(const char* path);
+
 private:
     explicit CBitmap(cairo_surface_t* adopted);
     cairo_surface_t* surface = nullptr;

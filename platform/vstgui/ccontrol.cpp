@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "cdrawcontext.h"
 #include "cframe.h"
 
 CControl::CControl(const CRect& s, CControlListener* l, int32_t t, CBitmap* bg) : CView(s), listener(l), tag(t) {
@@ -18,12 +19,29 @@ CControl::CControl(const CControl& o)
       vmin(o.vmin),
       vmax(o.vmax),
       defaultValue(o.defaultValue),
-      wheelInc(o.wheelInc) {}
+      wheelInc(o.wheelInc),
+      displayBox(o.displayBox) {}
 
 CControl::~CControl() {}
 
 bool CControl::isTypeOf(const char* className) const {
     return (className && std::strcmp(className, "CControl") == 0) || CView::isTypeOf(className);
+}
+
+void CControl::drawBox(CDrawContext* context) {
+    if (!displayBox || !context) return;
+    context->beginDraw();
+    context->setDrawMode(kAliasing);
+    context->setLineWidth(1);
+    context->setLineStyle(kLineSolid);
+    context->setFrameColor(CColor(255, 0, 0, 255));
+    context->drawRect(size, kDrawStroked);
+    context->endDraw();
+}
+
+void CControl::setDisplayBox(bool state) {
+    if (state != displayBox) setDirty(true);
+    displayBox = state;
 }
 
 void CControl::setValue(float val) {

@@ -15,6 +15,12 @@ public:
     CControl(const CControl& other);
     ~CControl() override;
 
+    // The display box: a red frame drawn over the control (a drop target's
+    // highlight, a marked control). Setting another state marks it dirty.
+    virtual void drawBox(CDrawContext* context);
+    virtual bool getDisplayBox() const { return displayBox; }
+    virtual void setDisplayBox(bool state);
+
     // Clamps to min..max; a change is stored and marks the control dirty.
     virtual void setValue(float val);
     virtual float getValue() const { return value; }
@@ -68,4 +74,5 @@ protected:
     float defaultValue = 0.5f;
     float wheelInc = 0.1f;
     int32_t editing = 0;
+    bool displayBox = false;
 };

@@ -88,6 +88,23 @@ void CFrame::idle() {
     inIdle = true;
     remember();
     if (platform) platform->pumpEvents();
+    runIdleWork();
+    inIdle = false;
+    forget();
+}
+
+void CFrame::doIdleStuff() {
+    remember();
+    runIdleWork();
+    forget();
+}
+
+IPointerSource* CFrame::getPointerSource() const {
+    if (pointerSource) return pointerSource;
+    return platform ? platform->getPointerSource() : nullptr;
+}
+
+void CFrame::runIdleWork() {
     uint64_t now = getPlatformTicks();
     if (!idleRanOnce || now >= nextIdleTicks) {
         // Keep the pace without bursts after a slow host call.
@@ -103,8 +120,6 @@ void CFrame::idle() {
         }
     }
     updateDirtyRegion();
-    inIdle = false;
-    forget();
 }
 
 void CFrame::addIdleView(CView* view) {
@@ -161,15 +176,26 @@ CMouseEventResult CFrame::platformOnMouseDown(const CPoint& where, const CButton
     // A press outside the focused view takes the focus away from it.
     if (focusView && getViewAt(where, true) != focusView) setFocusView(nullptr);
     CPoint p = where;
-    CMouseEventResult r = getMouseEnabled() ? onMouseDown(p, buttons) : kMouseEventNotHandled;
+    CMouseEventResult r = kMouseEventNotHandled;
+    if (pollingMouse) {
+        if (getMouseEnabled() && platform && platform->getSurface()) {
+            CDrawContext context(platform->getSurface());
+            mouse(&context, p, buttons);
+            r = kMouseEventHandled;
+        }
+        updateDirtyRegion();
+    } else if (getMouseEnabled()) {
+        r = onMouseDown(p, buttons);
+    }
     forget();
     return r;
 }
 
 CMouseEventResult CFrame::platformOnMouseMoved(const CPoint& where, const CButtonState& buttons) {
-    remember();
     mouseLocation = where;
     mouseButtons = buttons;
+    if (pollingMouse) return kMouseEventHandled;
+    remember();
     if (!getMouseDownView()) updateMouseOver(where, buttons);
     CPoint p = where;
     CMouseEventResult r = getMouseEnabled() ? onMouseMoved(p, buttons) : kMouseEventNotHandled;
@@ -181,6 +207,10 @@ CMouseEventResult CFrame::platformOnMouseUp(const CPoint& where, const CButtonSt
     remember();
     mouseLocation = where;
     mouseButtons = CButtonState(buttons.getModifierState());
+    if (pollingMouse) {
+        forget();
+        return kMouseEventHandled;
+    }
     CPoint p = where;
     CMouseEventResult r = onMouseUp(p, buttons);
     updateMouseOver(where, mouseButtons);

@@ -13,6 +13,7 @@
 class AEffGUIEditor;
 class COptionMenu;
 class IPlatformFrame;
+class IPointerSource;
 
 enum CKnobMode { kCircularMode = 0, kRelativCircularMode = 1, kLinearMode = 2 };
 
@@ -42,6 +43,18 @@ public:
 
     // Pumps window events, runs the view idle when due, and redraws what is dirty.
     void idle();
+    // The same without window events: what a polling gesture calls on each pass.
+    void doIdleStuff();
+
+    // Polling mode (the older toolkit's controls): a press goes to the view's
+    // mouse(), which follows the drag through the pointer source until the
+    // release; moves and releases in between are not sent to views.
+    void setPollingMouse(bool state) { pollingMouse = state; }
+    bool getPollingMouse() const { return pollingMouse; }
+    // The pointer polling reads: one set here (not owned; tests play a
+    // track), else the window's, else none.
+    void setPointerSource(IPointerSource* source) { pointerSource = source; }
+    IPointerSource* getPointerSource() const;
     // Redraws the invalid regions now.
     void updateDirtyRegion();
     void invalidFrameRect(const CRect& r);
@@ -70,6 +83,7 @@ public:
     static const uint64_t kIdleInterval = 33;  // milliseconds
 
 private:
+    void runIdleWork();
     void updateMouseOver(const CPoint& where, const CButtonState& buttons);
 
     AEffGUIEditor* editor;
@@ -83,5 +97,7 @@ private:
     CButtonState mouseButtons;
     uint64_t nextIdleTicks = 0;
     bool idleRanOnce = false;
+    bool pollingMouse = false;
+    IPointerSource* pointerSource = nullptr;
     bool inIdle = false;
 };

@@ -19,6 +19,7 @@ void CKickButton::draw(CDrawContext* context) {
     bounceValue();
     if (value == vmax) where.y += heightOfOneImage;
     if (background) background->draw(context, size, where);
+    drawBox(context);
     setDirty(false);
 }
 
@@ -29,6 +30,19 @@ CMouseEventResult CKickButton::onMouseDown(CPoint& where, const CButtonState& bu
     invalid();
     valueChanged();
     return onMouseMoved(where, buttons);
+}
+
+void CKickButton::mouse(CDrawContext*, CPoint& where, int32_t buttons) {
+    if (buttons == -1) buttons = pollPointer(where);
+    if (!getMouseEnabled() || !(buttons & kLButton)) return;
+    onMouseDown(where, CButtonState(buttons));
+    while (isEditing()) {
+        buttons = pollPointer(where);
+        if (!(buttons & kLButton)) break;
+        onMouseMoved(where, CButtonState(buttons));
+        doIdleStuff();
+    }
+    onMouseUp(where, CButtonState(buttons));
 }
 
 CMouseEventResult CKickButton::onMouseMoved(CPoint& where, const CButtonState& buttons) {

@@ -17,6 +17,9 @@ public:
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
+    // The older toolkit's press: the same press, drag and release, followed
+    // by polling the pointer.
+    void mouse(CDrawContext* context, CPoint& where, int32_t buttons = -1) override;
 
     CCoord getHeightOfOneImage() const { return heightOfOneImage; }
     void setHeightOfOneImage(CCoord h) { heightOfOneImage = h; }

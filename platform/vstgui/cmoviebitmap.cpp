@@ -21,5 +21,6 @@ void CMovieBitmap::draw(CDrawContext* context) {
         if (frame >= subPixmaps) frame = subPixmaps - 1;
         background->draw(context, size, CPoint(offset.x, offset.y + frame * heightOfOneImage));
     }
+    drawBox(context);
     setDirty(false);
 }

@@ -12,6 +12,7 @@ bool COnOffButton::isTypeOf(const char* className) const {
 
 void COnOffButton::draw(CDrawContext* context) {
     if (background) background->draw(context, size, CPoint(0, value == vmax ? size.getHeight() : 0));
+    drawBox(context);
     setDirty(false);
 }
 

@@ -1,5 +1,7 @@
 #include "cview.h"
 
+#include "cpointersource.h"
+
 #include <cstring>
 
 #include "cbitmap.h"
@@ -124,4 +126,21 @@ CPoint& CView::localToFrame(CPoint& p) const {
 CPoint& CView::frameToLocal(CPoint& p) const {
     for (const CViewContainer* c = parent; c; c = c->getParentView()) p -= c->getViewSize().getTopLeft();
     return p;
+}
+
+void CView::mouse(CDrawContext*, CPoint&, int32_t) {}
+
+int32_t CView::pollPointer(CPoint& where) const {
+    IPointerSource* source = frame ? frame->getPointerSource() : nullptr;
+    if (!source) return 0;
+    CPoint p = where;
+    localToFrame(p);
+    int32_t buttons = 0;
+    source->readPointer(p, buttons);
+    where = frameToLocal(p);
+    return buttons;
+}
+
+void CView::doIdleStuff() {
+    if (frame) frame->doIdleStuff();
 }

@@ -43,6 +43,19 @@ public:
     virtual int32_t onKeyDown(VstKeyCode& key);
     virtual int32_t onKeyUp(VstKeyCode& key);
 
+    // The older toolkit's press: the view runs the whole gesture inside the
+    // call, polling the pointer (pollPointer) and idling the frame
+    // (doIdleStuff) until the button is let go. buttons -1 reads the buttons
+    // held now. Frames in polling mode send presses here; this one does nothing.
+    virtual void mouse(CDrawContext* context, CPoint& where, int32_t buttons = -1);
+    // The pointer now, in the parent's coordinates like the points of mouse
+    // events, and the buttons and modifiers held (CButton bits); no button
+    // when the view is in no frame or the frame has no pointer.
+    int32_t pollPointer(CPoint& where) const;
+    // Lets the frame draw and run its view idle in the middle of a polling
+    // gesture, without taking window events.
+    void doIdleStuff();
+
     virtual bool onDrop(CDragContainer* drag, const CPoint& where);
     virtual void onDragEnter(CDragContainer* drag, const CPoint& where);
     virtual void onDragLeave(CDragContainer* drag, const CPoint& where);

@@ -158,6 +158,20 @@ CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const CButtonState&
     return kMouseEventNotHandled;
 }
 
+void CViewContainer::mouse(CDrawContext* context, CPoint& where, int32_t buttons) {
+    CPoint local = where - size.getTopLeft();
+    std::vector<CView*> copy(children.rbegin(), children.rend());
+    for (CView* child : copy) {
+        if (!isChild(child) || !child->isVisible() || !child->getMouseEnabled() ||
+            !child->hitTest(local, CButtonState(buttons < 0 ? 0 : buttons)))
+            continue;
+        Hold hold(child);
+        CPoint p = local;
+        child->mouse(context, p, buttons);
+        return;
+    }
+}
+
 CMouseEventResult CViewContainer::onMouseUp(CPoint& where, const CButtonState& buttons) {
     CView* target = mouseDownView;
     mouseDownView = nullptr;

@@ -31,6 +31,8 @@ public:
     bool isDirty() const override;
 
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
+    // The press goes to the topmost child under the point that takes the mouse.
+    void mouse(CDrawContext* context, CPoint& where, int32_t buttons = -1) override;
     CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
     bool onWheel(const CPoint& where, float distance, const CButtonState& buttons) override;

@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 #include <cairo.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -614,4 +615,17 @@ bool CX11PlatformFrame::popupMenu(COptionMenu* root, const CPoint& where, COptio
     closeLevelsFrom(levels, 0);
     flushExposed();
     return picked;
+}
+
+void CX11PlatformFrame::Pointer::readPointer(CPoint& where, int32_t& buttons) {
+    buttons = 0;
+    if (owner.windowGone || !owner.window) return;
+    XFlush(owner.display);
+    usleep(5000);
+    Window root, child;
+    int rootX, rootY, x, y;
+    unsigned int state;
+    if (!XQueryPointer(owner.display, owner.window, &root, &child, &rootX, &rootY, &x, &y, &state)) return;
+    where = CPoint(x, y);
+    buttons = buttonsHeld(state) | modifiersOf(state);
 }

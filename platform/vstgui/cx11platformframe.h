@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "cpointersource.h"
 #include "iplatformframe.h"
 
 typedef struct _XDisplay Display;
@@ -25,6 +26,7 @@ public:
     bool setSize(const CRect& size) override;
     void pumpEvents() override;
     bool popupMenu(COptionMenu* root, const CPoint& where, COptionMenu*& chosenMenu, int32_t& chosenIndex) override;
+    IPointerSource* getPointerSource() override { return &pointer; }
     void* getNativeWindow() const override { return reinterpret_cast<void*>(static_cast<uintptr_t>(window)); }
 
     Display* getDisplay() const { return display; }
@@ -41,6 +43,18 @@ public:
 
 private:
     struct PopupLevel;
+
+    // The server's pointer relative to the window; no button once the window
+    // is gone. Each read waits a moment so a polling drag does not spin.
+    class Pointer : public IPointerSource {
+    public:
+        explicit Pointer(CX11PlatformFrame& owner) : owner(owner) {}
+        void readPointer(CPoint& where, int32_t& buttons) override;
+
+    private:
+        CX11PlatformFrame& owner;
+    };
+    Pointer pointer{*this};
 
     CX11PlatformFrame(CFrame* frame, Display* display, unsigned long parent);
     bool open(const CRect& size);

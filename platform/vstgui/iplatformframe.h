@@ -9,6 +9,7 @@
 typedef struct _cairo_surface cairo_surface_t;
 class CFrame;
 class COptionMenu;
+class IPointerSource;
 
 class IPlatformFrame {
 public:
@@ -29,6 +30,8 @@ public:
     // picks an entry or cancels; on a pick, fills the menu that holds the entry
     // (the root or one of its sub-menus) and the entry's index.
     virtual bool popupMenu(COptionMenu* root, const CPoint& where, COptionMenu*& chosenMenu, int32_t& chosenIndex) = 0;
+    // The live pointer for controls that poll it; none for an offscreen frame.
+    virtual IPointerSource* getPointerSource() { return nullptr; }
     // The native window's id, when there is one.
     virtual void* getNativeWindow() const { return nullptr; }
 };

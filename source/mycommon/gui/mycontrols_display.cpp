@@ -161,6 +161,10 @@ CMouseEventResult CScrollMultipleDigits::onMouseUp(CPoint&, const CButtonState&)
     return CDigitDrag::release(*this);
 }
 
+void CScrollMultipleDigits::mouse(CDrawContext* context, CPoint& where, int32_t buttons) {
+    pollDigitDrag(*this, context, where, buttons, 1000.f, 800.f, 8000.f);
+}
+
 bool CScrollMultipleDigits::onWheel(const CPoint&, float distance, const CButtonState& buttons) {
     return CDigitDrag::wheel(*this, distance, buttons);
 }
@@ -376,3 +380,60 @@ int32_t CAnimSprite::getypos() const { return static_cast<int32_t>(size.top); }
 
 void CAnimSprite::nextPixmap() { value = stepStrip(value, frameHeight, stripHeight, 1); }
 void CAnimSprite::previousPixmap() { value = stepStrip(value, frameHeight, stripHeight, -1); }
+
+// ---------------------------------------------------------------------------
+// The older toolkit's press forms
+
+void pollDigitDrag(CControl& control, CDrawContext*, CPoint where, int32_t buttons, float startRange, float range,
+                   float zoomedRange) {
+    if (buttons == -1) buttons = control.pollPointer(where);
+    if (!control.getMouseEnabled() || !(buttons & kLButton)) return;
+    if (buttons == (kLButton | kControl)) {
+        control.setValue(control.getDefaultValue());
+        if (control.isDirty() && control.getListener()) control.valueChanged();
+        return;
+    }
+    const float span = control.getMax() - control.getMin();
+    auto per = [](float pixels) { return pixels > 0 ? pixels : 1.f; };
+    const CPoint first = where;
+    float rate = span / per(startRange);
+    float startValue = control.getValue();
+    int32_t oldButtons = buttons;
+    CPoint last = where;
+    control.beginEdit();
+    while (buttons & kLButton) {
+        if (where != last) {
+            last = where;
+            const float d = float((where.x - first.x) + (first.y - where.y));
+            if (buttons != oldButtons) {
+                const float newRate = span / per((buttons & kShift) ? zoomedRange : range);
+                startValue += d * (rate - newRate);
+                rate = newRate;
+                oldButtons = buttons;
+            }
+            float v = startValue + d * rate;
+            if (v < 1.f) v = 1.f;
+            control.setValue(v);
+            if (control.isDirty() && control.getListener()) control.valueChanged();
+        }
+        buttons = control.pollPointer(where);
+        control.doIdleStuff();
+    }
+    control.endEdit();
+}
+
+void CAnimSprite::mouse(CDrawContext* context, CPoint& where, int32_t buttons) {
+    if (buttons == -1) buttons = pollPointer(where);
+    if (!getMouseEnabled() || !(buttons & kLButton)) return;
+    value = 0.f;
+    if (open) {
+        if (context) draw(context);
+        closeWindow();
+        invalid();
+    } else {
+        openWindow();
+        setDirty(true);
+        invalid();
+        if (listener) listener->valueChanged(this);
+    }
+}

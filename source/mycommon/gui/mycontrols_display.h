@@ -35,6 +35,14 @@ public:
     CPoint startPoint;
 };
 
+// The older toolkit's drag of a digit display, run inside the press until
+// the left button is let go: right and up raise the value, span / startRange
+// per pixel from the press; after each change of the held buttons span /
+// range, or span / zoomedRange with Shift, without moving the value. Never
+// below 1. Left + Control (and nothing else) sets the default value.
+void pollDigitDrag(CControl& control, CDrawContext* context, CPoint where, int32_t buttons, float startRange,
+                   float range, float zoomedRange);
+
 // A number shown by up to seven digit film strips (images 0..9 stacked top to
 // bottom), each at its own place in the container. Dragging up or turning the
 // wheel raises it.
@@ -57,6 +65,9 @@ public:
     CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
     bool onWheel(const CPoint& where, float distance, const CButtonState& buttons) override;
+    // The older toolkit's drag: 1000 pixels for the whole range, then 800,
+    // 8000 with Shift.
+    void mouse(CDrawContext* context, CPoint& where, int32_t buttons = -1) override;
     void setValue(float val) override;
 
     int32_t getDigitCount() const { return digitCount; }
@@ -85,7 +96,7 @@ public:
     CBaseObject* newCopy() const override { return new CTextDisplay(*this); }
     // The older toolkit's press entry: ignored. This toolkit sends presses to
     // onMouseDown, which stays the text field's.
-    virtual void mouse(CDrawContext* context, CPoint& where, int32_t buttons = -1);
+    void mouse(CDrawContext* context, CPoint& where, int32_t buttons = -1) override;
 };
 
 // A small translucent label with a frame, shown over a control while MIDI
@@ -107,6 +118,8 @@ public:
     CBaseObject* newCopy() const override { return new CFloatingDisplay(*this); }
     void draw(CDrawContext* context) override;
     bool sizeToFit() override;
+    // The older toolkit's press: goes nowhere.
+    void mouse(CDrawContext*, CPoint&, int32_t = -1) override {}
 
     virtual void move(CCoord dx, CCoord dy);
     virtual int32_t getxpos() const;
@@ -164,6 +177,9 @@ public:
     bool isTypeOf(const char* className) const override;
     CBaseObject* newCopy() const override { return new CAnimSprite(*this); }
     void draw(CDrawContext* context) override;
+    // The older toolkit's press: a left click hides a shown sprite and shows
+    // a hidden one (telling the listener), the value back to 0 either way.
+    void mouse(CDrawContext* context, CPoint& where, int32_t buttons = -1) override;
 
     virtual void move(CCoord dx, CCoord dy);
     virtual void moveTo(CCoord x, CCoord y);

@@ -8,6 +8,73 @@
 #include "cframe.h"
 
 // ---------------------------------------------------------------------------
+// pollKnobDrag
+
+namespace {
+const int32_t kAnyModifier = kShift | kControl | kAlt | kApple;
+}
+
+void pollKnobDrag(CKnob& knob, CDrawContext* context, CPoint where, int32_t buttons, float range, bool rightButton) {
+    if (buttons == -1) buttons = knob.pollPointer(where);
+    const int32_t dragButtons = rightButton ? (kLButton | kRButton) : kLButton;
+    if (!knob.getMouseEnabled() || !(buttons & dragButtons)) return;
+    if ((buttons & kAnyModifier) && knob.getListener() &&
+        knob.getListener()->controlModifierClicked(context, &knob, buttons) != 0)
+        return;
+    if (knob.checkDefaultValue(CButtonState(buttons))) return;
+
+    const bool alt = (buttons & kAlt) != 0;
+    const int32_t mode = knob.getFrame() ? knob.getFrame()->getKnobMode() : kCircularMode;
+    const bool linear = mode == kLinearMode ? !alt : alt;
+    const float span = knob.getMax() - knob.getMin();
+    auto rateFor = [&](int32_t held) {
+        float r = range;
+        if (held & kShift) r *= knob.getZoomFactor();
+        if (rightButton && (held & kRButton)) r *= knob.getZoomFactor();
+        // A range of nothing would turn the first pixel into an infinite value.
+        return span / (r > 0 ? r : 1.f);
+    };
+    const CPoint first = where;
+    float rate = rateFor(buttons);
+    float startValue = knob.getValue();
+    CPoint local = where - knob.getViewSize().getTopLeft();
+    float reference = knob.valueFromPoint(local);
+    int32_t oldButtons = buttons;
+    CPoint last = where;
+
+    knob.beginEdit();
+    while (buttons & dragButtons) {
+        if (where != last) {
+            last = where;
+            float v;
+            if (linear) {
+                const float d = float((first.y - where.y) + (where.x - first.x));
+                if (buttons != oldButtons) {
+                    const float newRate = rateFor(buttons);
+                    startValue += d * (rate - newRate);
+                    rate = newRate;
+                    oldButtons = buttons;
+                }
+                v = startValue + d * rate;
+            } else {
+                local = where - knob.getViewSize().getTopLeft();
+                v = knob.valueFromPoint(local);
+                if (v - reference > span / 2) v = knob.getMin();
+                else if (reference - v > span / 2) v = knob.getMax();
+                else reference = v;
+            }
+            if (v < knob.getMin()) v = knob.getMin();
+            if (v > knob.getMax()) v = knob.getMax();
+            if (v != knob.getValue()) knob.setValue(v);
+            if (knob.isDirty() && knob.getListener()) knob.valueChanged();
+        }
+        buttons = knob.pollPointer(where);
+        knob.doIdleStuff();
+    }
+    knob.endEdit();
+}
+
+// ---------------------------------------------------------------------------
 // CKnobDrag
 
 float CKnobDrag::workingRangeFor(const CKnob& knob, const CButtonState& buttons) const {
@@ -146,7 +213,12 @@ CCoord CMyAnimKnob::getImageOffset() const {
 void CMyAnimKnob::draw(CDrawContext* context) {
     if (background) background->draw(context, size, CPoint(offset.x, offset.y + getImageOffset()), 1.f);
     if (drawLine) drawIndicator(context);
+    drawBox(context);
     setDirty(false);
+}
+
+void CMyAnimKnob::mouse(CDrawContext* context, CPoint& where, int32_t buttons) {
+    pollKnobDrag(*this, context, where, buttons, 200.f, false);
 }
 
 void CMyAnimKnob::drawIndicator(CDrawContext* context) {

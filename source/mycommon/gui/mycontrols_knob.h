@@ -43,6 +43,16 @@ private:
     bool linear = false;
 };
 
+// The older toolkit's knob drag, run inside the press: it follows the
+// pointer until the button is let go. Linear (up and right raise the value,
+// range pixels for the whole range, times the zoom factor with Shift) or
+// circular after the frame's knob mode, Alt choosing the other; a change of
+// the held buttons changes the speed from there on without moving the value.
+// rightButton: the right button drags as well and also multiplies the range
+// by the zoom factor.
+void pollKnobDrag(CKnob& knob, CDrawContext* context, CPoint where, int32_t buttons, float range,
+                  bool rightButton);
+
 class CMyAnimKnob : public CKnob {
 public:
     // bitmap may be null: the knob then shows only its indicator line.
@@ -57,6 +67,8 @@ public:
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
+    // The older toolkit's drag: 200 pixels for the whole range.
+    void mouse(CDrawContext* context, CPoint& where, int32_t buttons = -1) override;
     // A clamped request still redraws.
     void setValue(float val) override;
 

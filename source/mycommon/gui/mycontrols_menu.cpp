@@ -224,6 +224,22 @@ CMouseEventResult CMySplashScreen::onMouseDown(CPoint& where, const CButtonState
     return kMouseEventHandled;
 }
 
+void CMySplashScreen::mouse(CDrawContext*, CPoint& where, int32_t buttons) {
+    if (buttons == -1) buttons = pollPointer(where);
+    if (!getMouseEnabled() || (!(buttons & kLButton) && !overrideButtons)) return;
+    value = value > 0 ? 0.f : 1.f;
+    if (value > 0) {
+        setArea(openRect);
+        scrollPosition = 0;
+    } else {
+        setArea(closedRect);
+        if (clickable && clickRect.pointInside(where)) myOpenURL(url);
+    }
+    setDirty(true);
+    invalid();
+    if (CViewContainer* parent = getParentView()) parent->invalid();
+}
+
 void CMySplashScreen::draw(CDrawContext* context) {
     setMouseableArea(size);
     if (isWindowOpened() && background) {

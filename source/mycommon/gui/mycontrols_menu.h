@@ -72,6 +72,8 @@ public:
 
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
+    // The older toolkit's press: the same toggle, telling no listener.
+    void mouse(CDrawContext* context, CPoint& where, int32_t buttons = -1) override;
     // The frame's idle calls, while the box is in a window.
     void onIdle() override;
 

@@ -76,6 +76,32 @@ void CPatchCord::openWindow() {
     setDirty(true);
 }
 
+void CPatchCord::mouse(CDrawContext*, CPoint& where, int32_t buttons) {
+    if (buttons == -1) buttons = pollPointer(where);
+    if (!getMouseEnabled() || !(buttons & kLButton)) return;
+    value = 0;
+    openWindow();
+    beginEdit();
+    bool first = true;
+    while (buttons & kLButton) {
+        end = where;
+        if (first) {
+            // Straight from end to end: the control point in the middle, at rest.
+            Initialize(false);
+            first = false;
+        }
+        setDirty(true);
+        value = 1;
+        valueChanged();
+        UpdateCord(true);
+        doIdleStuff();
+        buttons = pollPointer(where);
+    }
+    endEdit();
+    value = 0;
+    valueChanged();
+}
+
 void CPatchCord::closeWindow() {
     setDirty(true);
     open = false;

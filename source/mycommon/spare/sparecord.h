@@ -33,6 +33,9 @@ public:
     virtual void openWindow();
     virtual void closeWindow();
     bool isWindowOpened() const { return open; }
+    // The older toolkit's press: the free end follows the pointer, laid
+    // straight at first and swinging from there, until the release.
+    void mouse(CDrawContext* context, CPoint& where, int32_t buttons = -1) override;
     virtual void nextPixmap();
     virtual void previousPixmap();
     void setFrameHeights(int32_t frameHeight, int32_t stripHeight);

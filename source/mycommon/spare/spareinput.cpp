@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "iplatformframe.h"
 #include "sparedraw.h"
 
 namespace {
@@ -82,6 +83,26 @@ CMouseEventResult CPatchSocket::onMouseMoved(CPoint&, const CButtonState& button
     valueChanged();
     if (getFrame()) getFrame()->idle();
     return kMouseEventHandled;
+}
+
+void CPatchSocket::mouse(CDrawContext*, CPoint& where, int32_t buttons) {
+    if (buttons == -1) buttons = pollPointer(where);
+    if (!windowOpened || !getMouseEnabled() || !(buttons & (kLButton | kRButton))) return;
+    value = 0;
+    dragCounter = 0;
+    if (buttons & kLButton) {
+        beginEdit();
+        while (buttons & kLButton) {
+            value = float(dragCounter);
+            dragCounter++;
+            valueChanged();
+            doIdleStuff();
+            buttons = pollPointer(where);
+        }
+        endEdit();
+    }
+    value = 0;
+    valueChanged();
 }
 
 CMouseEventResult CPatchSocket::onMouseUp(CPoint&, const CButtonState&) {
@@ -229,6 +250,10 @@ CMyKnob::CMyKnob(const CMyKnob& o)
 
 CMyKnob::~CMyKnob() {}
 
+void CMyKnob::mouse(CDrawContext* context, CPoint& where, int32_t buttons) {
+    pollKnobDrag(*this, context, where, buttons, 150.f, true);
+}
+
 CMouseEventResult CMyKnob::onMouseDown(CPoint& where, const CButtonState& buttons) {
     return drag.press(*this, where, buttons);
 }
@@ -269,6 +294,10 @@ CScrollDigits::CScrollDigits(const CScrollDigits& o)
 
 CScrollDigits::~CScrollDigits() {}
 
+void CScrollDigits::mouse(CDrawContext* context, CPoint& where, int32_t buttons) {
+    pollDigitDrag(*this, context, where, buttons, range, range, range * zoomFactor);
+}
+
 CMouseEventResult CScrollDigits::onMouseDown(CPoint& where, const CButtonState& buttons) {
     return drag.press(*this, where, buttons);
 }
@@ -306,7 +335,6 @@ CMouseEventResult CMyOnOffButton::onMouseDown(CPoint&, const CButtonState&) {
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
 
-int32_t CMyOnOffButton::mouse(CDrawContext*, CPoint&, int32_t buttons) { return buttons; }
 
 // ---------------------------------------------------------------------------
 // CKickButtonWithDrop
@@ -337,11 +365,57 @@ bool CKickButtonWithDrop::onDrop(CDragContainer* drag, const CPoint& where) {
     return dropListener ? dropListener->onDrop(this, drag, where) : false;
 }
 
-void CKickButtonWithDrop::onDragEnter(CDragContainer*, const CPoint&) {}
-void CKickButtonWithDrop::onDragLeave(CDragContainer*, const CPoint&) {}
+// In the older toolkit's frame (polling presses) a drag entering tells the
+// drop listener and lights the display box until it leaves.
+void CKickButtonWithDrop::onDragEnter(CDragContainer* drag, const CPoint& where) {
+    if (!getFrame() || !getFrame()->getPollingMouse()) return;
+    if (dropEnabled && dropListener) dropListener->onDragEnter(this, drag, where);
+    displayBox = getDisplayBox();
+    setDisplayBox(true);
+}
+
+void CKickButtonWithDrop::onDragLeave(CDragContainer*, const CPoint&) {
+    if (!getFrame() || !getFrame()->getPollingMouse()) return;
+    setDisplayBox(displayBox);
+}
+
+void CKickButtonWithDrop::mouse(CDrawContext* context, CPoint& where, int32_t buttons) {
+    CKickButton::mouse(context, where, buttons);
+}
 void CKickButtonWithDrop::onDragMove(CDragContainer*, const CPoint&) {}
 
 void CKickButtonWithDrop::setHighlight(bool state) {
     if (state != highlight) setDirty(true);
     highlight = state;
+}
+
+// ---------------------------------------------------------------------------
+// CMyMovieBitmap
+
+void CMyMovieBitmap::mouse(CDrawContext* context, CPoint& where, int32_t buttons) {
+    if (buttons == -1) buttons = pollPointer(where);
+    if ((buttons & (kShift | kControl | kAlt | kApple)) && listener &&
+        listener->controlModifierClicked(context, this, buttons) != 0)
+        return;
+    while (buttons & (kLButton | kMButton | kRButton)) {
+        doIdleStuff();
+        buttons = pollPointer(where);
+    }
+}
+
+bool CMyMovieBitmap::isTypeOf(const char* className) const {
+    return isClass(className, "CMyMovieBitmap") || CMovieBitmap::isTypeOf(className);
+}
+
+void MyDrawInWindow(CFrame* frame) {
+    IPlatformFrame* platform = frame ? frame->getPlatformFrame() : nullptr;
+    if (!platform || !platform->getSurface()) return;
+    CDrawContext context(platform->getSurface());
+    context.beginDraw();
+    context.setFillColor(CColor(255, 0, 0, 255));
+    context.drawRect(CRect(0, 0, 400, 300), kDrawFilled);
+    context.setFillColor(CColor(0, 0, 255, 127));
+    context.drawRect(CRect(0, 0, 300, 500), kDrawFilled);
+    context.endDraw();
+    platform->present(CRect(0, 0, 400, 500));
 }

@@ -31,6 +31,10 @@ public:
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
+    // The older toolkit's press: while the socket is shown, left or right;
+    // a left drag sends 0, 1, 2, ... one a pass until the release, and every
+    // press ends by sending 0.
+    void mouse(CDrawContext* context, CPoint& where, int32_t buttons = -1) override;
 
     virtual void setLighten(bool state);
     virtual bool getLighten() const { return lighten; }
@@ -78,8 +82,8 @@ public:
     CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
 
     // The older toolkit's press entry: one press, the key at the point, and
-    // the release. This toolkit sends presses to onMouseDown instead.
-    virtual void mouse(CDrawContext* context, CPoint& where, int32_t buttons);
+    // the release.
+    void mouse(CDrawContext* context, CPoint& where, int32_t buttons) override;
     // The last key selected; -1 before any. It outlives the release.
     virtual int32_t getLastKey() const { return lastKey; }
 
@@ -113,6 +117,9 @@ public:
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
+    // The older toolkit's drag: 150 pixels for the whole range; the right
+    // button drags too, and it and Shift each slow it by the zoom factor.
+    void mouse(CDrawContext* context, CPoint& where, int32_t buttons = -1) override;
 
     void setInverse(bool state) { inverse = state; }
     bool getInverse() const { return inverse; }
@@ -143,8 +150,11 @@ public:
     CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
     bool onWheel(const CPoint& where, float distance, const CButtonState& buttons) override;
+    // The older toolkit's drag: range pixels for the whole range, range x
+    // zoom factor with Shift after a change of the held buttons.
+    void mouse(CDrawContext* context, CPoint& where, int32_t buttons = -1) override;
 
-    // Kept for the older toolkit's drag; this one does not read them.
+    // The older toolkit's drag reads these; the newer one does not.
     virtual void setZoomFactor(float f) { zoomFactor = f; }
     virtual void setRange(float r) { range = r; }
     float getZoomFactor() const { return zoomFactor; }
@@ -167,8 +177,8 @@ public:
     bool isTypeOf(const char* className) const override;
     CBaseObject* newCopy() const override { return new CMyOnOffButton(*this); }
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
-    // The older toolkit's press entry: answers the buttons and does nothing.
-    virtual int32_t mouse(CDrawContext* context, CPoint& where, int32_t buttons);
+    // The older toolkit's press does nothing.
+    void mouse(CDrawContext*, CPoint&, int32_t = -1) override {}
 };
 
 // Told about drops on a CKickButtonWithDrop.
@@ -198,6 +208,8 @@ public:
     void onDragEnter(CDragContainer* drag, const CPoint& where) override;
     void onDragLeave(CDragContainer* drag, const CPoint& where) override;
     void onDragMove(CDragContainer* drag, const CPoint& where) override;
+    // The older toolkit's press: the kick button's.
+    void mouse(CDrawContext* context, CPoint& where, int32_t buttons = -1) override;
 
     // A red frame marking the button as a drop target.
     void setHighlight(bool state);
@@ -209,3 +221,18 @@ protected:
     CDropListener* dropListener;
     bool highlight = false;
 };
+
+// A film-strip display of the older toolkit that passes modifier clicks to
+// its listener and otherwise only waits for the release.
+class CMyMovieBitmap : public CMovieBitmap {
+public:
+    using CMovieBitmap::CMovieBitmap;
+
+    void mouse(CDrawContext* context, CPoint& where, int32_t buttons = -1) override;
+    bool isTypeOf(const char* className) const override;
+    CBaseObject* newCopy() const override { return new CMyMovieBitmap(*this); }
+};
+
+// A drawing check of a frame's window: (0, 0, 400, 300) opaque red, then
+// (0, 0, 300, 500) half-transparent blue over it.
+void MyDrawInWindow(CFrame* frame);

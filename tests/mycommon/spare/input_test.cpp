@@ -332,7 +332,8 @@ TEST(CMyOnOffButton, EachClickFlipsBetweenMinAndMax) {
     }
     CMyOnOffButton b(CRect(0, 0, 10, 10), nullptr, 0, nullptr);
     CPoint p;
-    EXPECT_EQ(b.mouse(nullptr, p, kRButton | kShift), kRButton | kShift);
+    b.mouse(nullptr, p, kRButton | kShift);
+    EXPECT_EQ(b.getValue(), 0.f) << "the older toolkit's press does nothing";
     EXPECT_TRUE(b.isTypeOf("CMyOnOffButton"));
     EXPECT_TRUE(b.isTypeOf("COnOffButton"));
 }

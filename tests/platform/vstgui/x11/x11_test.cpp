@@ -410,3 +410,54 @@ TEST_F(HostWindow, OffscreenUnlessAWindowIsGiven) {
     EXPECT_FALSE(platform->isWindowAlive());
     effect->call(effEditClose);
 }
+
+namespace {
+
+// Follows its polling press on the server's pointer until the release.
+class PointerTracker : public CView {
+public:
+    explicit PointerTracker(const CRect& r) : CView(r) {}
+    void mouse(CDrawContext*, CPoint& where, int32_t buttons) override {
+        pressed = true;
+        while (buttons & kLButton) {
+            buttons = pollPointer(where);
+            seen.push_back(where);
+            doIdleStuff();
+        }
+    }
+    bool pressed = false;
+    std::vector<CPoint> seen;
+};
+
+}  // namespace
+
+TEST_F(HostWindow, PollingPressFollowsTheServersPointerUntilTheRelease) {
+    open();
+    CFrame* frame = effect->ed()->getFrame();
+    auto* tracker = new PointerTracker(CRect(20, 120, 120, 190));
+    frame->addView(tracker);
+    frame->setPollingMouse(true);
+
+    // Another client moves the pointer and lets go while the press polls.
+    std::thread other([] {
+        Display* d = XOpenDisplay(gX->name.c_str());
+        if (!d) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        XTestFakeMotionEvent(d, -1, 250, 160, CurrentTime);
+        XFlush(d);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XFlush(d);
+        XCloseDisplay(d);
+    });
+    moveTo(30, 130);
+    button(1, true);
+    XFlush(dpy);
+    const bool pressed = idleUntil([&] { return tracker->pressed; });
+    other.join();
+    ASSERT_TRUE(pressed);
+    ASSERT_FALSE(tracker->seen.empty());
+    EXPECT_EQ(tracker->seen.back(), CPoint(250, 160)) << "outside the view, still followed";
+    for (int i = 0; i < 5; i++) idle();  // the release event reaches no view
+    effect->call(effEditClose);
+}

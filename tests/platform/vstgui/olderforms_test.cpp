@@ -1,0 +1,181 @@
+// What the older toolkit adds: the display box, bitmaps loaded from a path
+// after they were made, idle pacing for a fast host timer, and presses that
+// poll the pointer until the release.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "guitest.h"
+#include "testsupport.h"
+
+extern char** environ;
+
+namespace {
+
+const CColor kRed(255, 0, 0, 255);
+
+// A PNG written by Pillow: 3 x 2, all (16, 32, 48) but (2, 1) = (200, 10, 20).
+bool writeWithPillow(const std::string& path) {
+    const char* script =
+        "import sys\nfrom PIL import Image\n"
+        "im = Image.new('RGBA', (3, 2), (16, 32, 48, 255))\nim.putpixel((2, 1), (200, 10, 20, 255))\n"
+        "im.save(sys.argv[1])\n";
+    // Debian's python3 first: it is the one that has the package.
+    for (const char* python : {"/usr/bin/python3", "python3"}) {
+        std::vector<std::string> args = {python, "-c", script, path};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid;
+        if (posix_spawnp(&pid, python, nullptr, nullptr, argv.data(), environ) != 0) continue;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    }
+    return false;
+}
+
+class CountingEditor : public AEffGUIEditor {
+public:
+    CountingEditor() : AEffGUIEditor(nullptr) {}
+    void idle() override { idles.push_back(getTicks()); }
+    std::vector<uint64_t> idles;
+};
+
+// Records the pointer as its polling press sees it.
+class Tracker : public CView {
+public:
+    explicit Tracker(const CRect& r) : CView(r) {}
+    void mouse(CDrawContext* context, CPoint& where, int32_t buttons) override {
+        gotContext = context != nullptr;
+        pressedAt = where;
+        pressButtons = buttons;
+        while (buttons & kLButton) {
+            buttons = pollPointer(where);
+            seen.push_back(where);
+        }
+    }
+    bool gotContext = false;
+    CPoint pressedAt;
+    int32_t pressButtons = 0;
+    std::vector<CPoint> seen;
+};
+
+}  // namespace
+
+TEST(DisplayBox, RedFrameOverTheBitmapOnlyWhileSet) {
+    TestFrame window(100, 100);
+    CBitmap* strip = makeStrip(20, 20, 2, imageColour);
+    auto* kick = new CKickButton(CRect(10, 10, 30, 30), nullptr, 1, 20, strip);
+    auto* onoff = new COnOffButton(CRect(40, 10, 60, 30), nullptr, 2, strip);
+    auto* movie = new CMovieBitmap(CRect(70, 10, 90, 30), nullptr, 3, 2, 20, strip);
+    strip->forget();
+    CControl* controls[] = {kick, onoff, movie};
+    for (CControl* c : controls) window->addView(c);
+    window.redraw();
+    for (CControl* c : controls) {
+        const CRect r = c->getViewSize();
+        SCOPED_TRACE(c->getTag());
+        EXPECT_FALSE(c->getDisplayBox());
+        EXPECT_TRUE(sameColour(window.pixel(int(r.left), int(r.top) + 5), imageColour(0)));
+        c->setDisplayBox(true);
+        EXPECT_TRUE(c->isDirty());
+        // Every edge pixel red, the inside still the bitmap.
+        for (int x = int(r.left); x < int(r.right); x++) {
+            EXPECT_TRUE(sameColour(window.pixel(x, int(r.top)), kRed)) << x;
+            EXPECT_TRUE(sameColour(window.pixel(x, int(r.bottom) - 1), kRed)) << x;
+        }
+        for (int y = int(r.top); y < int(r.bottom); y++) {
+            EXPECT_TRUE(sameColour(window.pixel(int(r.left), y), kRed)) << y;
+            EXPECT_TRUE(sameColour(window.pixel(int(r.right) - 1, y), kRed)) << y;
+        }
+        EXPECT_TRUE(sameColour(window.pixel(int(r.left) + 1, int(r.top) + 1), imageColour(0)));
+        EXPECT_FALSE(c->isDirty());
+        c->setDisplayBox(true);
+        EXPECT_FALSE(c->isDirty()) << "the same flag again changes nothing";
+        c->setDisplayBox(false);
+        window.redraw();
+        EXPECT_TRUE(sameColour(window.pixel(int(r.left), int(r.top)), imageColour(0)));
+    }
+}
+
+TEST(CBitmapEx, LoadsAFileWrittenByAnotherTool) {
+    TempDataFolder tmp;
+    const std::string png = tmp.file("Knob.PNG");
+    if (!writeWithPillow(png)) GTEST_SKIP() << "no python3 with Pillow";
+    CBitmapEx bitmap;
+    EXPECT_FALSE(bitmap.isLoaded());
+    ASSERT_TRUE(bitmap.loadFromFile(png.c_str()));
+    EXPECT_EQ(bitmap.getWidth(), 3);
+    EXPECT_EQ(bitmap.getHeight(), 2);
+    EXPECT_EQ(bitmap.getPixel(0, 0), CColor(16, 32, 48, 255));
+    EXPECT_EQ(bitmap.getPixel(2, 1), CColor(200, 10, 20, 255));
+
+    // What cannot be read keeps the image there is.
+    tmp.write("junk.png", "not an image");
+    tmp.write("picture.bmp", "BM");
+    for (std::string bad : {tmp.file("junk.png"), tmp.file("picture.bmp"), tmp.file("missing.png"), std::string()}) {
+        EXPECT_FALSE(bitmap.loadFromFile(bad.c_str())) << bad;
+        EXPECT_EQ(bitmap.getWidth(), 3) << bad;
+    }
+    EXPECT_FALSE(bitmap.loadFromFile(nullptr));
+    EXPECT_TRUE(bitmap.isTypeOf("CBitmapEx"));
+    EXPECT_TRUE(bitmap.isTypeOf("CBitmap"));
+}
+
+TEST(IdleWithoutEventLoop, AFastTimerIdlesEveryThirdCall) {
+    FakeClock clock;
+    CountingEditor editor;
+    const uint64_t start = clock.now();
+    for (int i = 0; i <= 15; i++) {
+        editor.doIdleStuffNoEventLoop();
+        clock.advance(20);
+    }
+    std::vector<uint64_t> at;
+    for (uint64_t t : editor.idles) at.push_back(t - start);
+    EXPECT_EQ(at, (std::vector<uint64_t>{0, 60, 120, 180, 240, 300}));
+
+    // A host that stalls: the next call idles at once, then the pace resumes.
+    clock.advance(1000);
+    editor.idles.clear();
+    editor.doIdleStuffNoEventLoop();
+    clock.advance(20);
+    editor.doIdleStuffNoEventLoop();
+    EXPECT_EQ(editor.idles.size(), 1u);
+}
+
+TEST(PollingFrame, PressGoesToTheTopmostViewWhichReadsThePointerInItsOwnCoordinates) {
+    TestFrame window(200, 200);
+    auto* box = new CViewContainer(CRect(50, 50, 150, 150));
+    auto* below = new Tracker(CRect(10, 10, 40, 40));
+    auto* tracker = new Tracker(CRect(10, 10, 40, 40));
+    box->addView(below);
+    box->addView(tracker);
+    window->addView(box);
+    CScriptedPointer track;
+    window->setPollingMouse(true);
+    window->setPointerSource(&track);
+    track.add(CPoint(80, 70), kLButton);
+    track.add(CPoint(90, 75), kLButton | kShift);
+    window.down(70, 65, kLButton);
+    EXPECT_TRUE(tracker->gotContext);
+    EXPECT_EQ(tracker->pressedAt, CPoint(20, 15)) << "in the container's coordinates";
+    EXPECT_EQ(tracker->pressButtons, kLButton);
+    EXPECT_EQ(tracker->seen, (std::vector<CPoint>{CPoint(30, 20), CPoint(40, 25), CPoint(40, 25)}))
+        << "the track, then its last place once it ends";
+    EXPECT_TRUE(below->seen.empty());
+    // Moves and releases between presses reach no view.
+    EXPECT_EQ(window.move(75, 65), kMouseEventHandled);
+    EXPECT_EQ(window.up(75, 65), kMouseEventHandled);
+    EXPECT_EQ(tracker->seen.size(), 3u);
+
+    // Without a pointer the press ends at once.
+    window->setPointerSource(nullptr);
+    tracker->seen.clear();
+    window.down(70, 65, kLButton);
+    EXPECT_EQ(tracker->seen.size(), 1u);
+}
