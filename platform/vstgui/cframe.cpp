@@ -180,7 +180,9 @@ CMouseEventResult CFrame::platformOnMouseDown(const CPoint& where, const CButton
     if (pollingMouse) {
         if (getMouseEnabled() && platform && platform->getSurface()) {
             CDrawContext context(platform->getSurface());
-            mouse(&context, p, buttons);
+            // The polled buttons never carry the double-click mark: leave it
+            // out so the first pass does not read as a change of buttons.
+            mouse(&context, p, buttons & ~kDoubleClick);
             r = kMouseEventHandled;
         }
         updateDirtyRegion();
