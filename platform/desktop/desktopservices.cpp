@@ -58,6 +58,28 @@ std::string folderArgument(const std::string& startFolder)
         return {};
     return startFolder.back() == '/' ? startFolder : startFolder + "/";
 }
+
+int spawnAndWait(const std::vector<std::string>& args, const std::string* input, std::string* out);
+
+// zenity's save panel: filename (may be empty) fills the panel, filter (may
+// be empty) narrows it; the first line it prints is the path.
+bool runSavePanel(const std::string& program, const std::string& prompt, const std::string& filename,
+                  const std::string& filter, std::string& chosen)
+{
+    std::vector<std::string> args = {program, "--file-selection", "--save", "--confirm-overwrite", "--title=" + prompt};
+    if (!filename.empty())
+        args.push_back("--filename=" + filename);
+    if (!filter.empty())
+        args.push_back("--file-filter=" + filter);
+    std::string out;
+    if (spawnAndWait(args, nullptr, &out) != 0)
+        return false;
+    auto lines = splitLines(out);
+    if (lines.empty())
+        return false;
+    chosen = lines[0];
+    return true;
+}
 }  // namespace
 
 DesktopServices& DesktopServices::current()
@@ -311,19 +333,10 @@ int ZenityDesktop::question(const std::string& title, const std::string& text,
 bool ZenityDesktop::saveFile(const std::string& startFolder, const std::string& extension, const std::string& prompt,
                              std::string& path)
 {
-    std::vector<std::string> args = {dialogProgram, "--file-selection", "--save", "--confirm-overwrite",
-                                     "--title=" + prompt};
-    if (!startFolder.empty())
-        args.push_back("--filename=" + folderArgument(startFolder));
-    if (!extension.empty())
-        args.push_back("--file-filter=*." + extension);
-    std::string out;
-    if (runProgram(args, &out) != 0)
+    std::string chosen;
+    if (!runSavePanel(dialogProgram, prompt, startFolder.empty() ? "" : folderArgument(startFolder),
+                      extension.empty() ? "" : "*." + extension, chosen))
         return false;
-    auto lines = splitLines(out);
-    if (lines.empty())
-        return false;
-    std::string chosen = lines[0];
     if (!extension.empty() && !hasExtension(chosen, extension)) {
         // The panel only confirmed the name as typed; the saved file gets the extension.
         chosen += "." + extension;
@@ -338,18 +351,7 @@ bool ZenityDesktop::saveFile(const std::string& startFolder, const std::string& 
 bool ZenityDesktop::saveFileAs(const std::string& startFolder, const std::string& proposedName,
                                const std::string& prompt, std::string& path)
 {
-    std::vector<std::string> args = {dialogProgram, "--file-selection", "--save", "--confirm-overwrite",
-                                     "--title=" + prompt};
-    if (!startFolder.empty() || !proposedName.empty())
-        args.push_back("--filename=" + folderArgument(startFolder) + proposedName);
-    std::string out;
-    if (runProgram(args, &out) != 0)
-        return false;
-    auto lines = splitLines(out);
-    if (lines.empty())
-        return false;
-    path = lines[0];
-    return true;
+    return runSavePanel(dialogProgram, prompt, folderArgument(startFolder) + proposedName, "", path);
 }
 
 bool ZenityDesktop::openFiles(const std::string& startFolder, const std::vector<std::string>& extensions,
@@ -411,15 +413,21 @@ int ScriptedDesktop::question(const std::string& title, const std::string& text,
     return a;
 }
 
+bool ScriptedDesktop::takeChoice(std::vector<std::string>& chosen)
+{
+    if (chosenPaths.empty())
+        return false;
+    chosen = chosenPaths.front();
+    chosenPaths.pop_front();
+    return !chosen.empty();
+}
+
 bool ScriptedDesktop::saveFile(const std::string& startFolder, const std::string& extension, const std::string& prompt,
                                std::string& path)
 {
     calls.push_back({"save", prompt, startFolder + "|" + extension});
-    if (chosenPaths.empty())
-        return false;
-    auto chosen = chosenPaths.front();
-    chosenPaths.pop_front();
-    if (chosen.empty())
+    std::vector<std::string> chosen;
+    if (!takeChoice(chosen))
         return false;
     path = chosen[0];
     if (!extension.empty() && !hasExtension(path, extension))
@@ -431,11 +439,8 @@ bool ScriptedDesktop::saveFileAs(const std::string& startFolder, const std::stri
                                  const std::string& prompt, std::string& path)
 {
     calls.push_back({"saveAs", prompt, startFolder + "|" + proposedName});
-    if (chosenPaths.empty())
-        return false;
-    auto chosen = chosenPaths.front();
-    chosenPaths.pop_front();
-    if (chosen.empty())
+    std::vector<std::string> chosen;
+    if (!takeChoice(chosen))
         return false;
     path = chosen[0].empty() ? folderArgument(startFolder) + proposedName : chosen[0];
     return !path.empty();
@@ -448,11 +453,8 @@ bool ScriptedDesktop::openFiles(const std::string& startFolder, const std::vecto
     for (const auto& e : extensions)
         exts += (exts.empty() ? "" : ",") + e;
     calls.push_back({multiple ? "openMultiple" : "open", prompt, startFolder + "|" + exts});
-    if (chosenPaths.empty())
-        return false;
-    auto chosen = chosenPaths.front();
-    chosenPaths.pop_front();
-    if (chosen.empty())
+    std::vector<std::string> chosen;
+    if (!takeChoice(chosen))
         return false;
     if (!multiple)
         chosen.resize(1);

@@ -92,6 +92,10 @@ public:
     };
     std::vector<Call> calls;
     std::vector<std::string> opened;  // addresses and files
+
+private:
+    // The next queued choice; false when none is left or it is a cancel.
+    bool takeChoice(std::vector<std::string>& chosen);
 };
 
 // True for addresses the browser may be asked to open: http and https only.

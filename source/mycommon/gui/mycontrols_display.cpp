@@ -1,5 +1,7 @@
 #include "mycontrols_display.h"
 
+#include "mycontrols_poll.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -395,23 +397,14 @@ void pollDigitDrag(CControl& control, CDrawContext*, CPoint where, int32_t butto
     }
     const float span = control.getMax() - control.getMin();
     auto per = [](float pixels) { return pixels > 0 ? pixels : 1.f; };
-    const CPoint first = where;
-    float rate = span / per(startRange);
-    float startValue = control.getValue();
-    int32_t oldButtons = buttons;
+    auto rateFor = [&](int32_t held) { return span / per((held & kShift) ? zoomedRange : range); };
+    CLinearPollDrag drag{where, span / per(startRange), control.getValue(), buttons};
     CPoint last = where;
     control.beginEdit();
     while (buttons & kLButton) {
         if (where != last) {
             last = where;
-            const float d = float((where.x - first.x) + (first.y - where.y));
-            if (buttons != oldButtons) {
-                const float newRate = span / per((buttons & kShift) ? zoomedRange : range);
-                startValue += d * (rate - newRate);
-                rate = newRate;
-                oldButtons = buttons;
-            }
-            float v = startValue + d * rate;
+            float v = drag.valueAt(where, buttons, rateFor);
             if (v < 1.f) v = 1.f;
             control.setValue(v);
             if (control.isDirty() && control.getListener()) control.valueChanged();

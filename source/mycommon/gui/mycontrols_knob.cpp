@@ -6,6 +6,7 @@
 #include "cbitmap.h"
 #include "cdrawcontext.h"
 #include "cframe.h"
+#include "mycontrols_poll.h"
 
 // ---------------------------------------------------------------------------
 // pollKnobDrag
@@ -34,12 +35,9 @@ void pollKnobDrag(CKnob& knob, CDrawContext* context, CPoint where, int32_t butt
         // A range of nothing would turn the first pixel into an infinite value.
         return span / (r > 0 ? r : 1.f);
     };
-    const CPoint first = where;
-    float rate = rateFor(buttons);
-    float startValue = knob.getValue();
+    CLinearPollDrag drag{where, rateFor(buttons), knob.getValue(), buttons};
     CPoint local = where - knob.getViewSize().getTopLeft();
     float reference = knob.valueFromPoint(local);
-    int32_t oldButtons = buttons;
     CPoint last = where;
 
     knob.beginEdit();
@@ -48,14 +46,7 @@ void pollKnobDrag(CKnob& knob, CDrawContext* context, CPoint where, int32_t butt
             last = where;
             float v;
             if (linear) {
-                const float d = float((first.y - where.y) + (where.x - first.x));
-                if (buttons != oldButtons) {
-                    const float newRate = rateFor(buttons);
-                    startValue += d * (rate - newRate);
-                    rate = newRate;
-                    oldButtons = buttons;
-                }
-                v = startValue + d * rate;
+                v = drag.valueAt(where, buttons, rateFor);
             } else {
                 local = where - knob.getViewSize().getTopLeft();
                 v = knob.valueFromPoint(local);
