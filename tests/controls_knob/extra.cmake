@@ -1,1 +1,0 @@
-target_link_libraries(test_controls_knob PRIVATE mycommongui)
