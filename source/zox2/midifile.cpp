@@ -1,6 +1,6 @@
 #include "midifile.h"
 
-#include "safefile.h"
+#include "fileio.h"
 
 int MidiTrack::add(int type, int delta, int channel, int note, int velocity)
 {
@@ -74,7 +74,7 @@ void put32(uint32_t v, FILE* f)
 
 int MidiTrack::writeTrack(const char* path)
 {
-    SafeFileWriter out(path);
+    AtomicFileWriter out(path);
     FILE* f = out.file();
     if (!f)
         return 0;

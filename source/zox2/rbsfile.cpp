@@ -1,6 +1,6 @@
 #include "rbsfile.h"
 
-#include "safefile.h"
+#include "fileio.h"
 
 #include <cstring>
 

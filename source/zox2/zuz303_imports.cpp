@@ -4,7 +4,7 @@
 
 #include "midifile.h"
 #include "rbsfile.h"
-#include "safefile.h"
+#include "fileio.h"
 
 #include <cerrno>
 #include <cstdlib>

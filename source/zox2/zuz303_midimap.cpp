@@ -1,6 +1,7 @@
 // "MidiCC.ini" and user ".map" files: the controller map and the MIDI key map.
 #include "zuz303.h"
 
+#include "fileio.h"
 #include "inifile.h"
 
 #include <cstdio>
@@ -75,8 +76,8 @@ int Zuz303::ReadMidiCC(const char* path)
 
 int Zuz303::WriteMidiCC(const char* path)
 {
-    ReplaceFile out;
-    if (!out.open(path))
+    AtomicFileWriter out(path);
+    if (!out.file())
         return 0;
     FILE* f = out.file();
     std::fprintf(f, "MidiMapSize = %d\n", (int)kMidiCCMapSize);

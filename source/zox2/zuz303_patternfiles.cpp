@@ -3,7 +3,7 @@
 #include "zuz303.h"
 
 #include "clocale.h"
-#include "safefile.h"
+#include "fileio.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -242,7 +242,7 @@ int step_t::setPitchText(const char* text)
 int Zuz303Pattern::Save(const char* path, FILE* stream, const Zuz303PatternMetaData* meta) const
 {
     if (path) {
-        SafeFileWriter out(path);
+        AtomicFileWriter out(path);
         if (!out.file())
             return 0;
         writeBlock(out.file(), *this, meta);
@@ -274,7 +274,7 @@ int Zuz303Pattern::Load(const char* path, FILE* stream, Zuz303PatternMetaData* m
 
 int Zuz303::exportPatterns(const char* path)
 {
-    SafeFileWriter out(path);
+    AtomicFileWriter out(path);
     if (!out.file())
         return 0;
     for (int i = 0; i < kNumPatterns; ++i)
@@ -354,7 +354,7 @@ int Zuz303::loadPatch(int pattern, const char* path)
 
 int Zuz303::saveParameters(const char* path)
 {
-    SafeFileWriter out(path);
+    AtomicFileWriter out(path);
     if (!out.file())
         return 0;
     CLocaleScope c;

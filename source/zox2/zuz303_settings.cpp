@@ -4,6 +4,7 @@
 
 #include "clocale.h"
 #include "datafolder.h"
+#include "fileio.h"
 #include "inifile.h"
 
 #include <cmath>
@@ -304,8 +305,8 @@ int Zuz303::WriteConfig(const char* fileName)
     char path[kDataPathSize];
     if (!makeLocalPath(path, sizeof(path), fileName ? fileName : "Config.ini"))
         return 0;
-    ReplaceFile out;
-    if (!out.open(path))
+    AtomicFileWriter out(path);
+    if (!out.file())
         return 0;
     CLocaleScope numbers;
     FILE* f = out.file();

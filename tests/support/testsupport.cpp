@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -120,4 +122,34 @@ std::vector<float> render(Zuz303& engine, int frames, int block)
         out.insert(out.end(), left.begin(), left.begin() + n);
     }
     return out;
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes)
+{
+    previousHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    previousSoft = r.rlim_cur;
+    r.rlim_cur = bytes;
+    if (setrlimit(RLIMIT_FSIZE, &r) != 0)
+        throw std::runtime_error("cannot limit the file size");
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = previousSoft;
+    setrlimit(RLIMIT_FSIZE, &r);
+    signal(SIGXFSZ, previousHandler);
+}
+
+std::vector<std::string> folderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }

@@ -51,3 +51,21 @@ std::vector<float> render(Zuz303& engine, int frames, int block = 512);
 
 // Creates a unique temporary folder (with a final '/').
 std::string makeTempDir(const std::string& prefix = "zox2test");
+
+// While it lives, the process cannot grow a file beyond bytes: writes past the
+// limit fail with EFBIG instead of raising SIGXFSZ. Makes a save fail halfway
+// on any disk, also for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long previousSoft;
+    void (*previousHandler)(int);
+};
+
+// The names in a folder, sorted; empty when it does not exist.
+std::vector<std::string> folderEntries(const std::string& folder);

@@ -7,9 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 bool isBlank(int c)
@@ -101,73 +98,4 @@ bool IniScanner::toFloat(const char* token, float* out)
         return false;
     *out = (float)v;
     return true;
-}
-
-bool make_parent_folders(const char* path)
-{
-    if (!path)
-        return false;
-    char buffer[1024];
-    const size_t len = std::strlen(path);
-    if (len >= sizeof(buffer))
-        return false;
-    std::memcpy(buffer, path, len + 1);
-    char* slash = std::strrchr(buffer, '/');
-    if (!slash)
-        return true;
-    *slash = 0;
-    for (char* p = buffer + 1; *p; ++p) {
-        if (*p != '/')
-            continue;
-        *p = 0;
-        if (mkdir(buffer, 0755) != 0 && errno != EEXIST)
-            return false;
-        *p = '/';
-    }
-    if (buffer[0] && mkdir(buffer, 0755) != 0 && errno != EEXIST)
-        return false;
-    return true;
-}
-
-ReplaceFile::~ReplaceFile()
-{
-    if (out) {
-        std::fclose(out);
-        unlink(tempPath);
-    }
-}
-
-bool ReplaceFile::open(const char* path)
-{
-    if (out || !path || !*path)
-        return false;
-    const int n1 = std::snprintf(finalPath, sizeof(finalPath), "%s", path);
-    const int n2 = std::snprintf(tempPath, sizeof(tempPath), "%s.XXXXXX", path);
-    if (n1 < 0 || (size_t)n1 >= sizeof(finalPath) || n2 < 0 || (size_t)n2 >= sizeof(tempPath))
-        return false;
-    make_parent_folders(finalPath);
-    const int fd = mkstemp(tempPath);
-    if (fd < 0)
-        return false;
-    fchmod(fd, 0644);
-    out = fdopen(fd, "w");
-    if (!out) {
-        close(fd);
-        unlink(tempPath);
-        return false;
-    }
-    return true;
-}
-
-bool ReplaceFile::commit()
-{
-    if (!out)
-        return false;
-    bool ok = !std::ferror(out) && std::fflush(out) == 0 && fsync(fileno(out)) == 0;
-    ok = std::fclose(out) == 0 && ok;
-    out = nullptr;
-    if (ok && std::rename(tempPath, finalPath) == 0)
-        return true;
-    unlink(tempPath);
-    return false;
 }

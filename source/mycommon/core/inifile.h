@@ -29,26 +29,3 @@ public:
 private:
     FILE* in;
 };
-
-// Writes a file next to its final place and renames it over the old one on
-// commit, so a failed write never leaves a truncated file. A missing folder
-// is created. Print numbers inside a CLocaleScope.
-class ReplaceFile {
-public:
-    ReplaceFile() = default;
-    ~ReplaceFile();  // without commit: the temporary file is removed
-    ReplaceFile(const ReplaceFile&) = delete;
-    ReplaceFile& operator=(const ReplaceFile&) = delete;
-
-    bool open(const char* path);
-    FILE* file() const { return out; }
-    bool commit();  // true when every byte reached the disk and the rename worked
-
-private:
-    FILE* out = nullptr;
-    char finalPath[1024] = {};
-    char tempPath[1100] = {};
-};
-
-// Creates every missing folder above path (the text after the last '/' is a file name).
-bool make_parent_folders(const char* path);

@@ -3,6 +3,8 @@
 // for every wave (the same pass scrambles and unscrambles).
 #include "wavebuffer.h"
 
+#include "fileio.h"
+
 #include <cstring>
 #include <memory>
 #include <new>
@@ -105,7 +107,8 @@ int WavePack::Load(const char* path)
 
 int WavePack::Save(const char* path) const
 {
-    std::FILE* f = path ? std::fopen(path, "wb") : nullptr;
+    AtomicFileWriter out(path);
+    std::FILE* f = out.file();
     if (!f)
         return 0;
     bool ok = std::fwrite(&count, 4, 1, f) == 1;
@@ -117,6 +120,5 @@ int WavePack::Save(const char* path) const
         scramble(words.get(), len);
         ok = std::fwrite(&len, 4, 1, f) == 1 && std::fwrite(words.get(), 4, (size_t)len, f) == (size_t)len;
     }
-    ok = std::fclose(f) == 0 && ok;
-    return ok ? 1 : 0;
+    return ok && out.commit() ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 
 #include "cbitmap.h"
 #include "datafolder.h"
+#include "fileio.h"
 
 #include <cerrno>
 #include <climits>
@@ -585,7 +586,8 @@ void Skin::deleteBitmaps()
 
 int Skin::dumpSkinBitmaps(const char* path) const
 {
-    FILE* f = path ? std::fopen(path, "w") : nullptr;
+    AtomicFileWriter out(path);
+    FILE* f = out.file();
     if (!f)
         return 0;
     for (int i = 0; i < bitmapCount; ++i) {
@@ -593,8 +595,7 @@ int Skin::dumpSkinBitmaps(const char* path) const
         copyText(file, bitmaps[i].name);
         std::fprintf(f, "cp \"%s\" archive/\n", check_path(file));
     }
-    std::fclose(f);
-    return 1;
+    return out.commit() ? 1 : 0;
 }
 
 bool resolve_path_nocase(const char* path, char* out, size_t size)

@@ -394,31 +394,31 @@ TEST(Settings, SetterClamps)
     EXPECT_FLOAT_EQ(e->getTM6(), 0.25f);
 }
 
-TEST(Settings, WriteCreatesMissingFolderAndFailsCleanly)
+TEST(Settings, WriteFailsWithoutTheFolderAndKeepsTheOldFile)
 {
     TempDataFolder data;
     TestHost host;
     auto e = makeEngine(host);
-    // A data folder that does not exist yet is made.
-    const std::string deeper = data.path() + "new/inner/";
-    setenv("ZOX2_DATA_FOLDER", deeper.c_str(), 1);
-    EXPECT_EQ(e->WriteConfig(nullptr), 1);
-    EXPECT_TRUE(data.exists("new/inner/Config.ini"));
-    // A folder that cannot be made (a file is in the way): 0, nothing written.
+    // The engine makes no folder: a missing data folder, or a file in the
+    // way of one, is a failed write that leaves nothing behind.
     data.write("blocked", "x");
-    const std::string blocked = data.path() + "blocked/";
-    setenv("ZOX2_DATA_FOLDER", blocked.c_str(), 1);
-    EXPECT_EQ(e->WriteConfig(nullptr), 0);
-    setenv("ZOX2_DATA_FOLDER", data.path().c_str(), 1);
-    // An existing file is replaced whole: a failed write leaves the old one.
-    data.write("Config.ini", "TM6 = 0.5\n");
-    chmod(data.path().c_str(), 0555);
-    const bool canStillWrite = access(data.path().c_str(), W_OK) == 0;  // root ignores modes
-    if (!canStillWrite) {
+    for (const char* folder : {"new/inner/", "blocked/"}) {
+        SCOPED_TRACE(folder);
+        setenv("ZOX2_DATA_FOLDER", (data.path() + folder).c_str(), 1);
         EXPECT_EQ(e->WriteConfig(nullptr), 0);
-        EXPECT_EQ(data.read("Config.ini"), "TM6 = 0.5\n");
+        EXPECT_EQ(folderEntries(data.path()), std::vector<std::string>{"blocked"});
     }
-    chmod(data.path().c_str(), 0755);
+    setenv("ZOX2_DATA_FOLDER", data.path().c_str(), 1);
+    // A write that fails halfway leaves the old file whole.
+    data.write("Config.ini", "TM6 = 0.5\n");
+    {
+        FileSizeLimit limit(64);
+        EXPECT_EQ(e->WriteConfig(nullptr), 0);
+    }
+    EXPECT_EQ(data.read("Config.ini"), "TM6 = 0.5\n");
+    EXPECT_EQ(folderEntries(data.path()), (std::vector<std::string>{"Config.ini", "blocked"}));
+    EXPECT_EQ(e->WriteConfig(nullptr), 1);
+    EXPECT_NE(data.read("Config.ini"), "TM6 = 0.5\n");
 }
 
 TEST(Settings, CommaLocaleChangesNothing)

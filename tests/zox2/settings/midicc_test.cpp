@@ -135,18 +135,45 @@ TEST(MidiCC, MissingFileAndFailedWrite)
     EXPECT_EQ(e->ReadMidiCC(nullptr), 0);
     EXPECT_EQ(ccMap(*e), before);
 
-    // A user map in a folder that does not exist yet.
-    EXPECT_EQ(e->WriteMidiCC(data.file("maps/user.map").c_str()), 1);
-    EXPECT_TRUE(data.exists("maps/user.map"));
-    // Something in the way: 0, and no stray temporary file.
+    // A user map in a folder that does not exist, or with a file in the way
+    // of its folder: 0, no folder made and no stray temporary file.
     data.write("file", "x");
+    const std::vector<std::string> onlyTheFile{"file"};
+    EXPECT_EQ(e->WriteMidiCC(data.file("maps/user.map").c_str()), 0);
     EXPECT_EQ(e->WriteMidiCC(data.file("file/user.map").c_str()), 0);
     EXPECT_EQ(e->WriteMidiCC(nullptr), 0);
     EXPECT_EQ(e->WriteMidiCC(""), 0);
-    int entries = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(data.path() + "maps"))
-        entries += entry.path().filename() == "user.map" ? 0 : 1;
-    EXPECT_EQ(entries, 0);
+    EXPECT_EQ(folderEntries(data.path()), onlyTheFile);
+    // A write failing halfway keeps the old map.
+    const std::string old = mapText({5}, {});
+    data.write("user.map", old);
+    {
+        FileSizeLimit limit(100);
+        EXPECT_EQ(e->WriteMidiCC(data.file("user.map").c_str()), 0);
+    }
+    EXPECT_EQ(data.read("user.map"), old);
+    EXPECT_EQ(folderEntries(data.path()), (std::vector<std::string>{"file", "user.map"}));
+}
+
+// The engine writes "MidiCC.ini" when it goes; with the data folder missing
+// that write fails quietly and makes neither the folder nor the file.
+TEST(MidiCC, ShutdownWithoutTheDataFolderMakesNothing)
+{
+    TempDataFolder data;
+    const std::string missing = data.path() + "gone/ZOX2/";
+    setenv("ZOX2_DATA_FOLDER", missing.c_str(), 1);
+    {
+        TestHost host;
+        makeEngine(host);
+    }
+    EXPECT_TRUE(folderEntries(data.path()).empty());
+    // The same shutdown with the folder in place does write the map.
+    setenv("ZOX2_DATA_FOLDER", data.path().c_str(), 1);
+    {
+        TestHost host;
+        makeEngine(host);
+    }
+    EXPECT_EQ(folderEntries(data.path()), std::vector<std::string>{"MidiCC.ini"});
 }
 
 }  // namespace
