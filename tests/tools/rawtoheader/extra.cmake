@@ -1,2 +1,2 @@
-add_dependencies(test_tools rawtoheader)
-target_compile_definitions(test_tools PRIVATE RAWTOHEADER_PATH="$<TARGET_FILE:rawtoheader>")
+add_dependencies(test_tools_rawtoheader rawtoheader)
+target_compile_definitions(test_tools_rawtoheader PRIVATE RAWTOHEADER_PATH="$<TARGET_FILE:rawtoheader>")
