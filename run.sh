@@ -11,6 +11,7 @@ cmake --build build-release
 
 mkdir -p "$HOME/.vst"
 cp build-release/source/zox2/zox2.so "$HOME/.vst/zox2.so"
+cp build-release/source/zox2au/zox2au.so "$HOME/.vst/zox2au.so"
 
 data="${ZOX2_DATA_FOLDER:-${XDG_DATA_HOME:-$HOME/.local/share}/Kelvarin/ZOX2/}"
 mkdir -p "$data"
@@ -20,6 +21,12 @@ mkdir -p "$data"
     if [ ! -e "$data/$f" ] || [ "$(basename "$f")" != "Config.ini" ]; then
         cp "data/$f" "$data/$f"
     fi
+done
+
+# The wavetables zox2au.so reads, written by the build; files already there stay.
+mkdir -p "$data/Data"
+for f in build-release/Data/*.dat; do
+    [ -e "$data/Data/$(basename "$f")" ] || cp "$f" "$data/Data/"
 done
 
 # The default skin and the pictures the editor loads by name, drawn by the
@@ -37,3 +44,8 @@ out="$(pwd)/zox2-demo.wav"
 # Float samples: the voice keeps its DC and peaks above 1.0, as a host mixer receives it.
 build-release/tools/zox2-host "$HOME/.vst/zox2.so" --bars 4 --tempo 120 --note 0:0:8 --float --out "$out" --quiet
 echo "ZOX2 played four bars of its first pattern into: $out"
+
+# The older engine as its own instrument, playing the same first pattern.
+out_au="$(pwd)/zox2au-demo.wav"
+build-release/tools/zox2-host "$HOME/.vst/zox2au.so" --bars 4 --tempo 120 --note 0:0:8 --float --out "$out_au" --quiet
+echo "ZOX2 AU played four bars of its first pattern into: $out_au"

@@ -15,10 +15,12 @@
 #include "zox2distortion.h"
 #include "tintegrator.h"
 #include "wavetable.h"
+#include "zuz303_buildtypes.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 struct rbs303_t;
 class DistortionUnit;
@@ -124,8 +126,12 @@ public:
     void getParameterName(VstInt32 index, char* text) override;
     bool hasMidiProgramsChanged(VstInt32 /*channel*/) override { return true; }
     virtual bool copyProgram(VstInt32 destination);
+    // The steps every build's setParameter shares: the learn marker, the value
+    // brought into 0..1 (returned), and the controller echo to MIDI out.
+    float markParameterTouched(VstInt32 index, float value);
+    static float cleanParameterValue(float value);
+    void echoParameter(VstInt32 index, float value);
 
-    float parameters[kParameterStoreSize];
     Zuz303Program* programs = nullptr;
     int32_t currentProgram = 0;
     // (end of section)
@@ -239,8 +245,6 @@ public:
     void setAccentCarryFactor(float factor);
     void releaseWavetables();
     void silenceVoice();  // gate and slide off, both envelopes at 0 (resume)
-    // Renders count samples of the voice into buffer (zeroed first when clear); returns 1.
-    int blockProcess303(float* buffer, int count, bool clear);
     // Note entry points of synth mode; the trailing arguments are not used.
     void NoteOn(int note, int velocity, int = 0);
     void NoteOff(int = 0, int = 0);
@@ -309,6 +313,21 @@ public:
     TIntegrator<double> cutoffSmoothC1, cutoffSmoothC2, levelSmooth, vcaSmooth, dcRemover;
     Wavetable* sawTable = nullptr;
     Wavetable* squareTable = nullptr;
+    // Pieces of the sample loop both builds' voices share (zuz303_voicecore.h).
+    struct VoiceRates {
+        int rateClass;      // 0 below 48 kHz, 1 below 96 kHz, 2 from there
+        float classFactor;  // period index scale of the rate class
+        double rShort, rLong, rAccent, rVca, rGlide, rSweep, rAccAmp;
+        float lo, hi, aw;   // resonance curves of the cutoff path
+    };
+    VoiceRates voiceRates(float sr, float r, double accentAmpSlow);
+    void envelopeStep(double decayRate, double rVca);
+    double accentStep(float A, float r, const VoiceRates& k, float& aF);  // returns the accent output
+    void glideStep(float tuneS, float& lastTune, float& tuneFactor, double rGlide);
+    int oscillatorIndex(float inc, float classFactor);
+    float cutoffStep(const VoiceRates& k, float r, float m, float d, float cutS, float aF);
+    float filterStep(float o, float c, float resS, int rateClass);
+    float amplifierStep(float y, float vcaGate, double accOut);
     // (end of section)
 
     // ---- sequencer (zuz303_sequencer.cpp) ----
@@ -354,8 +373,6 @@ public:
     static constexpr int kMidiOutQueueSize = 64;
     void event_and_audio_process(float** outputs, int count, bool replacing);
     void blockProcess(float* buffer, int count);
-    void loadVoiceInputs();  // the parameters into the voice, once per slice
-    void mixWavePlayback(float* buffer, int count);  // mixes in waveBuffers[0] while playWave is on
     void resetMidiOutput();  // output note table and queue cleared
     virtual void setMidiOutput(int on);
     virtual int sendMidiMessage(int delta, char status, char data1, char data2);
@@ -366,8 +383,6 @@ public:
     int32_t sliceOffset = 0;   // block position of the slice being rendered
     int32_t sliceSamples = 0;  // sequencer ticks since the slice started
     int32_t blockFrames = 0;   // length of the host block being rendered (0 outside one)
-    float currentVolume = 0.f;
-    ZOX2Distortion distortion;
     VstMidiEvent midiOutQueue[kMidiOutQueueSize];
     std::atomic<int32_t> midiOutCount{0};
     struct {
@@ -526,6 +541,31 @@ public:
 
     // ---- editor link ----
     // (end of section)
+
+    // ---- what each build does its own way ----
+    // Defined by the build's own folder (vst64/ for this plug-in, the 32-bit
+    // engine's folder for the other); zuz303_build.inc, found there too, adds
+    // the members only that build has.
+    void applyStartValues();  // parameter start values, during initProcess
+    void applyKnobSnapshotValue(int index, float value);  // a pattern file's knob value
+    VstInt32 chunkByteSize();
+    void fillChunkParameters(Zuz303Chunk& image);
+    // A restored block before it is checked: programs of the other build's layout are converted.
+    void adoptChunkValues(Zuz303Chunk& image, VstInt32 byteSize);
+    void applyChunkValues(const Zuz303Chunk& image);  // last step of a restore
+    bool midiModePlaysNotes() const;
+    bool midiModeSelectsPatterns() const;
+    int slideFoldLimit() const;  // SlideTo folds keys above this down by octaves
+    float stepFrequency(int key) const;
+    double gateCloseOffset() const;  // a step's gate closes at (length - this) steps
+    const char* const* configWriteOrder();  // the keys WriteConfig writes, null-terminated
+    bool applyBuildConfigValue(const char* key, const char* value);  // true when the key was the build's
+    bool writeBuildConfigValue(FILE* f, const char* key);
+    void writeConfigValue(FILE* f, const char* key);
+    void setBuildPreferenceDefaults();
+    bool outputChannelValid() const { return midiOutputChannel >= 0 && midiOutputChannel <= 15; }
+
+#include "zuz303_build.inc"
 };
 
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster);

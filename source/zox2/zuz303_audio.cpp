@@ -1,11 +1,9 @@
 // One host block: split at the queued MIDI events, each slice rendered by the
-// voice, the output distortion, the analyzer's wave playback and the volume
-// ramp; MIDI output queued meanwhile goes to the host after each event.
+// build's blockProcess; MIDI output queued meanwhile goes to the host after
+// each event.
 #include "zuz303.h"
 
 #include "distunit.h"
-#include "mycriticalsection.h"
-#include "wavebuffer.h"
 
 #include <cstring>
 
@@ -92,80 +90,6 @@ void Zuz303::event_and_audio_process(float** outputs, int count, bool /*replacin
     blockFrames = 0;
 }
 
-void Zuz303::loadVoiceInputs()
-{
-    setWaveform(getParameter(kParamWaveform));
-    setTuning(getParameter(kParamTune));
-    setCutoff(getParameter(kParamCutoff));
-    setResonance(getParameter(kParamResonance));
-    setEnvmod(getParameter(kParamEnvmod));
-    setDecay(getParameter(kParamDecay));
-    setAccent(getParameter(kParamAccent));
-    setVolume(getParameter(kParamVolume));
-    setDrive(getParameter(kParamDrive));
-    setDistortion(getParameter(kParamDistortion));
-    setDistortionType(getParameter(kParamDistortionType));
-    setHighpassFilter(getParameter(kParamHighpassFilter));
-}
-
-void Zuz303::blockProcess(float* buffer, int n)
-{
-    if (n < 1)
-        return;
-    loadVoiceInputs();
-    const float p6 = getParameter(kParamDrive), p7 = getParameter(kParamDistortion), p8 = getParameter(kParamVolume);
-    const float p11 = getParameter(kParamDistortionType), p12 = getParameter(kParamHighpassFilter);
-
-    if (tempo > 0.0)
-        samplesPer16th = getSampleRate() / ((tempo / 60.0) * 4.0);
-
-    blockProcess303(buffer, n, true);
-
-    distortion.setDistortion(p7);
-    distortion.setDrive(p6);
-    distortion.setType((int)p11);
-    distortion.setHighpass(0.4f);
-    distortion.setHighpassSwitch(p12 > 0.5f);
-    distortion.blockProcess(buffer, n);
-
-    if (getPlayWave())
-        mixWavePlayback(buffer, n);
-
-    const float target = p8 * p8;
-    const float d = (target - currentVolume) / (float)n;
-    for (int i = 0; i < n; ++i) {
-        buffer[i] *= currentVolume;
-        currentVolume += d;
-    }
-    // Land exactly on the target so a steady volume never drifts by rounding.
-    currentVolume = target;
-}
-
-void Zuz303::mixWavePlayback(float* buffer, int n)
-{
-    MyCriticalSection lock;
-    lock.Enter();
-    WaveBuffer* wave = waveBuffers[0];
-    const float* data = wave ? wave->data : nullptr;
-    const int frames = wave ? wave->getLength() : 0;
-    if (data && frames > 0) {
-        const double step = getWavePlaybackStep(getSampleRate());
-        for (int i = 0; i < n; ++i) {
-            const int idx = (int)wavePlayPosition;
-            if (idx >= 0 && idx < frames)
-                buffer[i] += data[idx];
-            wavePlayPosition += step;
-            // A played loop restarts the pattern with it.
-            if (!(wavePlayPosition < (double)frames) || wavePlayPosition < 0.0) {
-                wavePlayPosition = 0.0;
-                ResetSequencer();
-            }
-        }
-        wave->setPosition((int32_t)wavePlayPosition);
-    }
-    lock.Leave();
-}
-
 bool Zuz303::queueMidiOut(int delta, int status, int data1, int data2)
 {
     // Other threads add too (editor stop, destructor): a slot is claimed
@@ -223,7 +147,7 @@ void Zuz303::flushMidiOut()
 
 int Zuz303::sendMidiMessage(int delta, char status, char data1, char data2)
 {
-    if (midiOutputChannel < 0)
+    if (!outputChannelValid())
         return 0;
     VstMidiEvent e;
     std::memset(&e, 0, sizeof(e));
@@ -244,7 +168,7 @@ int Zuz303::sendMidiMessage(int delta, char status, char data1, char data2)
 void Zuz303::setMidiOutput(int on)
 {
     midiOutput = on;
-    if (on == 0 && midiOutputChannel >= 0)
+    if (on == 0 && outputChannelValid())
         sendMidiMessage(0, (char)(0xB0 | (midiOutputChannel & 0x0F)), 123, 0);
 }
 

@@ -51,7 +51,7 @@ void Zuz303::fillChunk(Zuz303Chunk& image)
                     (filterMode & 3) << kChunkOptionFilterModeShift | (midiOutput & 1) << 5 |
                     (patternSwitchMode & 1) << 6 | (clockSync & 1) << 7 | (midiTransmitKnobs & 1) << 8;
 
-    std::memcpy(image.parameters, parameters, sizeof(image.parameters));
+    fillChunkParameters(image);
     for (int i = 0; i < kChunkPatterns; ++i)
         image.patterns[i] = patterns[i];
     for (int i = 0; i < kChunkPrograms; ++i)
@@ -64,7 +64,7 @@ VstInt32 Zuz303::getChunk(void** data, bool /*isPreset*/)
     fillChunk(chunk);
     if (data)
         *data = &chunk;
-    return kChunkSize;
+    return chunkByteSize();
 }
 
 void Zuz303::sanitizeChunk(Zuz303Chunk& image)
@@ -78,7 +78,7 @@ void Zuz303::sanitizeChunk(Zuz303Chunk& image)
             p.values[k] = cleanValue(p.values[k], programs[i].values[k]);
     }
     for (int i = 0; i < kChunkParameters; ++i)
-        image.parameters[i] = cleanValue(image.parameters[i], parameters[i]);
+        image.parameters[i] = cleanValue(image.parameters[i], getParameter(i));
     Zuz303State& s = image.state;
     s.currentPattern = clampIndex(s.currentPattern, 0, kNumPatterns - 1);
     s.currentProgram = clampIndex(s.currentProgram, 0, kNumPrograms - 1);
@@ -92,7 +92,6 @@ void Zuz303::applyChunk(const Zuz303Chunk& image)
         patterns[i] = image.patterns[i];
     for (int i = 0; i < kChunkPrograms; ++i)
         programs[i] = image.programs[i];
-    std::memcpy(parameters, image.parameters, sizeof(image.parameters));
 
     state = image.state;
     midiMode = state.midiMode;
@@ -109,6 +108,7 @@ void Zuz303::applyChunk(const Zuz303Chunk& image)
     patternSwitchMode = (o & kChunkOptionPatternSwitch) ? 1 : 0;
     clockSync = (o & kChunkOptionClockSync) ? 1 : 0;
     midiTransmitKnobs = (o & kChunkOptionTransmitKnobs) ? 1 : 0;
+    applyChunkValues(image);
 }
 
 VstInt32 Zuz303::setChunk(void* data, VstInt32 byteSize, bool /*isPreset*/)
@@ -133,6 +133,7 @@ VstInt32 Zuz303::setChunk(void* data, VstInt32 byteSize, bool /*isPreset*/)
     if (swapped)
         flipChunk(image);
 
+    adoptChunkValues(image, byteSize);
     sanitizeChunk(image);
     applyChunk(image);
     chunk = image;

@@ -94,7 +94,7 @@ VstInt32 Zuz303::processEvents(VstEvents* events)
 void Zuz303::setMidiMode(int mode)
 {
     midiMode = mode;
-    if (mode == kMidiModeSynth)
+    if (midiModePlaysNotes())
         NoteOff();
 }
 
@@ -206,7 +206,7 @@ int Zuz303::MidiKeyProgramming(int key, int velocity)
 
 bool Zuz303::getMidiKeyName(VstInt32 /*channel*/, MidiKeyName* keyName)
 {
-    if (!keyName || midiMode != kMidiModePattern)
+    if (!keyName || !midiModeSelectsPatterns())
         return false;
     const int key = keyName->thisKeyNumber;
     if (key < 0 || key > 127)
@@ -245,7 +245,7 @@ void Zuz303::HandleMidi(int /*channel*/, int type, int data1, int data2)
     case 0x90:
         lastKeyIn = data1;
         lastVelocityIn = data2;
-        if (midiMode == kMidiModeSynth) {
+        if (midiModePlaysNotes()) {
             running = 0;
             if (data2 > 0) {
                 if (noteHeld)
@@ -255,7 +255,7 @@ void Zuz303::HandleMidi(int /*channel*/, int type, int data1, int data2)
             } else if (data1 == lastNote) {
                 NoteOff();
             }
-        } else if (midiMode == kMidiModePattern) {
+        } else if (midiModeSelectsPatterns()) {
             int velocity = data2;
             if (velocity > 0 && midiKeyProgramming)
                 velocity = MidiKeyProgramming(data1, velocity);
@@ -278,10 +278,10 @@ void Zuz303::HandleMidi(int /*channel*/, int type, int data1, int data2)
         }
         break;
     case 0x80:
-        if (midiMode == kMidiModeSynth) {
+        if (midiModePlaysNotes()) {
             if (data1 == lastNote)
                 NoteOff();
-        } else if (midiMode == kMidiModePattern) {
+        } else if (midiModeSelectsPatterns()) {
             releaseKey(data1);
         }
         break;
@@ -311,7 +311,7 @@ void Zuz303::stopPatternPlay()
 {
     running = 0;
     voiceGate = 0;
-    if (midiOutput && midiOutputChannel >= 0) {
+    if (midiOutput && outputChannelValid()) {
         const char status = (char)(0xB0 | (midiOutputChannel & 0x0F));
         sendMidiMessage(0, status, 123, 0);
         addMidiOutEvent(0, status, 123, 0);
@@ -323,9 +323,9 @@ void Zuz303::handleController(int cc, int value)
     if (cc == 64)
         sustainPedal = value > 63;
     if (cc == 123 || cc == 126) {
-        if (midiMode == kMidiModeSynth) {
+        if (midiModePlaysNotes()) {
             NoteOff();
-        } else if (midiMode == kMidiModePattern) {
+        } else if (midiModeSelectsPatterns()) {
             std::memset(heldKeys, 0, sizeof(heldKeys));
             stopPatternPlay();
         }

@@ -424,7 +424,7 @@ void Zuz303::getPatternMetaData()
         return;
     for (int t = 0; t < 12; ++t)
         if (patternMetaData.isTagSet(t))
-            setParameter(kMetaParameter[t], patternMetaData.getTagValue(t));
+            applyKnobSnapshotValue(kMetaParameter[t], patternMetaData.getTagValue(t));
     if (patternMetaData.isTagSet(kMetaTempo) && syncMode == kSyncInternal) {
         const double bpm = patternMetaData.getTagValue(kMetaTempo);
         if (bpm >= kMetaTempoMin && bpm <= kMetaTempoMax)

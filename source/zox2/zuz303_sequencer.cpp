@@ -162,10 +162,8 @@ void Zuz303::RunSequencer()
         if (gate) {
             const int key = (note.pitch & 0x1F) + 36 + 12 * (((f & kStepUp) ? 1 : 0) - ((f & kStepDown) ? 1 : 0));
             const int clamped = key < 0 ? 0 : (key > 127 ? 127 : key);
-            const float base = (float)((double)vcoTuning - 0.5 + 2.0);
-            const float exponent = (float)((clamped + 3) / 12.0);
-            targetFrequency = (float)(6.875 * std::pow((double)base, (double)exponent));
-            if (voiceGate && midiOutput && midiOutputChannel >= 0) {
+            targetFrequency = stepFrequency(clamped);
+            if (voiceGate && midiOutput && outputChannelValid()) {
                 int velocity = voiceAccent ? 127 : accentVelocity - 1;
                 // A velocity of 0 would be a note-off; keep it a valid note-on.
                 velocity = velocity < 1 ? 1 : (velocity > 127 ? 127 : velocity);
@@ -232,9 +230,9 @@ void Zuz303::RunSequencer()
     if (stepSlide)
         return;
 
-    if (stepPosition > (stepLength + 0.5 - 1.0) * duration + kBoundarySlack && voiceGate) {
+    if (stepPosition > (stepLength - gateCloseOffset()) * duration + kBoundarySlack && voiceGate) {
         voiceGate = 0;
-        if (midiOutput && midiOutputChannel >= 0) {
+        if (midiOutput && outputChannelValid()) {
             const int channel = midiOutputChannel & 0x0F;
             const int delta = sliceOffset + sliceSamples;
             for (int n = 0; n < 128; ++n) {

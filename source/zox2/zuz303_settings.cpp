@@ -66,7 +66,6 @@ const IntKey intKeys[] = {
     {"ClockSync", &Zuz303::clockSync, -kAny, kAny},
     {"CapNotes", &Zuz303::capNotes, -kAny, kAny},
     {"LoadKnobPositions", &Zuz303::loadParametersOption, -kAny, kAny},
-    {"LoadParameters", &Zuz303::loadParametersOption, -kAny, kAny},
     {"LoadDefaultBank", &Zuz303::loadDefaultBank, -kAny, kAny},
     {"OutputClipping", &Zuz303::outputClipping, -kAny, kAny},
     {"AntiLogVolume", &Zuz303::antiLogVolume, -kAny, kAny},
@@ -87,7 +86,6 @@ struct FloatKey {
 
 const FloatKey floatKeys[] = {
     {"VcoGain", &Zuz303::vcoGain, 0.f, 16.f},
-    {"VCOTuning", &Zuz303::vcoTuning, 0.f, 1.f},
     {"TM6", &Zuz303::tm6, 0.f, 1.f},
     {"TM3", &Zuz303::tm3, 0.f, 1.f},
     {"TM2", &Zuz303::tm2, -1e6f, 1e6f},
@@ -161,6 +159,7 @@ void Zuz303::setPreferenceDefaults()
     midiTransmitKnobs = 0;
     midiKeyProgramming = 0;
     patternSwitchMode = 0;
+    setBuildPreferenceDefaults();
 }
 
 void Zuz303::ResetConfig()
@@ -198,11 +197,6 @@ void Zuz303::setAccentVelocity(int v)
     accentVelocity = clampInt(v, kMinAccentVelocity, 127);
 }
 
-void Zuz303::setMidiOutputChannel(int channel)
-{
-    midiOutputChannel = clampInt(channel, -1, 15);
-}
-
 void Zuz303::setVcoGain(float v)
 {
     if (std::isfinite(v))
@@ -229,6 +223,8 @@ void Zuz303::setVcoTuning(float v)
 
 void Zuz303::applyConfigValue(const char* key, const char* value)
 {
+    if (applyBuildConfigValue(key, value))
+        return;
     for (const IntKey& k : intKeys)
         if (!strcasecmp(key, k.key)) {
             int32_t v;
@@ -284,6 +280,22 @@ void Zuz303::applyConfigValue(const char* key, const char* value)
     // "PatternDir" and unknown keys: nothing to store.
 }
 
+void Zuz303::writeConfigValue(FILE* f, const char* key)
+{
+    if (writeBuildConfigValue(f, key))
+        return;
+    for (const IntKey& k : intKeys)
+        if (!strcasecmp(key, k.key)) {
+            std::fprintf(f, "%s = %d\n", key, (int)(this->*k.field));
+            return;
+        }
+    for (const FloatKey& k : floatKeys)
+        if (!strcasecmp(key, k.key)) {
+            std::fprintf(f, "%s = %f\n", key, this->*k.field);
+            return;
+        }
+}
+
 int Zuz303::ReadConfig(const char* fileName)
 {
     char path[kDataPathSize];
@@ -311,27 +323,7 @@ int Zuz303::WriteConfig(const char* fileName)
     CLocaleScope numbers;
     FILE* f = out.file();
     std::fprintf(f, "; ZOX2 Configuration\n");
-    std::fprintf(f, "FilterMode = %d\n", (int)filterMode);
-    std::fprintf(f, "VCALeveling = %d\n", (int)vcaLeveling);
-    std::fprintf(f, "VCANoise = %d\n", (int)vcaNoise);
-    std::fprintf(f, "VcoGain = %f\n", vcoGain);
-    std::fprintf(f, "VcoTuning = %f\n", vcoTuning);
-    std::fprintf(f, "TM6 = %f\n", tm6);
-    std::fprintf(f, "TM3 = %f\n", tm3);
-    std::fprintf(f, "SyncMode = %d\n", (int)syncMode);
-    std::fprintf(f, "MidiMode = %d\n", (int)midiMode);
-    std::fprintf(f, "TuningMode = %d\n", (int)tuningMode);
-    std::fprintf(f, "ClearNotes = %d\n", (int)clearNotes);
-    std::fprintf(f, "ProgrammingMode = %d\n", (int)programmingMode);
-    std::fprintf(f, "AccentVelocity = %d\n", (int)accentVelocity);
-    std::fprintf(f, "ActiveClocks = %d\n", (int)activeClocks);
-    std::fprintf(f, "GuiKnobMode = %d\n", (int)guiKnobMode);
-    std::fprintf(f, "MidiOutput = %d\n", (int)midiOutput);
-    std::fprintf(f, "MidiOutputChannel = %d\n", (int)midiOutputChannel);
-    std::fprintf(f, "LoadParameters = %d\n", (int)loadParametersOption);
-    std::fprintf(f, "LoadDefaultBank = %d\n", (int)loadDefaultBank);
-    std::fprintf(f, "OutputClipping = %d\n", (int)outputClipping);
-    std::fprintf(f, "MidiTransmitKnobs = %d\n", (int)midiTransmitKnobs);
-    std::fprintf(f, "MidiKeyProgramming = %d\n", (int)midiKeyProgramming);
+    for (const char* const* key = configWriteOrder(); *key; ++key)
+        writeConfigValue(f, *key);
     return out.commit() ? 1 : 0;
 }

@@ -196,7 +196,7 @@ void Zuz303::toggleRunStop()
         return;
     }
     stopSequencer();
-    if (midiOutput && midiOutputChannel >= 0) {
+    if (midiOutput && outputChannelValid()) {
         const int channel = midiOutputChannel & 0x0F;
         sendMidiMessage(0, (char)(0x80 | channel), (char)(lastNote & 0x7F), 0);
         addMidiOutEvent(0, (char)(0xB0 | channel), 123, 0);
