@@ -1,8 +1,11 @@
 #include "cdrawcontext.h"
 
 #include <cairo.h>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "cpixelword.h"
 
 CDrawContext::CDrawContext(cairo_surface_t* s) : surface(cairo_surface_reference(s)), cr(cairo_create(s)), font(*kNormalFont) {
     CCoord w = 0, h = 0;
@@ -246,4 +249,63 @@ void CDrawContext::drawBitmap(cairo_surface_t* source, const CRect& dest, const 
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_paint_with_alpha(cr, alpha * globalAlpha);
     cairo_restore(cr);
+}
+
+bool CDrawContext::pixelSpan(int32_t x, int32_t y, int32_t w, int32_t h, PixelSpan& span) const {
+    if (w <= 0 || h <= 0 || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+        return false;
+    // A pixel belongs to the clip when its centre does.
+    const int64_t cx1 = static_cast<int64_t>(std::ceil(clip.left - 0.5));
+    const int64_t cy1 = static_cast<int64_t>(std::ceil(clip.top - 0.5));
+    const int64_t cx2 = static_cast<int64_t>(std::ceil(clip.right - 0.5));
+    const int64_t cy2 = static_cast<int64_t>(std::ceil(clip.bottom - 0.5));
+    const int64_t ox = std::lround(offset.x), oy = std::lround(offset.y);
+    int64_t x1 = int64_t(x) + ox, y1 = int64_t(y) + oy;
+    int64_t x2 = x1 + w, y2 = y1 + h;
+    const int64_t left = std::max<int64_t>({x1, cx1, 0}), top = std::max<int64_t>({y1, cy1, 0});
+    const int64_t right = std::min<int64_t>({x2, cx2, cairo_image_surface_get_width(surface)});
+    const int64_t bottom = std::min<int64_t>({y2, cy2, cairo_image_surface_get_height(surface)});
+    if (right <= left || bottom <= top) return false;
+    span = {int32_t(left), int32_t(top), int32_t(left - x1), int32_t(top - y1), int32_t(right - left),
+            int32_t(bottom - top)};
+    return true;
+}
+
+int32_t CDrawContext::readPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* words,
+                                 int32_t stride) const {
+    PixelSpan s;
+    if (!words || stride < w || !pixelSpan(x, y, w, h, s)) return 0;
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int rowBytes = cairo_image_surface_get_stride(surface);
+    for (int32_t j = 0; j < s.h; j++) {
+        const unsigned char* row = data + size_t(s.sy + j) * rowBytes + size_t(s.sx) * 4;
+        uint32_t* out = words + size_t(s.by + j) * stride + s.bx;
+        for (int32_t i = 0; i < s.w; i++) {
+            uint32_t p;
+            std::memcpy(&p, row + size_t(i) * 4, 4);
+            out[i] = pixelWordFromCairo(p);
+        }
+    }
+    return s.w * s.h;
+}
+
+int32_t CDrawContext::writePixels(int32_t x, int32_t y, int32_t w, int32_t h, const uint32_t* words,
+                                  int32_t stride) {
+    PixelSpan s;
+    if (!words || stride < w || !pixelSpan(x, y, w, h, s)) return 0;
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int rowBytes = cairo_image_surface_get_stride(surface);
+    for (int32_t j = 0; j < s.h; j++) {
+        unsigned char* row = data + size_t(s.sy + j) * rowBytes + size_t(s.sx) * 4;
+        const uint32_t* in = words + size_t(s.by + j) * stride + s.bx;
+        for (int32_t i = 0; i < s.w; i++) {
+            const uint32_t p = cairoFromPixelWord(in[i]);
+            std::memcpy(row + size_t(i) * 4, &p, 4);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return s.w * s.h;
 }

@@ -66,11 +66,26 @@ public:
     void drawBitmap(cairo_surface_t* source, const CRect& dest, const CPoint& srcOffset,
                     CCoord srcWidth, CCoord srcHeight, float alpha);
 
+    // The pixel bridge for software renderers: copies the w x h rectangle at
+    // (x, y), in current (offset) coordinates, between the surface and a buffer
+    // of pixel words (see cpixelword.h) with stride words per row. Only pixels
+    // inside the clip rectangle and the surface move; the rest of the buffer,
+    // or of the surface, is left as it was. Returns the number of pixels moved
+    // (0 for a surface that is not an image in memory).
+    int32_t readPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* words, int32_t stride) const;
+    int32_t writePixels(int32_t x, int32_t y, int32_t w, int32_t h, const uint32_t* words, int32_t stride);
+
     cairo_surface_t* getSurface() const { return surface; }
     cairo_t* getCairo() const { return cr; }
 
 private:
     void applyClip();
+    // The part of the rectangle at (x, y) that the clip and the surface let
+    // through, in surface pixels; false when none.
+    struct PixelSpan {
+        int32_t sx, sy, bx, by, w, h;
+    };
+    bool pixelSpan(int32_t x, int32_t y, int32_t w, int32_t h, PixelSpan& span) const;
     void setSourceColor(const CColor& c);
     void applyLine();
     void selectFont();

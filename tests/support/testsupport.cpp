@@ -153,3 +153,22 @@ std::vector<std::string> folderEntries(const std::string& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+CommandRun runCommand(const std::string& command)
+{
+    CommandRun r;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p)
+        return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
+        r.output.append(buf, n);
+    r.status = pclose(p);
+    return r;
+}
+
+CommandRun runHost(const std::string& arguments)
+{
+    return runCommand(std::string(ZOX2_HOST_PATH) + " " + arguments + " 2>&1");
+}

@@ -69,3 +69,13 @@ private:
 
 // The names in a folder, sorted; empty when it does not exist.
 std::vector<std::string> folderEntries(const std::string& folder);
+
+// What a program run through the shell printed on its standard output, and
+// its wait status (-1 when it could not be started).
+struct CommandRun {
+    int status = -1;
+    std::string output;
+};
+CommandRun runCommand(const std::string& command);
+// zox2-host with the given arguments, its errors folded into the output.
+CommandRun runHost(const std::string& arguments);

@@ -1,5 +1,7 @@
 #include "wavwriter.h"
 
+#include "fileio.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +23,8 @@ void put16(std::FILE* f, uint16_t v)
 bool writeWav(const std::string& path, const std::vector<float>& interleaved, int channels, int sampleRate,
               bool asFloat, std::string* error)
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    AtomicFileWriter out(path.c_str());
+    std::FILE* f = out.file();
     if (!f) {
         if (error)
             *error = "cannot write " + path;
@@ -54,8 +57,7 @@ bool writeWav(const std::string& path, const std::vector<float>& interleaved, in
             put16(f, (uint16_t)(int16_t)std::lrint(c * 32767.f));
         }
     }
-    const bool ok = std::fflush(f) == 0 && !std::ferror(f);
-    std::fclose(f);
+    const bool ok = out.commit();
     if (!ok && error)
         *error = "write failed: " + path;
     return ok;

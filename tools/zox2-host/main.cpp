@@ -4,6 +4,7 @@
 #include "../../platform/vst2/host/vsthost.h"
 #include "../hostlib/smfreader.h"
 #include "../hostlib/wavwriter.h"
+#include "fileio.h"
 
 #include <algorithm>
 #include <cmath>
@@ -306,9 +307,7 @@ int main(int argc, char** argv)
 
     if (!o.saveChunk.empty()) {
         auto data = host->getChunk();
-        std::ofstream out(o.saveChunk, std::ios::binary);
-        out.write((const char*)data.data(), (std::streamsize)data.size());
-        if (!out) {
+        if (!saveWholeFile(o.saveChunk.c_str(), data.data(), data.size())) {
             std::fprintf(stderr, "zox2-host: cannot write %s\n", o.saveChunk.c_str());
             return 1;
         }

@@ -106,6 +106,15 @@ bool AtomicFileWriter::commit()
     return false;
 }
 
+bool saveWholeFile(const char* path, const void* data, size_t size)
+{
+    AtomicFileWriter out(path);
+    if (!out.file())
+        return false;
+    const bool written = size == 0 || std::fwrite(data, 1, size, out.file()) == size;
+    return written && out.commit();
+}
+
 FILE* openFileForReading(const char* path, const char* mode)
 {
     if (!path || !*path)

@@ -2,6 +2,7 @@
 // goes through, and a reading open that refuses folders.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -31,6 +32,9 @@ private:
     std::string target;
     std::string temporary;
 };
+
+// Saves size bytes as the whole file at path through an AtomicFileWriter.
+bool saveWholeFile(const char* path, const void* data, size_t size);
 
 // fopen for reading that refuses folders (which open but read nothing), so a
 // folder picked by mistake fails like a missing file.

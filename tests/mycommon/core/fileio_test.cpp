@@ -12,14 +12,9 @@
 
 namespace {
 
-// Writes text through the writer; true when the commit succeeded.
 bool save(const std::string& path, const std::string& text)
 {
-    AtomicFileWriter out(path.c_str());
-    if (!out.file())
-        return false;
-    std::fwrite(text.data(), 1, text.size(), out.file());
-    return out.commit();
+    return saveWholeFile(path.c_str(), text.data(), text.size());
 }
 
 TEST(AtomicFileWriter, ReplacesTheTargetWholeAndKeepsItsMode)

@@ -1,6 +1,7 @@
-// Helpers for driving the toolkit headless: an offscreen frame with scripted
-// mouse events, a listener that records what it hears, and an editor that
-// records the edit gestures it passes on.
+// The rig of every test that drives the toolkit headless: an offscreen frame
+// fed with scripted mouse and key events, a listener that records what it
+// hears, an editor that records the edit gestures it passes on, film strips
+// whose images can be told apart by colour, and a fake clock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,6 +27,12 @@ public:
             if (h.tag == tag) v.push_back(h.value);
         return v;
     }
+    // Every value heard, whatever the tag.
+    std::vector<float> all() const {
+        std::vector<float> v;
+        for (const Heard& h : heard) v.push_back(h.value);
+        return v;
+    }
     std::vector<Heard> heard;
 };
 
@@ -43,6 +50,8 @@ public:
 class RecordingEditor : public AEffGUIEditor {
 public:
     RecordingEditor() : AEffGUIEditor(nullptr) {}
+    // The knob mode is shared by every editor; the next test starts afresh.
+    ~RecordingEditor() override { setKnobMode(kCircularMode); }
     void beginEdit(VstInt32 index) override { gestures.push_back({index, true}); }
     void endEdit(VstInt32 index) override { gestures.push_back({index, false}); }
     // Every begin is closed by an end of the same tag, with nothing nested.
@@ -58,6 +67,12 @@ public:
             }
         }
         return open == -1;
+    }
+    // The gestures as "begin 7", "end 7".
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (auto& g : gestures) out.push_back((g.second ? "begin " : "end ") + std::to_string(g.first));
+        return out;
     }
     std::vector<std::pair<int32_t, bool>> gestures;
 };
@@ -106,18 +121,49 @@ public:
         frame->updateDirtyRegion();
         return platform->getBitmap();
     }
+    // Redraws everything, dirty or not.
+    void redraw() {
+        frame->invalid();
+        frame->updateDirtyRegion();
+    }
+    // The pixels of r after a full redraw, row by row, as 0xRRGGBBAA.
+    std::vector<uint32_t> area(const CRect& r) {
+        redraw();
+        std::vector<uint32_t> out;
+        for (int y = int(r.top); y < int(r.bottom); y++)
+            for (int x = int(r.left); x < int(r.right); x++) {
+                CColor c = platform->getBitmap()->getPixel(x, y);
+                out.push_back(uint32_t(c.red) << 24 | uint32_t(c.green) << 16 | uint32_t(c.blue) << 8 | c.alpha);
+            }
+        return out;
+    }
 
     CFrame* frame;
     COffscreenPlatformFrame* platform;
 };
 
-// A strip of n solid frames of w x h; frame k is (10 * (k + 1), 0, 0).
-inline CBitmap* makeStrip(int w, int h, int n) {
+// Image k of a strip: (10 * (k + 1), 0, 0), for up to 25 images.
+inline CColor redImage(int k) { return CColor(uint8_t(10 * (k + 1)), 0, 0); }
+// Image k of a strip of up to 64 images, opaque and unlike its neighbours.
+inline CColor imageColour(int k) { return CColor(uint8_t(4 * k), 100, uint8_t(255 - 3 * k)); }
+
+// A strip of n solid images of w x h stacked from the top; image k has colour(k).
+inline CBitmap* makeStrip(int w, int h, int n, CColor (*colour)(int) = redImage) {
     CBitmap* b = new CBitmap(w, h * n);
     for (int k = 0; k < n; k++)
         for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) b->setPixel(x, k * h + y, CColor(uint8_t(10 * (k + 1)), 0, 0));
+            for (int x = 0; x < w; x++) b->setPixel(x, k * h + y, colour(k));
     return b;
+}
+
+inline bool sameColour(const CColor& a, const CColor& b, int tolerance = 0) {
+    auto near = [tolerance](int x, int y) { return x - y <= tolerance && y - x <= tolerance; };
+    return near(a.red, b.red) && near(a.green, b.green) && near(a.blue, b.blue) && near(a.alpha, b.alpha);
+}
+
+inline std::string describe(const CColor& c) {
+    return "(" + std::to_string(c.red) + ", " + std::to_string(c.green) + ", " + std::to_string(c.blue) + ", " +
+           std::to_string(c.alpha) + ")";
 }
 
 // A fake millisecond clock for the duration of a test.

@@ -13,26 +13,6 @@
 
 namespace {
 
-struct HostRun {
-    int status;
-    std::string output;
-};
-
-HostRun runHost(const std::string& args)
-{
-    const std::string cmd = std::string(ZOX2_HOST_PATH) + " " + args + " 2>&1";
-    HostRun r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
-        r.output.append(buf, n);
-    r.status = pclose(p);
-    return r;
-}
-
 // Reads the 16-bit stereo files the host writes; left channel as floats.
 std::vector<float> readLeft(const std::string& path, int* rate)
 {
@@ -51,7 +31,7 @@ TEST(HostTool, RendersAnotherMakersInstrument)
 {
     TempDataFolder data;
     const std::string wav = data.file("sine.wav");
-    HostRun r = runHost(std::string(TESTSYNTH_PATH) + " --rate 48000 --block 300 --seconds 1 --note 69:0:2 --quiet --out " + wav);
+    CommandRun r = runHost(std::string(TESTSYNTH_PATH) + " --rate 48000 --block 300 --seconds 1 --note 69:0:2 --quiet --out " + wav);
     ASSERT_EQ(r.status, 0) << r.output;
     int rate = 0;
     auto left = readLeft(wav, &rate);
@@ -66,7 +46,7 @@ TEST(HostTool, RendersAnotherMakersInstrument)
 TEST(HostTool, PrintsOurParameters)
 {
     TempDataFolder data;
-    HostRun r = runHost(std::string(ZOX2_SO_PATH) + " --params --seconds 0.1 --quiet --out " + data.file("p.wav"));
+    CommandRun r = runHost(std::string(ZOX2_SO_PATH) + " --params --seconds 0.1 --quiet --out " + data.file("p.wav"));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("ZOX2 by Kelvarin: 16 programs, 13 parameters, 0 inputs, 2 outputs"), std::string::npos)
         << r.output;
@@ -78,10 +58,26 @@ TEST(HostTool, RefusesWhatIsNotAPlugin)
 {
     TempDataFolder data;
     data.write("junk.so", "not a library");
-    HostRun r = runHost(data.file("junk.so") + " --quiet");
+    CommandRun r = runHost(data.file("junk.so") + " --quiet");
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("cannot load"), std::string::npos) << r.output;
     EXPECT_NE(runHost("--bogus").status, 0);
+}
+
+// Audio and chunk files go to folders that exist; a missing one is an error
+// and nothing is made.
+TEST(HostTool, AMissingOutputFolderIsAnError)
+{
+    TempDataFolder data;
+    for (const char* option : {"--out", "--save-chunk"}) {
+        SCOPED_TRACE(option);
+        const std::string extra = std::string(option) == "--out" ? "" : " --out " + data.file("ok.wav");
+        CommandRun r = runHost(std::string(ZOX2_SO_PATH) + " --seconds 0.1 --quiet" + extra + " " + option + " " +
+                               data.file("missing/file"));
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.output.find("cannot write"), std::string::npos) << r.output;
+        EXPECT_FALSE(data.exists("missing"));
+    }
 }
 
 }  // namespace

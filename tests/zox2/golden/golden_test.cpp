@@ -331,26 +331,6 @@ const AudioCase kAudioCases[] = {
     {"synth-tempo-rate", kSynth, false, "--phrase --seconds 2 --rate 96000 --block 77"},
 };
 
-struct Rendered {
-    int status = -1;
-    std::string output;
-};
-
-Rendered runHost(const std::string& args)
-{
-    const std::string cmd = std::string(ZOX2_HOST_PATH) + " " + args + " 2>&1";
-    Rendered r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
-        r.output.append(buf, n);
-    r.status = pclose(p);
-    return r;
-}
-
 // The float samples of the host's WAV file (everything after "data" and its size).
 std::string floatSamples(const std::string& wav)
 {
@@ -376,7 +356,7 @@ TEST_P(GoldenAudio, MatchesTheRecordedHash)
     if (c.shippedBank)
         copyShipped(data, "DefaultPatternBank.pat");
     const std::string wav = data.file("out.wav");
-    const Rendered r = runHost(std::string(ZOX2_SO_PATH) + " --quiet --float " + c.arguments + " --out " + wav);
+    const CommandRun r = runHost(std::string(ZOX2_SO_PATH) + " --quiet --float " + c.arguments + " --out " + wav);
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string samples = floatSamples(slurp(wav));
     ASSERT_FALSE(samples.empty());
@@ -407,7 +387,7 @@ TEST(Golden, EditedChunkPlaysBack)
     const std::string chunk = kExpected + "edited/chunk.bin";
     ASSERT_TRUE(std::filesystem::exists(chunk));
     const std::string wav = data.file("out.wav");
-    const Rendered r = runHost(std::string(ZOX2_SO_PATH) + " --quiet --float --print-midi --load-chunk " + chunk +
+    const CommandRun r = runHost(std::string(ZOX2_SO_PATH) + " --quiet --float --print-midi --load-chunk " + chunk +
                                " --tempo 110 --note 9:0:2 --note 10:2:4 --note 5:4:5 --out " + wav);
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string samples = floatSamples(slurp(wav));

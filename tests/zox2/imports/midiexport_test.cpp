@@ -53,14 +53,7 @@ std::string runMidoDump(const std::string& python, const std::string& file)
 {
     const std::string cmd =
         python + " '" + std::string(ZOX2_SOURCE_DIR) + "/tests/zox2/imports/midi_dump.py' '" + file + "' 2>&1";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof(buf), p))
-            out += buf;
-        pclose(p);
-    }
-    return out;
+    return runCommand(cmd).output;
 }
 
 // "on note velocity tick" lines from our own SMF reader (120 BPM, no tempo events).

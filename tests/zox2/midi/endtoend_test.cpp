@@ -57,17 +57,9 @@ std::vector<float> renderWithHost(const TempDataFolder& data, const std::string&
                                   const std::string& extra = "")
 {
     const std::string wav = data.file("out.wav");
-    const std::string cmd = std::string(ZOX2_HOST_PATH) + " " + ZOX2_SO_PATH + " --midi " + smf +
-                            " --seconds " + std::to_string(seconds) + " --quiet " + extra + " --out " + wav + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string output;
-    if (p) {
-        char buf[1024];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
-            output.append(buf, n);
-        EXPECT_EQ(pclose(p), 0) << output;
-    }
+    const CommandRun run = runHost(std::string(ZOX2_SO_PATH) + " --midi " + smf + " --seconds " +
+                                   std::to_string(seconds) + " --quiet " + extra + " --out " + wav);
+    EXPECT_EQ(run.status, 0) << run.output;
     std::ifstream in(wav, std::ios::binary);
     std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<float> left;

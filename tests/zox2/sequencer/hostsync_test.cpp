@@ -19,19 +19,19 @@ std::vector<long> noteOns(const TempDataFolder& data, const std::string& options
     const std::string cmd = "ZOX2_DATA_FOLDER='" + data.path() + "' '" + ZOX2_HOST_PATH + "' '" + ZOX2_SO_PATH +
                             "' --rate 44100 --block 256 --print-midi --quiet --out '" + data.file("out.wav") + "' " +
                             options;
+    const CommandRun run = runCommand(cmd);
+    EXPECT_EQ(run.status, 0) << cmd;
     std::vector<long> ons;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return ons;
-    char line[256];
-    while (std::fgets(line, sizeof(line), p)) {
+    std::istringstream lines(run.output);
+    std::string line;
+    while (std::getline(lines, line)) {
         long at = 0;
         unsigned status = 0;
         int d1 = 0, d2 = 0;
-        if (std::sscanf(line, "midi %ld %x %d %d", &at, &status, &d1, &d2) == 4 && (status & 0xF0) == 0x90 && d2 > 0)
+        if (std::sscanf(line.c_str(), "midi %ld %x %d %d", &at, &status, &d1, &d2) == 4 && (status & 0xF0) == 0x90 &&
+            d2 > 0)
             ons.push_back(at);
     }
-    EXPECT_EQ(pclose(p), 0) << cmd;
     return ons;
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "mycontrols_knob.h"
-#include "rig.h"
+#include "guitest.h"
 
 namespace {
 
@@ -12,14 +12,14 @@ const int32_t kTag = 715;
 // A 20 x 20 button at (40, 40) over a four-image strip, as the editor makes it.
 struct ButtonRig {
     explicit ButtonRig(bool withBitmap = true) : window(100, 100, &editor) {
-        CBitmap* strip = withBitmap ? makeNumberedStrip(20, 20, 4) : nullptr;
+        CBitmap* strip = withBitmap ? makeStrip(20, 20, 4, imageColour) : nullptr;
         button = new CIlluButton(CRect(40, 40, 60, 60), &heard, kTag, 20, strip, CPoint(0, 0));
         if (strip) strip->forget();
         window->addView(button);
     }
-    GestureEditor editor;
-    Window window;
-    Heard heard;
+    RecordingEditor editor;
+    TestFrame window;
+    RecordingListener heard;
     CIlluButton* button;
 };
 
@@ -50,14 +50,14 @@ TEST(CIlluButton, ListenerFollowsThePointerInAndOut) {
         EXPECT_EQ(rig.window.down(50, 50), kMouseEventHandled) << c.name;
         for (const CPoint& p : c.moves) rig.window.move(p.x, p.y);
         rig.window.up(c.release.x, c.release.y);
-        EXPECT_EQ(rig.heard.values, c.heard) << c.name;
+        EXPECT_EQ(rig.heard.all(), c.heard) << c.name;
         EXPECT_EQ(rig.button->getValue(), 0.f) << c.name;
-        EXPECT_EQ(rig.editor.gestures, (std::vector<std::string>{"begin 715", "end 715"})) << c.name;
+        EXPECT_EQ(rig.editor.texts(), (std::vector<std::string>{"begin 715", "end 715"})) << c.name;
     }
     ButtonRig rig;
     EXPECT_EQ(rig.window.down(50, 50, kRButton), kMouseEventNotHandled);
     rig.window.up(50, 50);
-    EXPECT_TRUE(rig.heard.values.empty());
+    EXPECT_TRUE(rig.heard.all().empty());
     EXPECT_TRUE(rig.editor.gestures.empty());
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "mycontrols_knob.h"
-#include "rig.h"
+#include "guitest.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ struct KnobRig {
     }
     std::vector<std::string> onePair() const { return {"begin 202", "end 202"}; }
 
-    GestureEditor editor;
-    Window window;
-    Heard heard;
+    RecordingEditor editor;
+    TestFrame window;
+    RecordingListener heard;
     CMyAnimKnob* knob;
 };
 
@@ -63,10 +63,10 @@ TEST(CMyAnimKnob, LinearDragCoversTheConfiguredRange) {
         rig.knob->setValue(0);
         rig.drag(c.dx, c.dy, c.mods);
         EXPECT_NEAR(rig.knob->getValue(), c.expect, 1e-5) << c.name;
-        EXPECT_EQ(rig.editor.gestures, rig.onePair()) << c.name;
+        EXPECT_EQ(rig.editor.texts(), rig.onePair()) << c.name;
         if (c.expect > 0) {
-            ASSERT_FALSE(rig.heard.values.empty()) << c.name;
-            EXPECT_NEAR(rig.heard.values.back(), c.expect, 1e-5) << c.name;
+            ASSERT_FALSE(rig.heard.all().empty()) << c.name;
+            EXPECT_NEAR(rig.heard.all().back(), c.expect, 1e-5) << c.name;
         }
     }
 }
@@ -95,7 +95,7 @@ TEST(CMyAnimKnob, ShiftDuringLinearDragChangesSpeedWithoutJump) {
     rig.window.move(70, 40);
     EXPECT_NEAR(rig.knob->getValue(), v + 0.1f, 1e-5);
     rig.window.up(70, 40);
-    EXPECT_EQ(rig.editor.gestures, (std::vector<std::string>{"begin 202", "end 202", "begin 202", "end 202"}));
+    EXPECT_EQ(rig.editor.texts(), (std::vector<std::string>{"begin 202", "end 202", "begin 202", "end 202"}));
 }
 
 TEST(CMyAnimKnob, KnobModeAndAltChooseLinearOrCircular) {
@@ -117,7 +117,7 @@ TEST(CMyAnimKnob, KnobModeAndAltChooseLinearOrCircular) {
         rig.window.move(88, 70, kLButton | c.mods);
         rig.window.up(88, 70, c.mods);
         EXPECT_NEAR(rig.knob->getValue(), c.linear ? 0.f : 5.f / 6, 1e-4) << "mode " << c.mode << " mods " << c.mods;
-        EXPECT_EQ(rig.editor.gestures, rig.onePair());
+        EXPECT_EQ(rig.editor.texts(), rig.onePair());
     }
 }
 
@@ -140,13 +140,13 @@ TEST(CMyAnimKnob, CircularDragAcrossTheGapPinsTheEndItCameFrom) {
         rig.window.move(gap.x, gap.y);
         rig.window.move(c.to.x, c.to.y);
         EXPECT_EQ(rig.knob->getValue(), c.pinned) << c.name;
-        EXPECT_EQ(rig.heard.values.back(), c.pinned) << c.name;
+        EXPECT_EQ(rig.heard.all().back(), c.pinned) << c.name;
         // Coming back onto the arc on the same side picks the angle up again.
         rig.window.move(c.from.x, c.from.y - 10);
         EXPECT_NE(rig.knob->getValue(), c.pinned) << c.name;
         EXPECT_NEAR(rig.knob->getValue(), c.pinned, 0.2f) << c.name;
         rig.window.up(c.from.x, c.from.y - 10);
-        EXPECT_EQ(rig.editor.gestures, rig.onePair()) << c.name;
+        EXPECT_EQ(rig.editor.texts(), rig.onePair()) << c.name;
     }
 }
 
@@ -156,14 +156,14 @@ TEST(CMyAnimKnob, CommandClickSetsDefaultAndEndsTheGesture) {
     EXPECT_EQ(rig.window.down(70, 70, kLButton | kDefaultValueModifier),
               kMouseDownEventHandledButDontNeedMovedOrUpEvents);
     EXPECT_EQ(rig.knob->getValue(), 0.5f);
-    EXPECT_EQ(rig.heard.values, std::vector<float>{0.5f});
-    EXPECT_EQ(rig.editor.gestures, rig.onePair());
+    EXPECT_EQ(rig.heard.all(), std::vector<float>{0.5f});
+    EXPECT_EQ(rig.editor.texts(), rig.onePair());
     // The knob gets no drag from this press.
     rig.window.move(70, 0, kLButton | kDefaultValueModifier);
     rig.window.up(70, 0, kDefaultValueModifier);
     EXPECT_EQ(rig.knob->getValue(), 0.5f);
-    EXPECT_EQ(rig.heard.values.size(), 1u);
-    EXPECT_EQ(rig.editor.gestures, rig.onePair());
+    EXPECT_EQ(rig.heard.all().size(), 1u);
+    EXPECT_EQ(rig.editor.texts(), rig.onePair());
     // Moves that pass over the knob without a press change nothing either.
     rig.window.move(72, 60, kLButton);
     EXPECT_EQ(rig.knob->getValue(), 0.5f);
@@ -196,8 +196,8 @@ TEST(CMyAnimKnob, WheelStepsInOneGestureEach) {
     EXPECT_NEAR(rig.knob->getValue(), 0.6f, 1e-5);
     EXPECT_TRUE(rig.window.wheel(70, 70, -1, kShift));
     EXPECT_NEAR(rig.knob->getValue(), 0.59f, 1e-5);
-    EXPECT_EQ(rig.heard.values.size(), 2u);
-    EXPECT_EQ(rig.editor.gestures, (std::vector<std::string>{"begin 202", "end 202", "begin 202", "end 202"}));
+    EXPECT_EQ(rig.heard.all().size(), 2u);
+    EXPECT_EQ(rig.editor.texts(), (std::vector<std::string>{"begin 202", "end 202", "begin 202", "end 202"}));
 }
 
 TEST(CMyAnimKnob, SetValueRedrawsClampedRequestsWithoutTellingTheListener) {
@@ -214,7 +214,7 @@ TEST(CMyAnimKnob, SetValueRedrawsClampedRequestsWithoutTellingTheListener) {
         rig.knob->setValue(c.request);
         EXPECT_EQ(rig.knob->getValue(), c.stored) << c.request;
         EXPECT_EQ(rig.knob->isDirty(), c.dirty) << c.request;
-        EXPECT_TRUE(rig.heard.values.empty());
+        EXPECT_TRUE(rig.heard.all().empty());
         EXPECT_TRUE(rig.editor.gestures.empty());
     }
 }
@@ -227,7 +227,7 @@ TEST(CMyAnimKnob, FilmStripShowsTheImageOfTheValue) {
     const Case cases[] = {{0, 0.f, 0},     {0, 0.5f, 31},  {0, 1.f, 63},
                           {0, 0.25f, 15},  {0, 0.999f, 62}, {-1, -0.5f, 0}};
     for (const Case& c : cases) {
-        CBitmap* strip = makeNumberedStrip(40, 40, 64);
+        CBitmap* strip = makeStrip(40, 40, 64, imageColour);
         KnobRig rig(kLinearMode, strip, 64, 40);
         strip->forget();
         rig.knob->setMin(c.min);
@@ -239,8 +239,8 @@ TEST(CMyAnimKnob, FilmStripShowsTheImageOfTheValue) {
 }
 
 TEST(CMyAnimKnob, ShortFormTakesImagesFromTheViewHeight) {
-    CBitmap* strip = makeNumberedStrip(40, 40, 64);
-    Window window;
+    CBitmap* strip = makeStrip(40, 40, 64, imageColour);
+    TestFrame window;
     auto* knob = new CMyAnimKnob(CRect(50, 50, 90, 90), nullptr, 1, strip, CPoint(0, 0));
     auto* flat = new CMyAnimKnob(CRect(0, 0, 40, 0), nullptr, 2, strip, CPoint(0, 0));
     strip->forget();
@@ -288,7 +288,7 @@ TEST(CMyAnimKnob, IndicatorLinePointsAlongTheArc) {
 }
 
 TEST(CMyAnimKnob, LineSitsOverTheImageWithItsShadow) {
-    CBitmap* strip = makeNumberedStrip(40, 40, 64);
+    CBitmap* strip = makeStrip(40, 40, 64, imageColour);
     KnobRig rig(kLinearMode, strip, 64, 40);
     strip->forget();
     rig.knob->setDrawLine(true);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "mycontrols_menu.h"
-#include "rig.h"
+#include "guitest.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ struct MenuRig {
         root->addEntry("C", -1);
         return folder;
     }
-    Window window;
-    Heard rootHeard, folderHeard;
+    TestFrame window;
+    RecordingListener rootHeard, folderHeard;
     CMyOptionMenu* root;
 };
 
@@ -92,11 +92,11 @@ TEST(CMyOptionMenu, SortedFolderKeepsItsSubMenuAndPicksFollowTheNewOrder) {
     rig.window.platform->queuePopupChoice({5});
     rig.window.platform->queuePopupChoice({6, 0});
     EXPECT_TRUE(rig.root->popup());
-    EXPECT_EQ(rig.rootHeard.values, std::vector<float>{5});
+    EXPECT_EQ(rig.rootHeard.all(), std::vector<float>{5});
     EXPECT_STREQ(rig.root->getCurrent()->getTitle(), "C");
     EXPECT_TRUE(rig.root->popup());
-    EXPECT_EQ(rig.folderHeard.values, std::vector<float>{0});
-    EXPECT_EQ(rig.rootHeard.values.size(), 1u);
+    EXPECT_EQ(rig.folderHeard.all(), std::vector<float>{0});
+    EXPECT_EQ(rig.rootHeard.all().size(), 1u);
 }
 
 TEST(CMyOptionMenu, RebuildAfterRemovingAllSortsOnlyTheNewEntries) {
@@ -133,7 +133,7 @@ TEST(CMyOptionMenu, ValueOutsideTheEntriesIsIgnoredAndUnselectLeavesNone) {
     EXPECT_EQ(rig.root->getCurrent(), nullptr);
     rig.root->setValue(-1);
     EXPECT_EQ(rig.root->getValue(), -1.f);
-    EXPECT_TRUE(rig.rootHeard.values.empty());
+    EXPECT_TRUE(rig.rootHeard.all().empty());
 }
 
 TEST(CMyOptionMenu, CheckStyleFlipsTheChosenEntrysMark) {

@@ -5,7 +5,7 @@
 
 #include "desktopservices.h"
 #include "mycontrols_menu.h"
-#include "rig.h"
+#include "guitest.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ struct SplashRig {
     CRect versionBox() const { return CRect(kOpen.left + 17, kOpen.top + 160, kOpen.left + 297, kOpen.top + 173); }
 
     ScriptedDesktop desktop;
-    Window window;
-    Heard heard;
+    TestFrame window;
+    RecordingListener heard;
     CMySplashScreen* splash;
 };
 
@@ -74,13 +74,13 @@ TEST(CMySplashScreen, ClicksOpenAndCloseAndTheLinkOpensOnlyInItsArea) {
         EXPECT_TRUE(rig.splash->isWindowOpened()) << c.name;
         EXPECT_EQ(rig.splash->getViewSize(), kOpen) << c.name;
         EXPECT_EQ(rig.splash->getMouseableArea(), kOpen) << c.name;
-        EXPECT_EQ(rig.heard.values, std::vector<float>{1}) << c.name;
+        EXPECT_EQ(rig.heard.all(), std::vector<float>{1}) << c.name;
 
         rig.click(c.closingClick.x, c.closingClick.y);
         EXPECT_FALSE(rig.splash->isWindowOpened()) << c.name;
         EXPECT_EQ(rig.splash->getViewSize(), kClosed) << c.name;
         EXPECT_EQ(rig.splash->getMouseableArea(), kClosed) << c.name;
-        EXPECT_EQ(rig.heard.values, (std::vector<float>{1, 0})) << c.name;
+        EXPECT_EQ(rig.heard.all(), (std::vector<float>{1, 0})) << c.name;
         EXPECT_EQ(rig.desktop.opened, c.opensPage ? std::vector<std::string>{kSite} : std::vector<std::string>{})
             << c.name;
     }
@@ -105,7 +105,7 @@ TEST(CMySplashScreen, OnlyTheLeftButtonTogglesUnlessOverridden) {
         CMouseEventResult r = rig.click(370, 270, c.buttons);
         EXPECT_EQ(r, c.opens ? kMouseEventHandled : kMouseEventNotHandled) << c.override << " " << c.buttons;
         EXPECT_EQ(rig.splash->isWindowOpened(), c.opens) << c.override << " " << c.buttons;
-        EXPECT_EQ(rig.heard.values.size(), c.opens ? 1u : 0u);
+        EXPECT_EQ(rig.heard.all().size(), c.opens ? 1u : 0u);
     }
 }
 
@@ -131,7 +131,7 @@ TEST(CMySplashScreen, DisplayHideAndTheScrollingStrip) {
     EXPECT_EQ(rig.splash->getScrollPosition(), 0);
     EXPECT_FALSE(rig.splash->isWindowOpened());
     EXPECT_EQ(rig.splash->getViewSize(), kClosed);
-    EXPECT_TRUE(rig.heard.values.empty()) << "only clicks tell the listener";
+    EXPECT_TRUE(rig.heard.all().empty()) << "only clicks tell the listener";
 
     rig.splash->setScrollBitmap(nullptr);
     rig.splash->scroll(5);

@@ -1,8 +1,7 @@
 // Skins that are broken or hostile load without a crash and skip what they
 // cannot use; bitmaps are loaded once per file name, matched without case.
 #include "cbitmap.h"
-#include "skin.h"
-#include "testsupport.h"
+#include "skinfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class BrokenSkins : public ::testing::Test {
+class BrokenSkins : public SkinFolder {
 protected:
-    void SetUp() override
-    {
-        dir = makeTempDir("zox2skinb");
-        skin.set_token_tab(token_tab, token_count);
-        skin.set_base_dir(dir.c_str());
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    void write(const std::string& name, const std::string& text)
-    {
-        fs::create_directories(fs::path(dir + name).parent_path());
-        std::ofstream(dir + name, std::ios::binary) << text;
-    }
     void png(const std::string& name, int w, int h)
     {
         fs::create_directories(fs::path(dir + name).parent_path());
@@ -46,8 +29,6 @@ protected:
             skin.loadBitmaps(dir.c_str());
         return ok;
     }
-    std::string dir;
-    Skin skin;
 };
 
 TEST_F(BrokenSkins, SelfIncludeAndCyclesStopAtTheDepthLimit)

@@ -1,8 +1,7 @@
 // Skin files: each statement, element forms, offsets, INCLUDE and bad lines
 // parse to the expected element records.
 #include "cbitmap.h"
-#include "skin.h"
-#include "testsupport.h"
+#include "skinfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,24 +21,8 @@ struct Rec {
     int a = 0, b = 0, c = 0;
 };
 
-class SkinFiles : public ::testing::Test {
+class SkinFiles : public SkinFolder {
 protected:
-    void SetUp() override
-    {
-        dir = makeTempDir("zox2skin");
-        skin.set_token_tab(token_tab, token_count);
-        skin.set_base_dir(dir.c_str());
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    void write(const std::string& name, const std::string& text)
-    {
-        fs::create_directories(fs::path(dir + name).parent_path());
-        std::ofstream(dir + name, std::ios::binary) << text;
-    }
     int parse(const std::string& text)
     {
         write("test.skn", text);
@@ -57,8 +40,6 @@ protected:
         }
         return out;
     }
-    std::string dir;
-    Skin skin;
 };
 
 void expectRecords(const std::vector<Rec>& got, const std::vector<Rec>& want, const std::string& what)
