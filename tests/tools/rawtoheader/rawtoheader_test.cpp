@@ -4,29 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string output;
-};
-
-ToolRun convert(const std::string& folder, const std::string& args)
+CommandRun convert(const std::string& folder, const std::string& args)
 {
-    const std::string cmd = "cd '" + folder + "' && '" + RAWTOHEADER_PATH + "' " + args + " 2>&1";
-    ToolRun r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
-        r.output.append(buf, n);
-    r.status = pclose(p);
-    return r;
+    return runCommand("cd '" + folder + "' && '" + RAWTOHEADER_PATH + "' " + args + " 2>&1");
 }
 
 TEST(RawToHeader, WritesTheBytesAsACArray)
@@ -37,7 +21,7 @@ TEST(RawToHeader, WritesTheBytesAsACArray)
     for (int i = 0; i < 13 * 3; ++i)
         raw += (char)(i * 7);
     dir.write("knob.strip.raw", raw);
-    const ToolRun r = convert(dir.path(), "knob.strip.raw 13 1");
+    const CommandRun r = convert(dir.path(), "knob.strip.raw 13 1");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "Converting...\nWriting knob.strip.h\nDone!\n");
     std::string want = "unsigned char knob_strip[] = {\n";
@@ -56,7 +40,7 @@ TEST(RawToHeader, NamesAndUsage)
 {
     TempDataFolder dir;
     dir.write("2 bits", std::string(6, '\xff'));
-    ToolRun r = convert(dir.path(), "'2 bits' 1 2");
+    CommandRun r = convert(dir.path(), "'2 bits' 1 2");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(dir.read("2 bits.h"), "unsigned char _2_bits[] = {\n0xff, 0xff, 0xff, 0xff, 0xff, 0xff, };\n");
 
@@ -81,7 +65,7 @@ TEST(RawToHeader, RefusesSizesThatDoNotMatchTheFile)
     };
     for (const char* args : refused) {
         SCOPED_TRACE(args);
-        const ToolRun r = convert(dir.path(), args);
+        const CommandRun r = convert(dir.path(), args);
         EXPECT_NE(r.status, 0) << r.output;
         EXPECT_FALSE(dir.exists("img.h"));
         EXPECT_FALSE(dir.exists("missing.h"));
