@@ -15,27 +15,16 @@ cp build-release/source/zox2au/zox2au.so "$HOME/.vst/zox2au.so"
 
 data="${ZOX2_DATA_FOLDER:-${XDG_DATA_HOME:-$HOME/.local/share}/Kelvarin/ZOX2/}"
 mkdir -p "$data"
-# Shipped files; the user's own settings are kept.
-[ -d data ] && (cd data && find . -type f) | while read -r f; do
-    mkdir -p "$data/$(dirname "$f")"
-    if [ ! -e "$data/$f" ] || [ "$(basename "$f")" != "Config.ini" ]; then
-        cp "data/$f" "$data/$f"
-    fi
-done
-
-# The wavetables zox2au.so reads, written by the build; files already there stay.
-mkdir -p "$data/Data"
-for f in build-release/Data/*.dat; do
-    [ -e "$data/Data/$(basename "$f")" ] || cp "$f" "$data/Data/"
-done
-
-# The default skin and the pictures the editor loads by name, drawn by the
-# build: the skin file in the data folder, its bitmaps in the skin's folder.
+# Shipped files, and the default skin with the pictures the editor loads by
+# name, drawn by the build. Only what is missing is installed: the musician's
+# settings, learned controllers and saved patterns stay as they are.
+zox2_install_missing data "$data"
 skin=build-release/skin
-cp "$skin/BeautifulScreen2.skn" "$data/"
-mkdir -p "$data/BeautifulScreen2" "$data/Resources"
-cp "$skin"/BeautifulScreen2/*.png "$data/BeautifulScreen2/"
-cp "$skin"/Resources/*.png "$data/Resources/"
+[ -e "$data/BeautifulScreen2.skn" ] || cp "$skin/BeautifulScreen2.skn" "$data/"
+zox2_install_missing "$skin/BeautifulScreen2" "$data/BeautifulScreen2"
+zox2_install_missing "$skin/Resources" "$data/Resources"
+# The wavetables zox2au.so reads, written by the build.
+zox2_install_missing build-release/Data "$data/Data"
 
 out="$(pwd)/zox2-demo.wav"
 # Key 0 selects the first pattern and runs the sequencer while it is held:

@@ -1,17 +1,50 @@
 # Shared by run.sh and test.sh: installs the Debian packages the build needs
-# when any is missing. Sourced, not run.
+# when any is missing, and installs shipped files. Sourced, not run.
+
+# Where the package manager's own output goes; the terminal gets one line a step.
+ZOX2_PACKAGE_LOG="${ZOX2_PACKAGE_LOG:-$PWD/zox2-packages.log}"
+
+# Runs one step with its output in the log; on failure shows the log's end.
+zox2_step() {
+    local what="$1"
+    shift
+    echo "  $what"
+    if ! "$@" >>"$ZOX2_PACKAGE_LOG" 2>&1; then
+        echo "Failed: $what. The end of $ZOX2_PACKAGE_LOG:" >&2
+        tail -n 20 "$ZOX2_PACKAGE_LOG" >&2
+        return 1
+    fi
+}
+
 zox2_need_packages() {
     local missing=()
     for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
-    if [ ${#missing[@]} -gt 0 ]; then
-        echo "Installing: ${missing[*]}"
-        local sudo=""
-        [ "$(id -u)" -ne 0 ] && sudo="sudo"
-        $sudo apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-    fi
+    [ ${#missing[@]} -gt 0 ] || return 0
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    echo "Installing ${#missing[@]} package(s): ${missing[*]} (details in $ZOX2_PACKAGE_LOG)"
+    : >"$ZOX2_PACKAGE_LOG"
+    # Another install holding the package lock is waited for, not failed on.
+    local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+    zox2_step "Updating the package lists" "${apt[@]}" update || return 1
+    zox2_step "Installing the packages" "${apt[@]}" install -y "${missing[@]}" || return 1
+}
+
+# Copies every file below the folder from into the folder to, keeping the
+# layout, but only where to has no such file yet: what the musician changed
+# or learned there stays as it is.
+zox2_install_missing() {
+    local from="$1" to="$2" f
+    [ -d "$from" ] || return 0
+    while IFS= read -r -d '' f; do
+        f="${f#./}"
+        if [ ! -e "$to/$f" ]; then
+            mkdir -p "$to/$(dirname "$f")"
+            cp "$from/$f" "$to/$f"
+        fi
+    done < <(cd "$from" && find . -type f -print0)
 }
 
 ZOX2_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev

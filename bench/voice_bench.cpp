@@ -3,6 +3,7 @@
 // (which still smooths its knobs and ticks the sequencer). The counter
 // "per_sample" is the time per output sample.
 #include "zuz303.h"
+#include "zuz303probe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,8 +48,8 @@ void finish(benchmark::State& state)
 static void BM_VoiceHeldNoteFilterMoving(benchmark::State& state)
 {
     auto e = makeBenchEngine();
-    e->midiMode = kMidiModeSynth;
-    e->filterMode = (int)state.range(0);
+    Zuz303Probe::settings(*e).midiMode = kMidiModeSynth;
+    Zuz303Probe::settings(*e).filterMode = (int)state.range(0);
     e->setParameter(kParamResonance, 0.8f);
     e->setParameter(kParamEnvmod, 0.6f);
     e->NoteOn(36, 90);
@@ -70,7 +71,7 @@ BENCHMARK(BM_VoiceHeldNoteFilterMoving)->Arg(0)->Arg(1)->Arg(2);
 static void BM_VoiceRunningPattern(benchmark::State& state)
 {
     auto e = makeBenchEngine();
-    e->midiMode = kMidiModePattern;
+    Zuz303Probe::settings(*e).midiMode = kMidiModePattern;
     Zuz303Pattern* p = e->getCurrentPatternPtr();
     static const uint8_t pitches[16] = {0, 12, 3, 0, 7, 5, 0, 10, 0, 3, 15, 0, 7, 0, 12, 5};
     for (int s = 0; s < 16; ++s) {
@@ -95,9 +96,9 @@ BENCHMARK(BM_VoiceRunningPattern);
 static void BM_VoiceFrozen(benchmark::State& state)
 {
     auto e = makeBenchEngine();
-    e->midiMode = kMidiModePattern;  // the stopped sequencer still ticks
+    Zuz303Probe::settings(*e).midiMode = kMidiModePattern;  // the stopped sequencer still ticks
     float buffer[kSlice];
-    e->activeClocks = 1000;
+    Zuz303Probe::settings(*e).activeClocks = 1000;
     for (int i = 0; i < 100; ++i) {
         loadKnobs(*e);
         e->blockProcess303(buffer, kSlice, true);
@@ -116,7 +117,7 @@ BENCHMARK(BM_VoiceFrozen);
 static void BM_VoiceAfterLongSilence(benchmark::State& state)
 {
     auto e = makeBenchEngine();
-    e->midiMode = kMidiModeSynth;
+    Zuz303Probe::settings(*e).midiMode = kMidiModeSynth;
     e->setParameter(kParamAccent, 1.f);
     e->NoteOn(36, 127);
     float buffer[kSlice];
@@ -125,7 +126,7 @@ static void BM_VoiceAfterLongSilence(benchmark::State& state)
         e->blockProcess303(buffer, kSlice, true);
     }
     e->NoteOff();
-    e->activeClocks = 1 << 30;  // stays active through the silence
+    Zuz303Probe::settings(*e).activeClocks = 1 << 30;  // stays active through the silence
     for (int i = 0; i < 44100 * 60 / kSlice; ++i) {
         loadKnobs(*e);
         e->blockProcess303(buffer, kSlice, true);

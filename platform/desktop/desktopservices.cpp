@@ -1,6 +1,7 @@
 #include "desktopservices.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 extern char** environ;
@@ -109,6 +111,86 @@ int runProgram(const std::vector<std::string>& args, std::string* out)
         if (errno != EINTR)
             return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+// The file a program name stands for: a name with a slash as it is, any
+// other the first executable of that name along PATH.
+std::string findProgram(const std::string& name)
+{
+    if (name.empty() || name.find('/') != std::string::npos)
+        return name;
+    const char* env = std::getenv("PATH");
+    const std::string path = env ? env : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(':', start);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string dir = path.substr(start, end - start);
+        start = end + 1;
+        const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        struct stat st;
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+}  // namespace
+
+bool startProgram(const std::vector<std::string>& args)
+{
+    if (args.empty())
+        return false;
+    // Everything the children need is made here: between fork and exec only
+    // async-signal-safe calls are allowed, the host has threads of its own.
+    const std::string program = findProgram(args[0]);
+    if (program.empty())
+        return false;
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    // The grandchild reports a failed exec through this pipe; a successful
+    // exec closes it.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return false;
+    }
+    if (child == 0) {
+        // The middle process exits at once; the program it starts is handed
+        // to init, which reaps it whenever it ends.
+        ::close(report[0]);
+        const pid_t grandchild = fork();
+        if (grandchild == 0) {
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            execve(program.c_str(), argv.data(), environ);
+        }
+        if (grandchild <= 0) {
+            const int err = errno;
+            ssize_t ignored = ::write(report[1], &err, sizeof err);
+            (void)ignored;
+        }
+        _exit(grandchild < 0 ? 1 : grandchild == 0 ? 127 : 0);
+    }
+    ::close(report[1]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int err = 0;
+    ssize_t n;
+    while ((n = ::read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    return n == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool isWebAddress(const std::string& url)
@@ -234,7 +316,7 @@ bool ZenityDesktop::openURL(const std::string& url)
 {
     if (!isWebAddress(url))
         return false;
-    return runProgram({openerProgram, url}) == 0;
+    return startProgram({openerProgram, url});
 }
 
 bool ZenityDesktop::openFile(const std::string& path)
@@ -243,7 +325,7 @@ bool ZenityDesktop::openFile(const std::string& path)
         return false;
     // A leading '-' would read as an option; an absolute or ./ path cannot.
     const std::string arg = path[0] == '-' ? "./" + path : path;
-    return runProgram({openerProgram, arg}) == 0;
+    return startProgram({openerProgram, arg});
 }
 
 void ScriptedDesktop::alert(const std::string& title, const std::string& text)

@@ -36,6 +36,11 @@ public:
 // Standard output is collected when out is given.
 int runProgram(const std::vector<std::string>& argv, std::string* out = nullptr);
 
+// Starts a program with exactly these arguments (argv[0] searched in PATH),
+// without a shell, and returns without waiting for it: it runs on by itself
+// and leaves no zombie behind. False when it could not be started.
+bool startProgram(const std::vector<std::string>& argv);
+
 class ZenityDesktop : public DesktopServices {
 public:
     void alert(const std::string& title, const std::string& text) override;
@@ -44,6 +49,8 @@ public:
                   std::string& path) override;
     bool openFiles(const std::string& startFolder, const std::vector<std::string>& extensions,
                    const std::string& prompt, bool multiple, std::vector<std::string>& paths) override;
+    // Return once the opener has started: a browser in the foreground must
+    // not hold up the caller until it is closed.
     bool openURL(const std::string& url) override;
     bool openFile(const std::string& path) override;
 

@@ -39,6 +39,19 @@ static AudioEffect* objectOf(AEffect* e)
     return e ? static_cast<AudioEffect*>(e->object) : nullptr;
 }
 
+// The host calls in through C: no C++ exception may unwind into it. A call
+// that throws answers like a call that did nothing; a block that throws
+// leaves silence rather than what was half written.
+template <typename Sample>
+static void silence(AEffect* e, Sample** outputs, VstInt32 frames)
+{
+    if (!outputs || frames <= 0)
+        return;
+    for (VstInt32 c = 0; c < e->numOutputs; ++c)
+        if (outputs[c])
+            std::memset(outputs[c], 0, sizeof(Sample) * (size_t)frames);
+}
+
 VstIntPtr AudioEffect::dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                            float opt)
 {
@@ -46,41 +59,66 @@ VstIntPtr AudioEffect::dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32
     if (!ae)
         return 0;
     if (opcode == effClose) {
-        ae->dispatcher(opcode, index, value, ptr, opt);
+        try {
+            ae->dispatcher(opcode, index, value, ptr, opt);
+        } catch (...) {
+        }
         delete ae;
         return 1;
     }
-    return ae->dispatcher(opcode, index, value, ptr, opt);
+    try {
+        return ae->dispatcher(opcode, index, value, ptr, opt);
+    } catch (...) {
+        return 0;
+    }
 }
 
 float AudioEffect::getParameterClass(AEffect* e, VstInt32 index)
 {
     AudioEffect* ae = objectOf(e);
-    return ae ? ae->getParameter(index) : 0.f;
+    try {
+        return ae ? ae->getParameter(index) : 0.f;
+    } catch (...) {
+        return 0.f;
+    }
 }
 
 void AudioEffect::setParameterClass(AEffect* e, VstInt32 index, float value)
 {
-    if (AudioEffect* ae = objectOf(e))
-        ae->setParameter(index, value);
+    try {
+        if (AudioEffect* ae = objectOf(e))
+            ae->setParameter(index, value);
+    } catch (...) {
+    }
 }
 
 void AudioEffect::processClass(AEffect* e, float** inputs, float** outputs, VstInt32 sampleFrames)
 {
-    if (AudioEffect* ae = objectOf(e))
-        ae->process(inputs, outputs, sampleFrames);
+    try {
+        if (AudioEffect* ae = objectOf(e))
+            ae->process(inputs, outputs, sampleFrames);
+    } catch (...) {
+    }
 }
 
 void AudioEffect::processClassReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 sampleFrames)
 {
-    if (AudioEffect* ae = objectOf(e))
-        ae->processReplacing(inputs, outputs, sampleFrames);
+    try {
+        if (AudioEffect* ae = objectOf(e))
+            ae->processReplacing(inputs, outputs, sampleFrames);
+    } catch (...) {
+        silence(e, outputs, sampleFrames);
+    }
 }
 
 void AudioEffect::processClassDoubleReplacing(AEffect* e, double** inputs, double** outputs, VstInt32 sampleFrames)
 {
-    if (AudioEffect* ae = objectOf(e))
-        ae->processDoubleReplacing(inputs, outputs, sampleFrames);
+    try {
+        if (AudioEffect* ae = objectOf(e))
+            ae->processDoubleReplacing(inputs, outputs, sampleFrames);
+    } catch (...) {
+        silence(e, outputs, sampleFrames);
+    }
 }
 
 VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)

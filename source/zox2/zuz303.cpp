@@ -44,8 +44,8 @@ Zuz303::Zuz303(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNum
 
 Zuz303::~Zuz303()
 {
-    if (midiOutput && outputChannelValid()) {
-        const char status = (char)(0xB0 | (midiOutputChannel & 0x0F));
+    if (settings.midiOutput && outputChannelValid()) {
+        const char status = (char)(0xB0 | (settings.midiOutputChannel & 0x0F));
         sendMidiMessage(0, status, 123, 0);
         addMidiOutEvent(0, status, 123, 0);
     }
@@ -73,9 +73,9 @@ Zuz303::~Zuz303()
 void Zuz303::initProcess()
 {
     // Nothing below may send MIDI: output stays off until the files say otherwise.
-    midiOutput = 0;
-    midiOutputChannel = -1;
-    midiTransmitKnobs = 0;
+    settings.midiOutput = 0;
+    settings.midiOutputChannel = -1;
+    settings.midiTransmitKnobs = 0;
 
     resetWavePlayback();
     resetMidiInput();
@@ -109,14 +109,14 @@ void Zuz303::initProcess()
 
     initVoiceConstants();
 
-    midiTransmitKnobs = 0;
-    midiKeyProgramming = 0;
+    settings.midiTransmitKnobs = 0;
+    settings.midiKeyProgramming = 0;
     setDefaultKeyMap();
 
     ReadConfig("Config.ini");
     ReadConfig("User.ini");
-    if (midiTransmitKnobs < 0)
-        midiTransmitKnobs = 0;
+    if (settings.midiTransmitKnobs < 0)
+        settings.midiTransmitKnobs = 0;
 
     setAccentCarryFactor(0.42f);
     setDefaultControllerMap();
@@ -126,9 +126,9 @@ void Zuz303::initProcess()
         ReadMidiCC(path);
 
     for (int i = 0; i < kNumPatterns; ++i)
-        patterns[i].Clear(clearNotes);
+        patterns[i].Clear(settings.clearNotes);
 
-    if (loadDefaultBank && makeLocalPath(path, sizeof(path), "DefaultPatternBank.pat"))
+    if (settings.loadDefaultBank && makeLocalPath(path, sizeof(path), "DefaultPatternBank.pat"))
         importPatterns(path);
 }
 

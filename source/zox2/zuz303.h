@@ -11,6 +11,7 @@
 #include "zuz303pattern.h"
 #include "zuz303patternmetadata.h"
 #include "zuz303program.h"
+#include "zuz303settings.h"
 #include "dspmath.h"
 #include "zox2distortion.h"
 #include "tintegrator.h"
@@ -56,8 +57,6 @@ enum Zuz303Parameter {
     kParamHighpassFilter,
 };
 
-enum { kSyncInternal = 0, kSyncHost = 1 };
-enum { kMidiModePattern = 0, kMidiModeSynth = 1 };
 
 class Zuz303 : public AudioEffectX {
 public:
@@ -84,11 +83,11 @@ public:
     float getStateByName(const char* name);
 
     double getTempo() { return tempo; }
-    void setSyncMode(int mode) { syncMode = mode; }
-    int getSyncMode() { return syncMode; }
-    int getMidiMode() { return midiMode; }
-    int getMidiOutput() { return midiOutput; }
-    int getMidiOutputChannel() { return midiOutputChannel; }
+    void setSyncMode(int mode) { settings.syncMode = mode; }
+    int getSyncMode() { return settings.syncMode; }
+    int getMidiMode() { return settings.midiMode; }
+    int getMidiOutput() { return settings.midiOutput; }
+    int getMidiOutputChannel() { return settings.midiOutputChannel; }
     Zuz303Pattern* getPatternsPtr() { return patterns; }
     Zuz303Pattern* getCurrentPatternPtr() { return patterns + currentPattern; }
     void setGuiShouldUpdate(int value) { guiShouldUpdate = value; }
@@ -137,100 +136,49 @@ public:
     // (end of section)
 
     // ---- settings files and preferences (zuz303_settings.cpp) ----
-    // Fields named after their "Config.ini" keys; start values are set in initProcess.
-    int32_t filterMode = 1;
-    int32_t filterSlope = 0;
-    int32_t vcaLeveling = 0;
-    int32_t vcaNoise = 1;
-    float vcoGain = 2.0f;
-    float vcoTuning = 0.5f;
-    float tm6 = 0.25f;
-    float tm3 = 0.5f;
-    int32_t tuningMode = 0;
-    int32_t syncMode = kSyncInternal;
-    int32_t midiMode = kMidiModePattern;
-    int32_t highpass = 0;
-    int32_t distortionLinear = 0;
-    int32_t firstStep = 1;
-    int32_t programmingMode = 0;
-    int32_t clearNotes = 1;
-    int32_t accentVelocity = 100;
-    int32_t guiKnobMode = 2;
-    int32_t easterEggs = 1;
-    float tm2 = 0.52f;
-    float tm4 = 3.985f;
-    float relativeTuning = 1.0015f;
-    int32_t emulationMode = 3;
-    int32_t parameterSmoothing = 1048575;
-    float smoothSpeed = 0.002f;
-    int32_t deltaFrames = 1;
-    int32_t waveformExclusive = 0;
-    int32_t bassBoostSaw = 100;
-    int32_t bassBoostSqu = 20;
-    float bassBoostFreq = 0.2f;
-    int32_t volumeSaw = 100;
-    int32_t volumeSqu = 127;
-    int32_t activeClocks = 88200;
-    int32_t guiUpdate = 1;
-    int32_t midiOutput = 0;
-    int32_t midiOutputChannel = -1;
-    int32_t envmodKnob = 1;
-    int32_t filterTuning = 0;
-    int32_t resonanceKnob = 1;
-    int32_t clockSync = 0;
-    double tripletScale = 0.75;
-    int32_t capNotes = 0;
-    float vcaDecay = 3.8953f;
-    int32_t loadParametersOption = 1;  // "LoadParameters" (the name loadParameters is the knob-file reader)
-    int32_t loadDefaultBank = 1;
-    int32_t outputClipping = 0;
-    int32_t antiLogVolume = 1;
-    int32_t cutoffKnob = 1;
-    int32_t resetOscillator = 0;
-    int32_t midiTransmitKnobs = 0;
-    int32_t midiKeyProgramming = 0;
-    int32_t patternSwitchMode = 0;  // chunk option bit 6; no Config key
+    // Every setting, to read; changes go through the setters and the files.
+    const Zuz303Settings& getSettings() const { return settings; }
     void setPreferenceDefaults();  // the start values, before the files are read
     int ReadConfig(const char* fileName);             // data folder + name; always 1
     int WriteConfig(const char* fileName = nullptr);  // "Config.ini" when null; 0 when not written
     void ResetConfig();
     int ReadMidiCC(const char* path);   // full path; 0 when the file cannot be opened
     int WriteMidiCC(const char* path);  // full path; 0 when not written
-    int getClearNotes() { return clearNotes; }
-    void setClearNotes(int v) { clearNotes = v; }
-    int getAccentVelocity() { return accentVelocity; }
+    int getClearNotes() { return settings.clearNotes; }
+    void setClearNotes(int v) { settings.clearNotes = v; }
+    int getAccentVelocity() { return settings.accentVelocity; }
     void setAccentVelocity(int v);  // 1..127: the value is also an output velocity
-    int getFilterMode() { return filterMode; }
-    void setFilterMode(int v) { filterMode = v; }
-    int getVCALeveling() { return vcaLeveling; }
-    void setVCALeveling(int v) { vcaLeveling = v; }
-    int getVCANoise() { return vcaNoise; }
-    void setVCANoise(int v) { vcaNoise = v; }
-    float getVcoGain() { return vcoGain; }
+    int getFilterMode() { return settings.filterMode; }
+    void setFilterMode(int v) { settings.filterMode = v; }
+    int getVCALeveling() { return settings.vcaLeveling; }
+    void setVCALeveling(int v) { settings.vcaLeveling = v; }
+    int getVCANoise() { return settings.vcaNoise; }
+    void setVCANoise(int v) { settings.vcaNoise = v; }
+    float getVcoGain() { return settings.vcoGain; }
     void setVcoGain(float v);
-    float getTM6() { return tm6; }
+    float getTM6() { return settings.tm6; }
     void setTM6(float v);
-    float getTM3() { return tm3; }
+    float getTM3() { return settings.tm3; }
     void setTM3(float v);
-    int getTuningMode() { return tuningMode; }
-    void setTuningMode(int v) { tuningMode = v; }
-    int getClockSync() { return clockSync; }
-    void setClockSync(int v) { clockSync = v; }
-    float getVcoTuning() { return vcoTuning; }
+    int getTuningMode() { return settings.tuningMode; }
+    void setTuningMode(int v) { settings.tuningMode = v; }
+    int getClockSync() { return settings.clockSync; }
+    void setClockSync(int v) { settings.clockSync = v; }
+    float getVcoTuning() { return settings.vcoTuning; }
     void setVcoTuning(float v);
-    int getHighpass() { return highpass; }
-    void setHighpass(int v) { highpass = v; }
-    int getFirstStep() { return firstStep; }
-    int getEasterEggs() { return easterEggs; }
-    int getLoadParameters() { return loadParametersOption; }
-    void setLoadParameters(int v) { loadParametersOption = v; }
-    int getLoadDefaultBank() { return loadDefaultBank; }
-    void setLoadDefaultBank(int v) { loadDefaultBank = v; }
-    int getOutputClipping() { return outputClipping; }
-    void setOutputClipping(int v) { outputClipping = v; }
-    int getMidiTransmitKnobs() { return midiTransmitKnobs; }
-    void setMidiTransmitKnobs(int v) { midiTransmitKnobs = v; }
-    void setMidiOutputChannel(int channel);  // -1 (none) .. 15
+    int getHighpass() { return settings.highpass; }
+    void setHighpass(int v) { settings.highpass = v; }
+    int getFirstStep() { return settings.firstStep; }
+    int getEasterEggs() { return settings.easterEggs; }
+    int getLoadParameters() { return settings.loadParameters; }
+    void setLoadParameters(int v) { settings.loadParameters = v; }
+    int getLoadDefaultBank() { return settings.loadDefaultBank; }
+    void setLoadDefaultBank(int v) { settings.loadDefaultBank = v; }
+    int getOutputClipping() { return settings.outputClipping; }
+    void setOutputClipping(int v) { settings.outputClipping = v; }
+    int getMidiTransmitKnobs() { return settings.midiTransmitKnobs; }
+    void setMidiTransmitKnobs(int v) { settings.midiTransmitKnobs = v; }
+    void setMidiOutputChannel(int channel);  // the build's own (zuz303_settingskeys.cpp)
     void applyConfigValue(const char* key, const char* value);  // one "key = value" of ReadConfig
     // (end of section)
 
@@ -417,8 +365,8 @@ public:
     int LookupMidiKey(int buttonId);  // key that drives a learn id 13..37, or -1
     MidiKeyMapping* getMidiKeyMapping() { return &midiKeyMapping; }
     int MidiKeyProgramming(int key, int velocity);  // -1 when the key was used as a button
-    int getMidiKeyProgramming() { return midiKeyProgramming; }
-    void setMidiKeyProgramming(int on) { midiKeyProgramming = on; }
+    int getMidiKeyProgramming() { return settings.midiKeyProgramming; }
+    void setMidiKeyProgramming(int on) { settings.midiKeyProgramming = on; }
     int32_t touchedParameter = -1;
     int32_t touchedButton = -1;
     int32_t midiLearn = 0;
@@ -461,8 +409,8 @@ public:
     };
     void SwitchBoard(int code);
     void SwitchBoard303(int code);
-    int getProgrammingMode() { return programmingMode; }
-    void setProgrammingMode(int mode) { programmingMode = mode; }
+    int getProgrammingMode() { return settings.programmingMode; }
+    void setProgrammingMode(int mode) { settings.programmingMode = mode; }
     void advanceEditStep(bool wrap);  // wrapping, or stopping on the last step
     void stepNavigation(int code);    // step back/forward and length up/down, both layouts
     void toggleRunStop();
@@ -545,7 +493,8 @@ public:
     // ---- what each build does its own way ----
     // Defined by the build's own folder (vst64/ for this plug-in, the 32-bit
     // engine's folder for the other); zuz303_build.inc, found there too, adds
-    // the members only that build has.
+    // the members only that build has, and zuz303_settingskeys.cpp its rows
+    // of the settings table.
     void applyStartValues();  // parameter start values, during initProcess
     void applyKnobSnapshotValue(int index, float value);  // a pattern file's knob value
     VstInt32 chunkByteSize();
@@ -558,14 +507,17 @@ public:
     int slideFoldLimit() const;  // SlideTo folds keys above this down by octaves
     float stepFrequency(int key) const;
     double gateCloseOffset() const;  // a step's gate closes at (length - this) steps
-    const char* const* configWriteOrder();  // the keys WriteConfig writes, null-terminated
-    bool applyBuildConfigValue(const char* key, const char* value);  // true when the key was the build's
-    bool writeBuildConfigValue(FILE* f, const char* key);
-    void writeConfigValue(FILE* f, const char* key);
-    void setBuildPreferenceDefaults();
-    bool outputChannelValid() const { return midiOutputChannel >= 0 && midiOutputChannel <= 15; }
+    bool outputChannelValid() const
+    {
+        return settings.midiOutputChannel >= 0 && settings.midiOutputChannel <= 15;
+    }
 
 #include "zuz303_build.inc"
+
+private:
+    friend struct Zuz303Probe;  // tests and benchmarks only
+
+    Zuz303Settings settings;  // owned by zuz303_settings.cpp; other topics read it
 };
 
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster);

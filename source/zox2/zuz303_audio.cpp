@@ -35,7 +35,7 @@ void Zuz303::event_and_audio_process(float** outputs, int count, bool /*replacin
         phaserUnit->setRate(0.5f);
 
     VstTimeInfo* time = getTimeInfo(kVstTempoValid);
-    if (syncMode == kSyncHost && time)
+    if (settings.syncMode == kSyncHost && time)
         setTempo(time->tempo);
 
     // Blocks longer than the render buffer are rendered window by window; the
@@ -167,9 +167,9 @@ int Zuz303::sendMidiMessage(int delta, char status, char data1, char data2)
 
 void Zuz303::setMidiOutput(int on)
 {
-    midiOutput = on;
+    settings.midiOutput = on;
     if (on == 0 && outputChannelValid())
-        sendMidiMessage(0, (char)(0xB0 | (midiOutputChannel & 0x0F)), 123, 0);
+        sendMidiMessage(0, (char)(0xB0 | (settings.midiOutputChannel & 0x0F)), 123, 0);
 }
 
 void Zuz303::resetMidiOutput()

@@ -41,15 +41,15 @@ void Zuz303::fillChunk(Zuz303Chunk& image)
     image.byteCount = kChunkBlocksSize;
 
     state = Zuz303State{};
-    state.midiMode = midiMode;
-    state.syncMode = syncMode;
+    state.midiMode = settings.midiMode;
+    state.syncMode = settings.syncMode;
     state.editNote = editStep;
     state.currentPattern = currentPattern;
     state.pitchMode = pitchMode;
     state.currentProgram = currentProgram;
-    state.options = (filterSlope & 1) | (tuningMode & 1) << 1 | (highpass & 1) << 2 |
-                    (filterMode & 3) << kChunkOptionFilterModeShift | (midiOutput & 1) << 5 |
-                    (patternSwitchMode & 1) << 6 | (clockSync & 1) << 7 | (midiTransmitKnobs & 1) << 8;
+    state.options = (settings.filterSlope & 1) | (settings.tuningMode & 1) << 1 | (settings.highpass & 1) << 2 |
+                    (settings.filterMode & 3) << kChunkOptionFilterModeShift | (settings.midiOutput & 1) << 5 |
+                    (settings.patternSwitchMode & 1) << 6 | (settings.clockSync & 1) << 7 | (settings.midiTransmitKnobs & 1) << 8;
 
     fillChunkParameters(image);
     for (int i = 0; i < kChunkPatterns; ++i)
@@ -94,20 +94,20 @@ void Zuz303::applyChunk(const Zuz303Chunk& image)
         programs[i] = image.programs[i];
 
     state = image.state;
-    midiMode = state.midiMode;
-    syncMode = state.syncMode;
+    settings.midiMode = state.midiMode;
+    settings.syncMode = state.syncMode;
     editStep = state.editNote;
     currentPattern = state.currentPattern;
     pitchMode = state.pitchMode;
     currentProgram = state.currentProgram;
     // The filter slope flag and the tuning mode stay as the settings files gave them.
     const int32_t o = state.options;
-    highpass = (o & kChunkOptionHighpass) ? 1 : 0;
-    filterMode = (o >> kChunkOptionFilterModeShift) & 3;
-    midiOutput = (o & kChunkOptionMidiOutput) ? 1 : 0;
-    patternSwitchMode = (o & kChunkOptionPatternSwitch) ? 1 : 0;
-    clockSync = (o & kChunkOptionClockSync) ? 1 : 0;
-    midiTransmitKnobs = (o & kChunkOptionTransmitKnobs) ? 1 : 0;
+    settings.highpass = (o & kChunkOptionHighpass) ? 1 : 0;
+    settings.filterMode = (o >> kChunkOptionFilterModeShift) & 3;
+    settings.midiOutput = (o & kChunkOptionMidiOutput) ? 1 : 0;
+    settings.patternSwitchMode = (o & kChunkOptionPatternSwitch) ? 1 : 0;
+    settings.clockSync = (o & kChunkOptionClockSync) ? 1 : 0;
+    settings.midiTransmitKnobs = (o & kChunkOptionTransmitKnobs) ? 1 : 0;
     applyChunkValues(image);
 }
 

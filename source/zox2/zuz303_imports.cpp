@@ -25,10 +25,10 @@ int clampInt(long v, int lo, int hi)
 int Zuz303::exportMidiPattern(const char* path)
 {
     const Zuz303Pattern& pattern = *getCurrentPatternPtr();
-    std::unique_ptr<MidiTrack> track(new MidiTrack(clockSync ? 192 : 96));
+    std::unique_ptr<MidiTrack> track(new MidiTrack(settings.clockSync ? 192 : 96));
     const int half = pattern.getTriplet() ? 16 : 12;
     // Every note-on needs a data byte velocity of at least 1 (0 means note-off).
-    const int plainVelocity = clampInt((long)accentVelocity - 1, 1, 127);
+    const int plainVelocity = clampInt((long)settings.accentVelocity - 1, 1, 127);
 
     int time = 0, lastEventTime = 0, lastNoteOn = -1;
     bool accentState = false, previousSlide = false;

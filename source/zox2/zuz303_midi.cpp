@@ -93,7 +93,7 @@ VstInt32 Zuz303::processEvents(VstEvents* events)
 
 void Zuz303::setMidiMode(int mode)
 {
-    midiMode = mode;
+    settings.midiMode = mode;
     if (midiModePlaysNotes())
         NoteOff();
 }
@@ -214,7 +214,7 @@ bool Zuz303::getMidiKeyName(VstInt32 /*channel*/, MidiKeyName* keyName)
     char* text = keyName->keyName;
     const size_t size = sizeof(keyName->keyName);
     // Names follow the key map in use and the order keys are matched in.
-    if (midiKeyProgramming && !keyProgrammingLatch) {
+    if (settings.midiKeyProgramming && !keyProgrammingLatch) {
         const int n = noteWindowIndex(midiKeyMapping.getMapping(kKeySlotBase), key);
         if (n >= 0) {
             std::snprintf(text, size, "%s", kNoteButtonNames[n]);
@@ -257,7 +257,7 @@ void Zuz303::HandleMidi(int /*channel*/, int type, int data1, int data2)
             }
         } else if (midiModeSelectsPatterns()) {
             int velocity = data2;
-            if (velocity > 0 && midiKeyProgramming)
+            if (velocity > 0 && settings.midiKeyProgramming)
                 velocity = MidiKeyProgramming(data1, velocity);
             if (velocity > 0) {
                 heldKeys[data1] = 1;
@@ -311,8 +311,8 @@ void Zuz303::stopPatternPlay()
 {
     running = 0;
     voiceGate = 0;
-    if (midiOutput && outputChannelValid()) {
-        const char status = (char)(0xB0 | (midiOutputChannel & 0x0F));
+    if (settings.midiOutput && outputChannelValid()) {
+        const char status = (char)(0xB0 | (settings.midiOutputChannel & 0x0F));
         sendMidiMessage(0, status, 123, 0);
         addMidiOutEvent(0, status, 123, 0);
     }

@@ -89,9 +89,9 @@ float Zuz303::markParameterTouched(VstInt32 index, float value)
 
 void Zuz303::echoParameter(VstInt32 index, float value)
 {
-    if (midiOutput && midiTransmitKnobs && outputChannelValid()) {
+    if (settings.midiOutput && settings.midiTransmitKnobs && outputChannelValid()) {
         const int cc = LookupCC(index);
         if (cc >= 0 && cc < 128)
-            sendMidiMessage(0, (char)(0xB0 | (midiOutputChannel & 0x0F)), (char)cc, (char)(int)(value * 127.f));
+            sendMidiMessage(0, (char)(0xB0 | (settings.midiOutputChannel & 0x0F)), (char)cc, (char)(int)(value * 127.f));
     }
 }

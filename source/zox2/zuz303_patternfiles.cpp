@@ -343,7 +343,7 @@ int Zuz303::loadPatch(int pattern, const char* path)
     if (!result)
         return 0;
     setGuiShouldUpdate(1);
-    if (loadParametersOption) {
+    if (settings.loadParameters) {
         char parameterPath[kDataPathSize + 8];
         makeParameterPath(parameterPath, sizeof(parameterPath), path);
         if (*parameterPath)
@@ -420,12 +420,12 @@ int Zuz303::loadParameters(const char* path)
 
 void Zuz303::getPatternMetaData()
 {
-    if (!loadParametersOption)
+    if (!settings.loadParameters)
         return;
     for (int t = 0; t < 12; ++t)
         if (patternMetaData.isTagSet(t))
             applyKnobSnapshotValue(kMetaParameter[t], patternMetaData.getTagValue(t));
-    if (patternMetaData.isTagSet(kMetaTempo) && syncMode == kSyncInternal) {
+    if (patternMetaData.isTagSet(kMetaTempo) && settings.syncMode == kSyncInternal) {
         const double bpm = patternMetaData.getTagValue(kMetaTempo);
         if (bpm >= kMetaTempoMin && bpm <= kMetaTempoMax)
             setTempo(bpm);

@@ -72,7 +72,7 @@ void Zuz303::ResetSequencer()
 void Zuz303::setPattern(int n)
 {
     n = clampPattern(n);
-    if (patternSwitchMode) {
+    if (settings.patternSwitchMode) {
         nextPattern = n;
         return;
     }
@@ -140,7 +140,7 @@ void Zuz303::RunSequencer()
     Zuz303Pattern* pattern = getCurrentPatternPtr();
 
     if (stepClock == 0 && running) {
-        if (resetOscillator)
+        if (settings.resetOscillator)
             oscPhase = 0.f;
         // A pattern shortened or an index moved elsewhere never reads past the steps.
         if (sequencerStep < 0 || sequencerStep >= kPatternMaxSteps)
@@ -163,12 +163,12 @@ void Zuz303::RunSequencer()
             const int key = (note.pitch & 0x1F) + 36 + 12 * (((f & kStepUp) ? 1 : 0) - ((f & kStepDown) ? 1 : 0));
             const int clamped = key < 0 ? 0 : (key > 127 ? 127 : key);
             targetFrequency = stepFrequency(clamped);
-            if (voiceGate && midiOutput && outputChannelValid()) {
-                int velocity = voiceAccent ? 127 : accentVelocity - 1;
+            if (voiceGate && settings.midiOutput && outputChannelValid()) {
+                int velocity = voiceAccent ? 127 : settings.accentVelocity - 1;
                 // A velocity of 0 would be a note-off; keep it a valid note-on.
                 velocity = velocity < 1 ? 1 : (velocity > 127 ? 127 : velocity);
                 lastNote = clamped;
-                if (queueMidiOut(sliceOffset + sliceSamples, 0x90 | (midiOutputChannel & 0x0F), lastNote, velocity))
+                if (queueMidiOut(sliceOffset + sliceSamples, 0x90 | (settings.midiOutputChannel & 0x0F), lastNote, velocity))
                     soundingNotes[lastNote] = 1;
             }
         }
@@ -190,10 +190,10 @@ void Zuz303::RunSequencer()
 
     const bool triplet = pattern->getTriplet() != 0;
     double scale = 1.0;
-    if (clockSync == 1)
+    if (settings.clockSync == 1)
         scale *= 2.0;
     if (triplet)
-        scale *= tripletScale;
+        scale *= settings.tripletScale;
     tempoScale = scale;
 
     if (!running)
@@ -232,8 +232,8 @@ void Zuz303::RunSequencer()
 
     if (stepPosition > (stepLength - gateCloseOffset()) * duration + kBoundarySlack && voiceGate) {
         voiceGate = 0;
-        if (midiOutput && outputChannelValid()) {
-            const int channel = midiOutputChannel & 0x0F;
+        if (settings.midiOutput && outputChannelValid()) {
+            const int channel = settings.midiOutputChannel & 0x0F;
             const int delta = sliceOffset + sliceSamples;
             for (int n = 0; n < 128; ++n) {
                 if (!soundingNotes[n])

@@ -14,10 +14,6 @@
 
 namespace {
 
-// The lowest accent threshold that keeps the plain velocity (threshold - 1)
-// a valid note-on velocity.
-constexpr int kMinAccentVelocity = 2;
-
 int clampInt(int v, int lo, int hi)
 {
     return v < lo ? lo : (v > hi ? hi : v);
@@ -28,272 +24,158 @@ float clampFloat(float v, float lo, float hi)
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-struct IntKey {
-    const char* key;
-    int32_t Zuz303::*field;
-    int32_t lo, hi;
-};
-
-constexpr int32_t kAny = 0x7FFFFFFF;
-
-const IntKey intKeys[] = {
-    {"FilterMode", &Zuz303::filterMode, -kAny, kAny},
-    {"FilterLeveling", &Zuz303::vcaLeveling, -kAny, kAny},
-    {"VCALeveling", &Zuz303::vcaLeveling, -kAny, kAny},
-    {"VCANoise", &Zuz303::vcaNoise, -kAny, kAny},
-    {"TuningMode", &Zuz303::tuningMode, -kAny, kAny},
-    {"SyncMode", &Zuz303::syncMode, -kAny, kAny},
-    {"MidiMode", &Zuz303::midiMode, -kAny, kAny},
-    {"Firststep", &Zuz303::firstStep, -kAny, kAny},
-    {"ProgrammingMode", &Zuz303::programmingMode, -kAny, kAny},
-    {"ClearNotes", &Zuz303::clearNotes, -kAny, kAny},
-    {"AccentVelocity", &Zuz303::accentVelocity, kMinAccentVelocity, 127},
-    {"GuiKnobMode", &Zuz303::guiKnobMode, -kAny, kAny},
-    {"Eggs", &Zuz303::easterEggs, -kAny, kAny},
-    {"EmulationMode", &Zuz303::emulationMode, -kAny, kAny},
-    {"DeltaFrames", &Zuz303::deltaFrames, -kAny, kAny},
-    {"WaveformExclusive", &Zuz303::waveformExclusive, -kAny, kAny},
-    {"BassBoostSaw", &Zuz303::bassBoostSaw, -kAny, kAny},
-    {"BassBoostSqu", &Zuz303::bassBoostSqu, -kAny, kAny},
-    {"VolumeSaw", &Zuz303::volumeSaw, -kAny, kAny},
-    {"VolumeSqu", &Zuz303::volumeSqu, -kAny, kAny},
-    {"ActiveClocks", &Zuz303::activeClocks, -kAny, kAny},
-    {"GuiUpdate", &Zuz303::guiUpdate, -kAny, kAny},
-    {"MidiOutput", &Zuz303::midiOutput, -kAny, kAny},
-    {"MidiOutputChannel", &Zuz303::midiOutputChannel, -1, 15},
-    {"FilterTuning", &Zuz303::filterTuning, -kAny, kAny},
-    {"ResonanceKnob", &Zuz303::resonanceKnob, -kAny, kAny},
-    {"ClockSync", &Zuz303::clockSync, -kAny, kAny},
-    {"CapNotes", &Zuz303::capNotes, -kAny, kAny},
-    {"LoadKnobPositions", &Zuz303::loadParametersOption, -kAny, kAny},
-    {"LoadDefaultBank", &Zuz303::loadDefaultBank, -kAny, kAny},
-    {"OutputClipping", &Zuz303::outputClipping, -kAny, kAny},
-    {"AntiLogVolume", &Zuz303::antiLogVolume, -kAny, kAny},
-    {"CutoffKnob", &Zuz303::cutoffKnob, -kAny, kAny},
-    {"ResetOscillator", &Zuz303::resetOscillator, -kAny, kAny},
-    {"MidiTransmitKnobs", &Zuz303::midiTransmitKnobs, -kAny, kAny},
-    {"MidiKeyProgramming", &Zuz303::midiKeyProgramming, -kAny, kAny},
-};
-
-// Float settings with the range that keeps the voice and the sequencer sound
-// (a zero decay time or triplet scale would divide by zero, a negative
-// tuning base gives NaN pitches).
-struct FloatKey {
-    const char* key;
-    float Zuz303::*field;
-    float lo, hi;
-};
-
-const FloatKey floatKeys[] = {
-    {"VcoGain", &Zuz303::vcoGain, 0.f, 16.f},
-    {"TM6", &Zuz303::tm6, 0.f, 1.f},
-    {"TM3", &Zuz303::tm3, 0.f, 1.f},
-    {"TM2", &Zuz303::tm2, -1e6f, 1e6f},
-    {"TM4", &Zuz303::tm4, 0.f, 10.f},
-    {"RelativeTuning", &Zuz303::relativeTuning, 0.5f, 2.f},
-    {"SmoothSpeed", &Zuz303::smoothSpeed, 1e-6f, 1.f},
-    {"BassBoostFreq", &Zuz303::bassBoostFreq, -1e6f, 1e6f},
-    {"VcaDecay", &Zuz303::vcaDecay, 0.001f, 60.f},
-};
-
-constexpr double kMinTripletScale = 0.1, kMaxTripletScale = 4.0;
-
 bool isWord(const char* value, const char* word)
 {
     return !strcasecmp(value, word);
 }
 
+// Sets the row's field to v (start and reset values).
+void assign(Zuz303Settings& s, const Zuz303SettingRow& row, double v)
+{
+    if (row.intField)
+        s.*row.intField = (int32_t)v;
+    else if (row.floatField)
+        s.*row.floatField = (float)v;
+    else if (row.doubleField)
+        s.*row.doubleField = v;
+}
+
+// The build's rows first, then the shared ones.
+template <typename Visit>
+void forEachRow(Visit visit)
+{
+    for (size_t i = 0; i < kZuz303SettingRowCount; ++i)
+        visit(kZuz303SettingRows[i]);
+    for (size_t i = 0; i < kZuz303CommonSettingRowCount; ++i)
+        visit(kZuz303CommonSettingRows[i]);
+}
+
 }  // namespace
+
+void Zuz303Settings::setStartValues()
+{
+    forEachRow([this](const Zuz303SettingRow& row) {
+        if (row.flags & Zuz303SettingRow::kStart)
+            assign(*this, row, row.start);
+    });
+}
+
+void Zuz303Settings::setResetValues()
+{
+    forEachRow([this](const Zuz303SettingRow& row) {
+        if (row.flags & Zuz303SettingRow::kReset)
+            assign(*this, row, row.reset);
+    });
+}
 
 void Zuz303::setPreferenceDefaults()
 {
-    filterMode = 1;
-    filterSlope = 0;
-    vcaLeveling = 0;
-    vcaNoise = 1;
-    vcoGain = 2.0f;
-    vcoTuning = 0.5f;
-    tm6 = 0.25f;
-    tm3 = 0.5f;
-    tuningMode = 0;
-    syncMode = kSyncInternal;
-    midiMode = kMidiModePattern;
-    highpass = 0;
-    distortionLinear = 0;
-    firstStep = 1;
-    programmingMode = 0;
-    clearNotes = 1;
-    accentVelocity = 100;
-    guiKnobMode = 2;
-    easterEggs = 1;
-    tm2 = 0.52f;
-    tm4 = 3.985f;
-    relativeTuning = 1.0015f;
-    emulationMode = 3;
-    parameterSmoothing = 1048575;
-    smoothSpeed = 0.002f;
-    deltaFrames = 1;
-    waveformExclusive = 0;
-    bassBoostSaw = 100;
-    bassBoostSqu = 20;
-    bassBoostFreq = 0.2f;
-    volumeSaw = 100;
-    volumeSqu = 127;
-    activeClocks = 88200;
-    guiUpdate = 1;
-    midiOutput = 0;
-    midiOutputChannel = -1;
-    envmodKnob = 1;
-    filterTuning = 0;
-    resonanceKnob = 1;
-    clockSync = 0;
-    tripletScale = 0.75;
-    capNotes = 0;
-    vcaDecay = 3.8953f;
-    loadParametersOption = 1;
-    loadDefaultBank = 1;
-    outputClipping = 0;
-    antiLogVolume = 1;
-    cutoffKnob = 1;
-    resetOscillator = 0;
-    midiTransmitKnobs = 0;
-    midiKeyProgramming = 0;
-    patternSwitchMode = 0;
-    setBuildPreferenceDefaults();
+    settings.setStartValues();
 }
 
 void Zuz303::ResetConfig()
 {
-    filterMode = 1;
-    filterSlope = 0;
-    vcaLeveling = 0;
-    vcaNoise = 1;
-    vcoGain = 2.0f;
-    vcoTuning = 0.5f;
-    tm6 = 0.0f;
-    tm3 = 0.5f;
-    tuningMode = 0;
-    highpass = 0;
-    firstStep = 1;
-    programmingMode = 0;
-    clearNotes = 1;
-    accentVelocity = 100;
-    guiKnobMode = 2;
-    easterEggs = 1;
-    emulationMode = 3;
-    midiOutput = 0;
-    midiOutputChannel = -1;
-    loadParametersOption = 1;
-    loadDefaultBank = 1;
-    outputClipping = 0;
-    resetOscillator = 0;
-    patternSwitchMode = 0;
-    setSyncMode(kSyncInternal);
-    setMidiMode(kMidiModePattern);
+    settings.setResetValues();
 }
 
 void Zuz303::setAccentVelocity(int v)
 {
-    accentVelocity = clampInt(v, kMinAccentVelocity, 127);
+    settings.accentVelocity = clampInt(v, kMinAccentVelocity, 127);
 }
 
 void Zuz303::setVcoGain(float v)
 {
     if (std::isfinite(v))
-        vcoGain = v;
+        settings.vcoGain = v;
 }
 
 void Zuz303::setTM6(float v)
 {
     if (std::isfinite(v))
-        tm6 = v;
+        settings.tm6 = v;
 }
 
 void Zuz303::setTM3(float v)
 {
     if (std::isfinite(v))
-        tm3 = v;
+        settings.tm3 = v;
 }
 
 void Zuz303::setVcoTuning(float v)
 {
     if (std::isfinite(v))
-        vcoTuning = v;
+        settings.vcoTuning = v;
 }
 
 void Zuz303::applyConfigValue(const char* key, const char* value)
 {
-    if (applyBuildConfigValue(key, value))
-        return;
-    for (const IntKey& k : intKeys)
-        if (!strcasecmp(key, k.key)) {
-            int32_t v;
-            if (IniScanner::toInt(value, &v))
-                this->*k.field = clampInt(v, k.lo, k.hi);
-            return;
-        }
-    for (const FloatKey& k : floatKeys)
-        if (!strcasecmp(key, k.key)) {
-            float v;
-            if (IniScanner::toFloat(value, &v))
-                this->*k.field = clampFloat(v, k.lo, k.hi);
-            return;
-        }
+    using R = Zuz303SettingRow;
+    const R* row = nullptr;
+    forEachRow([&row, key](const R& r) {
+        if (!row && r.key && !strcasecmp(key, r.key))
+            row = &r;
+    });
+    if (!row)
+        return;  // unknown keys: nothing to store
 
+    Zuz303Settings& s = settings;
     int32_t i;
     float f;
     double d;
-    if (!strcasecmp(key, "Filterslope")) {
+    switch (row->kind) {
+    case R::kInt:
+        if (IniScanner::toInt(value, &i))
+            s.*row->intField = clampInt(i, (int)row->lo, (int)row->hi);
+        break;
+    case R::kFloat:
+        if (IniScanner::toFloat(value, &f))
+            s.*row->floatField = clampFloat(f, (float)row->lo, (float)row->hi);
+        break;
+    case R::kDouble:
+        if (IniScanner::toDouble(value, &d))
+            s.*row->doubleField = d < row->lo ? row->lo : (d > row->hi ? row->hi : d);
+        break;
+    case R::kOnWord:
+        s.*row->intField = isWord(value, "On");
+        break;
+    case R::kLinearWord:
+        s.*row->intField = isWord(value, "Linear");
+        break;
+    case R::kLowByte:
+        if (IniScanner::toInt(value, &i))
+            s.*row->intField = i & 0xFF;
+        break;
+    case R::kSmoothing:
+        if (isWord(value, "On"))
+            s.*row->intField = 65535;
+        else if (isWord(value, "Off"))
+            s.*row->intField = 0;
+        else if (IniScanner::toInt(value, &i))
+            s.*row->intField = i;
+        break;
+    case R::kFilterSlope:
         if (IniScanner::toInt(value, &i)) {
-            filterSlope = i == 18;
-            filterMode = i == 18 ? 1 : (i == 24 ? 0 : i);
+            s.filterSlope = i == 18;
+            s.filterMode = i == 18 ? 1 : (i == 24 ? 0 : i);
         }
-    } else if (!strcasecmp(key, "TM5")) {
+        break;
+    case R::kTM5:
         if (IniScanner::toFloat(value, &f)) {
-            vcoGain = clampFloat(f, 0.f, 16.f);
-            filterTuning = (int32_t)vcoGain;
+            s.vcoGain = clampFloat(f, 0.f, 16.f);
+            s.filterTuning = (int32_t)s.vcoGain;
         }
-    } else if (!strcasecmp(key, "Tempo")) {
+        break;
+    case R::kTempo:
         if (IniScanner::toInt(value, &i))
             setParameter(kParamTempo, clampFloat((float)(i - 25.0) / 225.f, 0.f, 1.f));
-    } else if (!strcasecmp(key, "DefaultVolume")) {
+        break;
+    case R::kVolume:
         if (IniScanner::toInt(value, &i))
             setParameter(kParamVolume, clampFloat((float)i / 127.f, 0.f, 1.f));
-    } else if (!strcasecmp(key, "Highpass")) {
-        highpass = isWord(value, "On");
-    } else if (!strcasecmp(key, "Distortion")) {
-        distortionLinear = isWord(value, "Linear");
-    } else if (!strcasecmp(key, "ParameterSmoothing")) {
-        if (isWord(value, "On"))
-            parameterSmoothing = 65535;
-        else if (isWord(value, "Off"))
-            parameterSmoothing = 0;
-        else if (IniScanner::toInt(value, &i))
-            parameterSmoothing = i;
-    } else if (!strcasecmp(key, "EnvmodKnob")) {
-        if (IniScanner::toInt(value, &i))
-            envmodKnob = i & 0xFF;
-    } else if (!strcasecmp(key, "TripletScale")) {
-        if (IniScanner::toDouble(value, &d))
-            tripletScale = d < kMinTripletScale ? kMinTripletScale : (d > kMaxTripletScale ? kMaxTripletScale : d);
+        break;
+    case R::kIgnored:
+        break;
     }
-    // "PatternDir" and unknown keys: nothing to store.
-}
-
-void Zuz303::writeConfigValue(FILE* f, const char* key)
-{
-    if (writeBuildConfigValue(f, key))
-        return;
-    for (const IntKey& k : intKeys)
-        if (!strcasecmp(key, k.key)) {
-            std::fprintf(f, "%s = %d\n", key, (int)(this->*k.field));
-            return;
-        }
-    for (const FloatKey& k : floatKeys)
-        if (!strcasecmp(key, k.key)) {
-            std::fprintf(f, "%s = %f\n", key, this->*k.field);
-            return;
-        }
 }
 
 int Zuz303::ReadConfig(const char* fileName)
@@ -323,7 +205,15 @@ int Zuz303::WriteConfig(const char* fileName)
     CLocaleScope numbers;
     FILE* f = out.file();
     std::fprintf(f, "; ZOX2 Configuration\n");
-    for (const char* const* key = configWriteOrder(); *key; ++key)
-        writeConfigValue(f, *key);
+    forEachRow([this, f](const Zuz303SettingRow& row) {
+        if (!(row.flags & Zuz303SettingRow::kWritten))
+            return;
+        if (row.intField)
+            std::fprintf(f, "%s = %d\n", row.key, (int)(settings.*row.intField));
+        else if (row.floatField)
+            std::fprintf(f, "%s = %f\n", row.key, settings.*row.floatField);
+        else if (row.doubleField)
+            std::fprintf(f, "%s = %f\n", row.key, settings.*row.doubleField);
+    });
     return out.commit() ? 1 : 0;
 }

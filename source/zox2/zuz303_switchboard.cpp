@@ -19,7 +19,7 @@ void Zuz303::SwitchBoard(int code)
         touchedParameter = -1;
         return;
     }
-    if (programmingMode == 1) {
+    if (settings.programmingMode == 1) {
         SwitchBoard303(code);
         return;
     }
@@ -37,7 +37,7 @@ void Zuz303::SwitchBoard(int code)
     }
     switch (code) {
     case kSwitchClear:
-        pattern->Clear(clearNotes);
+        pattern->Clear(settings.clearNotes);
         editStep = 0;
         break;
     case kSwitchRunStop:
@@ -63,7 +63,7 @@ void Zuz303::SwitchBoard(int code)
     }
     case kSwitchDetune:
         detuneFlag = 1 - detuneFlag;
-        relativeTuning = detuneFlag ? 1.0015f : 1.0f;
+        settings.relativeTuning = detuneFlag ? 1.0015f : 1.0f;
         break;
     default:
         stepNavigation(code);
@@ -196,8 +196,8 @@ void Zuz303::toggleRunStop()
         return;
     }
     stopSequencer();
-    if (midiOutput && outputChannelValid()) {
-        const int channel = midiOutputChannel & 0x0F;
+    if (settings.midiOutput && outputChannelValid()) {
+        const int channel = settings.midiOutputChannel & 0x0F;
         sendMidiMessage(0, (char)(0x80 | channel), (char)(lastNote & 0x7F), 0);
         addMidiOutEvent(0, (char)(0xB0 | channel), 123, 0);
     }

@@ -142,7 +142,7 @@ float Zuz303::noteFrequency(int note) const
         note = 0;
     if (note > 127)
         note = 127;
-    return tuningMode ? stretchedNoteTable[note] : noteTable[note];
+    return settings.tuningMode ? stretchedNoteTable[note] : noteTable[note];
 }
 
 void Zuz303::NoteOn(int note, int velocity, int)
@@ -150,8 +150,8 @@ void Zuz303::NoteOn(int note, int velocity, int)
     lastNote = note;
     lastVelocity = velocity;
     noteHeld = true;
-    voiceAccent = noteAccent = velocity > accentVelocity ? 1 : 0;
-    if (capNotes) {
+    voiceAccent = noteAccent = velocity > settings.accentVelocity ? 1 : 0;
+    if (settings.capNotes) {
         if (note > 83)
             note = 83;
     } else {
@@ -176,7 +176,7 @@ void Zuz303::SlideTo(int note, int velocity, int)
 {
     lastNote = note;
     lastVelocity = velocity;
-    voiceAccent = noteAccent = velocity > accentVelocity ? 1 : 0;
+    voiceAccent = noteAccent = velocity > settings.accentVelocity ? 1 : 0;
     slideActive = 1;
     while (note > slideFoldLimit())
         note -= 12;

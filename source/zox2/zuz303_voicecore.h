@@ -24,14 +24,14 @@ inline Zuz303::VoiceRates Zuz303::voiceRates(float sr, float r, double accentAmp
         k.rateClass += 1;
     if (sr >= 95999) {
         k.rateClass += 1;
-        tm4 = 4.1f;
+        settings.tm4 = 4.1f;
     }
     k.classFactor = k.rateClass == 0 ? 1.0884354f : (k.rateClass == 1 ? 1.0f : 0.5f);
 
     k.rShort = kLn10 / (sr * shortDecayTime);
     k.rLong = kLn10 / (sr * longDecayTime);
     k.rAccent = kLn10 / (sr * accentDecayTime);
-    k.rVca = kLn10 / (sr * vcaDecay);
+    k.rVca = kLn10 / (sr * settings.vcaDecay);
     k.rGlide = kLn10 / (sr * glideTime);
 
     const double s = r < 0.5f ? 0.0 : std::sqrt(2.0 * (r - 0.5));
@@ -111,7 +111,7 @@ inline int Zuz303::oscillatorIndex(float inc, float classFactor)
 inline float Zuz303::cutoffStep(const VoiceRates& k, float r, float m, float d, float cutS, float aF)
 {
     float c = k.lo + (k.hi - k.lo) * cutS;
-    c = (float)(c * ((tm3 - 0.5) * 0.5 + 1));
+    c = (float)(c * ((settings.tm3 - 0.5) * 0.5 + 1));
     c = (0.14f + (0.65f - 0.14f) * m) * d + c;
     c = (float)(c + k.aw * ((float)(voiceAccent * aF) * (1 - r) + sweepSmooth.GetValue() * r));
     c = (float)(c + m * 0.1 * (1 - cutS));
@@ -122,7 +122,7 @@ inline float Zuz303::cutoffStep(const VoiceRates& k, float r, float m, float d, 
 
 inline float Zuz303::filterStep(float o, float c, float resS, int rateClass)
 {
-    if (!vcaNoise) {
+    if (!settings.vcaNoise) {
         c = (float)cutoffSmoothC1.QIntegrate(c, 0.1);
         c = (float)cutoffSmoothC2.QIntegrate(c, 0.1);
     }
@@ -130,8 +130,8 @@ inline float Zuz303::filterStep(float o, float c, float resS, int rateClass)
     c = (float)(c * 1.4);
     if (rateClass == 2)
         c = (float)(c * 0.6);
-    const float fb = interp1(c, septab, septabsize, 512) * tm4;
-    const float level = vcaLeveling == 0
+    const float fb = interp1(c, septab, septabsize, 512) * settings.tm4;
+    const float level = settings.vcaLeveling == 0
                             ? (1 - resS) * 0.8f + interp1(c, amptab, septabsize, 512) * 0.8f * resS
                             : 1.5f * (interp1(c, amptab, septabsize, 512) * 1.6f * resS + (1 - resS) * 0.8f);
     float drive = c * 2.3f + 0.01f;
@@ -139,7 +139,7 @@ inline float Zuz303::filterStep(float o, float c, float resS, int rateClass)
     const float G = 1 / drive;
 
     float y;
-    switch (filterMode) {
+    switch (settings.filterMode) {
     case 2: {
         const double x = o - (float)(feedbackA * resS * fb);
         const double s1 = filterA[0].Integrate(x, c);
@@ -151,7 +151,7 @@ inline float Zuz303::filterStep(float o, float c, float resS, int rateClass)
         break;
     }
     case 0: {
-        const double x = o - (float)(feedbackA * resS * fb) * (tm6 * 0.05 + 1);
+        const double x = o - (float)(feedbackA * resS * fb) * (settings.tm6 * 0.05 + 1);
         const double s1 = filterA[0].Integrate(x, c);
         const double s2 = filterA[1].Integrate(s1, c);
         const double s3 = filterA[2].Integrate(s2, c);
@@ -162,7 +162,7 @@ inline float Zuz303::filterStep(float o, float c, float resS, int rateClass)
         break;
     }
     case 1: {
-        const float xa = (float)(o - feedbackA * resS * fb * (tm6 * 0.05 + 1));
+        const float xa = (float)(o - feedbackA * resS * fb * (settings.tm6 * 0.05 + 1));
         float a1 = (float)filterA[0].Integrate(xa, c);
         a1 = rtanh(drive * a1) * G;
         float a2 = (float)filterA[1].Integrate(a1, c);
@@ -194,7 +194,7 @@ inline float Zuz303::filterStep(float o, float c, float resS, int rateClass)
 inline float Zuz303::amplifierStep(float y, float vcaGate, double accOut)
 {
     const float v = (float)(vcaGate * ampEnv.GetValue() + accentAmpWeight * accOut);
-    if (!vcaNoise)
+    if (!settings.vcaNoise)
         return (float)(y * vcaSmooth.QIntegrate(v, 0.1));
     return y * v;
 }

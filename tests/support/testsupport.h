@@ -3,6 +3,7 @@
 #pragma once
 
 #include "zuz303.h"
+#include "zuz303probe.h"
 
 #include <memory>
 #include <string>

@@ -95,13 +95,13 @@ void drawDisplay(cairo_t* cr, Skin& skin, const DigitDisplay& d)
 {
     bool own = true;
     for (int k = 0; k < d.count; ++k)
-        own = own && skin.getBitmap(d.digits[k]);
+        own = own && skin.getBitmap(d.digits[k]) && skin.getBitmap(d.digits[k])->getHeight() >= 10;
     int n = d.value;
     int div = d.count == 3 ? 100 : 10;
     for (int k = 0; k < d.count; ++k, div /= 10) {
         const int digit = n / div % 10;
         CBitmap* b = own ? skin.getBitmap(d.digits[k]) : skin.getBitmap(d.id);
-        if (!b)
+        if (!b || b->getHeight() < 10)
             return;
         CRect r = own ? skin.getRect(d.digits[k]) : skin.getRect(d.id);
         if (!own)
@@ -158,12 +158,13 @@ int main(int argc, char** argv)
             continue;
         const CRect r = skin.getRect(id);
         CBitmap* b = skin.getBitmap(id);
-        if (!b) {
+        const int h = (int)r.getHeight();
+        const int frames = b ? frameCount(b, h) : 0;
+        // No picture, or one that cannot hold a single frame of the element.
+        if (frames < 1) {
             outline(cr, r);
             continue;
         }
-        const int h = (int)r.getHeight();
-        const int frames = frameCount(b, h);
         int frame = 0;
         if (id >= 201 && id <= 212 && id != 210 && id != 211 && id != 200)
             frame = (int)(knobValue(id) * (frames - 1));

@@ -9,6 +9,9 @@
 namespace {
 const int kTailSamples = 1000;  // left out of the energy measures: the release of a step
 const double kEnergyThreshold = 0.001;
+// The pattern's base C (no octave switch): the note of a gated step whose
+// pitch cannot be measured when no earlier step's could either.
+const int kUnmeasuredNote = 36;
 
 // Mean square over [first, first + count); a range of no samples never
 // passes the threshold.
@@ -32,6 +35,7 @@ int WaveBuffer::audioAnalyze(int notes[], int gates[], int accents[], int slides
     std::vector<int64_t> crossing((size_t)seg);
     WaveBuffer periods((int32_t)seg, rate);
     bool previousSlide = false;
+    int lastNote = kUnmeasuredNote;
 
     for (int i = 0; i < steps; ++i) {
         int64_t s = (int64_t)i * seg;
@@ -94,17 +98,20 @@ int WaveBuffer::audioAnalyze(int notes[], int gates[], int accents[], int slides
                 sum += periods.data[k];
             count = (int)periodCount;
         }
-        // A gated step without any period (a click, a single crossing) has
-        // no pitch to report and counts as a rest.
-        if (gate && (count == 0 || !(sum > 0.0) || !(rate > 0.f)))
-            gate = false;
-
         if (gate) {
-            const double avg = sum / count;
-            const double frequency = rate / avg;
-            // Nearest note: truncating would put an in-tune note a semitone low
-            // whenever its measured pitch came out a hair flat.
-            notes[i] = (int)std::floor(12.0 * (std::log(frequency) - std::log(8.17579936981)) / 0.693147182465 + 0.5);
+            // A gated step whose pitch cannot be measured (a click, a single
+            // crossing, a buffer without a rate) is still a note: it holds
+            // the pitch last measured, or the base C before any was.
+            int note = lastNote;
+            if (count > 0 && sum > 0.0 && rate > 0.f) {
+                const double avg = sum / count;
+                const double frequency = rate / avg;
+                // Nearest note: truncating would put an in-tune note a semitone
+                // low whenever its measured pitch came out a hair flat.
+                note = (int)std::floor(12.0 * (std::log(frequency) - std::log(8.17579936981)) / 0.693147182465 + 0.5);
+                lastNote = note;
+            }
+            notes[i] = note;
             gates[i] = 1;
             accents[i] = accent ? 1 : 0;
             slides[i] = slide ? 1 : 0;

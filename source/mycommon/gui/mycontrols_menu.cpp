@@ -103,6 +103,17 @@ CMyOptionMenu* CMyOptionMenu::getSubMenu(int32_t index) const {
     return nullptr;
 }
 
+void CMyOptionMenu::setSubMenu(int32_t index, CMyOptionMenu* menu) {
+    if (index < 0 || !menu) return;
+    for (CMenuItem* item : items) {
+        if (!item->getSubmenu()) continue;
+        if (index-- == 0) {
+            item->setSubmenu(menu);
+            return;
+        }
+    }
+}
+
 void CMyOptionMenu::setValue(float val) {
     // The entry is the value's integer part; checked on the float so that a
     // huge or NaN value never reaches the conversion.
@@ -126,6 +137,7 @@ CMySplashScreen::CMySplashScreen(const CRect& rect, CControlListener* l, int32_t
                                  const CRect& open, const CPoint&)
     : CControl(rect, l, t, bg), openRect(open), closedRect(rect) {
     infoText[0] = versionText[0] = url[0] = 0;
+    setWantsIdle(true);
 }
 
 CMySplashScreen::CMySplashScreen(const CMySplashScreen& o)
@@ -180,6 +192,12 @@ void CMySplashScreen::setVersionString(const char* text) { copyText(versionText,
 void CMySplashScreen::setClickableURL(bool enabled, const char* address) {
     clickable = enabled;
     copyText(url, address);
+}
+
+void CMySplashScreen::onIdle() {
+    const int32_t before = scrollPosition;
+    idle();
+    if (scrollPosition != before && isWindowOpened()) invalid();
 }
 
 void CMySplashScreen::scroll(int32_t pixels) {

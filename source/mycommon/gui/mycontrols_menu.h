@@ -41,6 +41,9 @@ public:
     // i-th one (null past the end, or when it is not a CMyOptionMenu).
     CMyOptionMenu* getSubMenu(int32_t index) const;
     int32_t getSubMenuCount() const;
+    // Puts menu in the index-th place of that list: the entry there shows it
+    // from then on. An index past the list, or no menu, changes nothing.
+    void setSubMenu(int32_t index, CMyOptionMenu* menu);
 
     // An index outside the entries is ignored; in check style the chosen
     // entry's check mark flips.
@@ -69,6 +72,8 @@ public:
 
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
+    // The frame's idle calls, while the box is in a window.
+    void onIdle() override;
 
     virtual void idle() { scroll(1); }
     // Any mouse button toggles, not only the left one.

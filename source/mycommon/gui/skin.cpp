@@ -367,10 +367,9 @@ int Skin::parseFile(const char* path, int depth)
         if (named >= 0) {
             parseElement(in, named, word);
         } else {
-            // Pairing up the leftovers word by word would make elements of
-            // them; the rest of an unusable line goes at once.
+            // Both words go; the next one starts over, so a vocabulary name
+            // later on the line still counts.
             note("unknown words", word);
-            in.dropLine();
         }
     }
     return 1;
@@ -459,15 +458,9 @@ CBitmap* Skin::getBitmap(int id) const
     if (i < 0 || !elements[i].bitmap[0])
         return nullptr;
     const int b = findBitmapIndex(elements[i].bitmap);
-    if (b < 0 || !bitmaps[b].bitmap)
-        return nullptr;
-    CBitmap* bmp = bitmaps[b].bitmap;
-    // Builders divide the bitmap by the element's height: an element that
-    // cannot hold one frame makes no control.
-    const skin_entry_t& e = elements[i];
-    if (e.w <= 0 || e.h <= 0 || bmp->getWidth() < 1 || bmp->getHeight() < e.h)
-        return nullptr;
-    return bmp;
+    // A file that was missing or unreadable still has its record: a bitmap
+    // without an image. Whoever cuts it into frames checks the sizes.
+    return b < 0 ? nullptr : bitmaps[b].bitmap;
 }
 
 int Skin::getType(int id) const
@@ -513,23 +506,25 @@ bool Skin::addBitmap(const char* dir, const char* file)
         note("too many bitmaps", file);
         return false;
     }
-    if (!isSafeRelative(file)) {
-        note("bitmap refused", file);
-        return false;
-    }
-    char path[512];
-    const int n = std::snprintf(path, sizeof path, "%s%s", dir ? dir : "", file);
-    if (n < 0 || (size_t)n >= sizeof path) {
-        note("bitmap path too long", file);
-        return false;
-    }
-    check_path(path);
-    char found[1024];
-    if (!resolve_path_nocase(path, found, sizeof found))
-        note("bitmap missing", file);
     skin_bitmap_t& b = bitmaps[bitmapCount++];
     copyText(b.name, file);
-    b.bitmap = loadImage(found);
+    // A name that may not be read gets a record without an image, like a
+    // missing file.
+    char path[512];
+    const int n = std::snprintf(path, sizeof path, "%s%s", dir ? dir : "", file);
+    if (!isSafeRelative(file)) {
+        note("bitmap refused", file);
+        b.bitmap = new CBitmap(0, 0);
+    } else if (n < 0 || (size_t)n >= sizeof path) {
+        note("bitmap path too long", file);
+        b.bitmap = new CBitmap(0, 0);
+    } else {
+        check_path(path);
+        char found[1024];
+        if (!resolve_path_nocase(path, found, sizeof found))
+            note("bitmap missing", file);
+        b.bitmap = loadImage(found);
+    }
     return true;
 }
 

@@ -60,8 +60,9 @@ public:
     int findSkinIndex(int id) const;
     CRect getRect(int id) const;
     int findBitmapIndex(const char* file) const;
-    // The element's bitmap; null when there is none, when it has no image, or
-    // when the element's height cannot hold one frame of it (no control then).
+    // The element's bitmap; null only when there is no such element or it
+    // names no file. A file that could not be read gives a bitmap without an
+    // image (zero size); nothing says the element's height holds a frame.
     CBitmap* getBitmap(int id) const;
     int getType(int id) const;
     void getColor(int i, float* r, float* g, float* b) const;

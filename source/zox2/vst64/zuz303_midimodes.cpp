@@ -3,12 +3,12 @@
 
 bool Zuz303::midiModePlaysNotes() const
 {
-    return midiMode == kMidiModeSynth;
+    return settings.midiMode == kMidiModeSynth;
 }
 
 bool Zuz303::midiModeSelectsPatterns() const
 {
-    return midiMode == kMidiModePattern;
+    return settings.midiMode == kMidiModePattern;
 }
 
 int Zuz303::slideFoldLimit() const

@@ -5,7 +5,7 @@
 
 float Zuz303::stepFrequency(int key) const
 {
-    const float base = (float)((double)vcoTuning - 0.5 + 2.0);
+    const float base = (float)((double)settings.vcoTuning - 0.5 + 2.0);
     const float exponent = (float)((key + 3) / 12.0);
     return (float)(6.875 * std::pow((double)base, (double)exponent));
 }

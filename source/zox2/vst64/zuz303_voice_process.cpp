@@ -27,7 +27,7 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
 
     const float r = resonanceIn;
     const VoiceRates k = voiceRates(sr, r, 0.003);
-    gateAttackRate = vcaNoise ? 0.05f : 0.014f;
+    gateAttackRate = settings.vcaNoise ? 0.05f : 0.014f;
 
     const float decay = decayIn;
     const float accent = accentIn;
@@ -39,15 +39,15 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
         const bool tapDue = probeCountdown == 0;
         probeCountdown = tapDue ? 99 : probeCountdown - 1;
 
-        if (midiMode != 1)
+        if (settings.midiMode != 1)
             RunSequencer();
 
         // Knob smoothing.
-        const float tuneS = (float)tuneSmooth.QIntegrate(tuningIn, smoothSpeed);
-        float cutS = (float)cutoffSmooth.QIntegrate(cutoffIn, smoothSpeed);
+        const float tuneS = (float)tuneSmooth.QIntegrate(tuningIn, settings.smoothSpeed);
+        float cutS = (float)cutoffSmooth.QIntegrate(cutoffIn, settings.smoothSpeed);
         cutS = cutS * cutS;
-        const float resS = (float)resonanceSmooth.QIntegrate(resonanceIn, smoothSpeed);
-        const float envS = (float)envmodSmooth.QIntegrate(envmodIn, smoothSpeed);
+        const float resS = (float)resonanceSmooth.QIntegrate(resonanceIn, settings.smoothSpeed);
+        const float envS = (float)envmodSmooth.QIntegrate(envmodIn, settings.smoothSpeed);
 
         const float A = accent * accent * 0.92f;
 
@@ -59,13 +59,13 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
         const double g = voiceGate ? gateFollower.QIntegrate(1, 0.0005) : gateFollower.QIntegrate(0, 0.00012);
         const float e0 = envOffsetNumerator / (((float)g * 0.1f + 0.9f) * (1 - accent) + accent);
 
-        if (!(releaseCounter < activeClocks && volumeIn > 0))
+        if (!(releaseCounter < settings.activeClocks && volumeIn > 0))
             continue;  // frozen: the sample stays as it is, every state holds
 
         // Amplifier gate.
         const double gate1 =
             ampGate1.Integrate(voiceGate ? 1 : 0, voiceGate ? gateAttackRate : gateReleaseRate);
-        const float vcaGate = (float)ampGate2.QIntegrate(gate1, vcaNoise ? 1.0 : 0.01);
+        const float vcaGate = (float)ampGate2.QIntegrate(gate1, settings.vcaNoise ? 1.0 : 0.01);
 
         // Envelopes, accent, pitch.
         double decayRate;
@@ -88,15 +88,15 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
             square = squareTable->FetchMapped(index, oscPhase);
         else
             saw = sawTable->FetchMapped(index, oscPhase);
-        oscPhase += relativeTuning * inc;
+        oscPhase += settings.relativeTuning * inc;
         if (oscPhase > 1.0f) {
             oscPhase -= 1.0f;
-            relativeTuning = 1.0f / relativeTuning;
+            settings.relativeTuning = 1.0f / settings.relativeTuning;
         }
-        const float o = vcoGain * ((float)(saw * 1.3) * (1 - waveform) + waveform * square);
+        const float o = settings.vcoGain * ((float)(saw * 1.3) * (1 - waveform) + waveform * square);
 
         // Cutoff, filter, amplifier.
-        const float m = envmodKnob > 0 ? (float)(39.0 / (130.0 - 100.0 * envS) - 0.3) : envS;
+        const float m = settings.envmodKnob > 0 ? (float)(39.0 / (130.0 - 100.0 * envS) - 0.3) : envS;
         const float d = (float)(filterEnv.GetValue() - e0 - 0.05);
         if (tapDue)
             PROBE_VALUE(d);
@@ -107,7 +107,7 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
         voiceTrigger = 0;
 
         // Output clipping with its DC remover.
-        if (outputClipping)
+        if (settings.outputClipping)
             y = clipOutput(y);
 
         buffer[i] = (float)((double)buffer[i] + y);

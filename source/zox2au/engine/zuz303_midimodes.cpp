@@ -6,12 +6,12 @@
 
 bool Zuz303::midiModePlaysNotes() const
 {
-    return midiMode == 2;
+    return settings.midiMode == 2;
 }
 
 bool Zuz303::midiModeSelectsPatterns() const
 {
-    return midiMode == 0 || midiMode == 1;
+    return settings.midiMode == 0 || settings.midiMode == 1;
 }
 
 int Zuz303::slideFoldLimit() const
@@ -32,10 +32,10 @@ void Zuz303::HandleMidiWithMidiKeyProgramming(int channel, int status, int data1
         }
         if (channel != 0)
             return;
-        const int32_t keys = midiKeyProgramming;
-        midiKeyProgramming = 0;  // channel 0 only selects patterns
+        const int32_t keys = settings.midiKeyProgramming;
+        settings.midiKeyProgramming = 0;  // channel 0 only selects patterns
         HandleMidi(channel, status, data1, data2);
-        midiKeyProgramming = keys;
+        settings.midiKeyProgramming = keys;
         return;
     }
     HandleMidi(channel, status, data1, data2);

@@ -38,11 +38,11 @@ bool Zuz303::block_process(float** outputs, int frames, bool replace)
     const float sr = voiceSampleRate;
     if (tempo > 0)
         samplesPer16th = sr / ((tempo / 60) * 4);
-    resonanceKnob = 2;
+    settings.resonanceKnob = 2;
 
     const float r = knobs.resonance;
     const VoiceRates k = voiceRates(sr, r, 0.0035);
-    gateAttackRate = vcaNoise ? 0.05f : 0.014f;
+    gateAttackRate = settings.vcaNoise ? 0.05f : 0.014f;
     const double highpassRate = k.rateClass == 2 ? 0.03 : 0.06;
 
     const float decay = knobs.decay;
@@ -68,15 +68,15 @@ bool Zuz303::block_process(float** outputs, int frames, bool replace)
         if (!midiModePlaysNotes())
             RunSequencer();
 
-        const float tuneS = (float)tuneSmooth.QIntegrate(knobs.tune, smoothSpeed);
-        float cutS = (float)cutoffSmooth.QIntegrate(knobs.cutoff, smoothSpeed);
+        const float tuneS = (float)tuneSmooth.QIntegrate(knobs.tune, settings.smoothSpeed);
+        float cutS = (float)cutoffSmooth.QIntegrate(knobs.cutoff, settings.smoothSpeed);
         cutS = cutS * cutS;
-        const float resS = (float)resonanceSmooth.QIntegrate(knobs.resonance, smoothSpeed);
-        float volS = (float)volumeSmooth.QIntegrate(knobs.volume, smoothSpeed);
+        const float resS = (float)resonanceSmooth.QIntegrate(knobs.resonance, settings.smoothSpeed);
+        float volS = (float)volumeSmooth.QIntegrate(knobs.volume, settings.smoothSpeed);
         volS = volS * volS;
-        const float envS = (float)envmodSmooth.QIntegrate(knobs.envmod, smoothSpeed);
-        const float distS = (float)distortionSmooth.QIntegrate(knobs.distortion, smoothSpeed);
-        const float driveS = (float)driveSmooth.QIntegrate(knobs.drive, smoothSpeed);
+        const float envS = (float)envmodSmooth.QIntegrate(knobs.envmod, settings.smoothSpeed);
+        const float distS = (float)distortionSmooth.QIntegrate(knobs.distortion, settings.smoothSpeed);
+        const float driveS = (float)driveSmooth.QIntegrate(knobs.drive, settings.smoothSpeed);
 
         const float A = accent * accent * 0.92f;
 
@@ -86,10 +86,10 @@ bool Zuz303::block_process(float** outputs, int frames, bool replace)
             voiceCountUp(releaseCounter);
 
         float y = 0.f;
-        if (releaseCounter < activeClocks && knobs.volume > 0) {
+        if (releaseCounter < settings.activeClocks && knobs.volume > 0) {
             // Amplifier gate: a slower first stage, the fast second one only while the gate is on.
             const double gate1 = ampGate1.Integrate(voiceGate ? 1 : 0, voiceGate ? gateAttackRate : 0.018);
-            const float vcaGate = (float)ampGate2.QIntegrate(gate1, voiceGate && vcaNoise ? 1.0 : 0.01);
+            const float vcaGate = (float)ampGate2.QIntegrate(gate1, voiceGate && settings.vcaNoise ? 1.0 : 0.01);
 
             // Envelopes, accent, pitch; each triggered note restarts the resonance swell.
             if (voiceTrigger)
@@ -106,17 +106,17 @@ bool Zuz303::block_process(float** outputs, int frames, bool replace)
             const int index = oscillatorIndex(inc, k.classFactor);
             const float sawSample = waveform > 0.5f ? 0.f : saw->FetchMapped(index, oscPhase);
             const float squareSample = waveform > 0.5f ? square->FetchMapped(index, oscPhase) : 0.f;
-            oscPhase += relativeTuning * inc * secondTuning;
+            oscPhase += settings.relativeTuning * inc * secondTuning;
             if (oscPhase > 1.0f) {
                 oscPhase -= 1.0f;
-                relativeTuning = 1.0f / relativeTuning;
-                if (relativeTuning > 1.0f)
+                settings.relativeTuning = 1.0f / settings.relativeTuning;
+                if (settings.relativeTuning > 1.0f)
                     secondTuning = 1.0f / secondTuning;
             }
-            const float o = vcoGain * ((float)(sawSample * 1.3) * (1 - waveform) + waveform * squareSample);
+            const float o = settings.vcoGain * ((float)(sawSample * 1.3) * (1 - waveform) + waveform * squareSample);
 
             // Cutoff, filter, amplifier.
-            const float m = envmodKnob > 0 ? (float)(39.0 / (130.0 - 100.0 * envS) - 0.3) : envS;
+            const float m = settings.envmodKnob > 0 ? (float)(39.0 / (130.0 - 100.0 * envS) - 0.3) : envS;
             const float d = (float)(filterEnv.GetValue() - e0 - 0.05);
             const float c = cutoffStep(k, r, m, d, cutS, aF);
             y = amplifierStep(filterStep(o, c, resW, k.rateClass), vcaGate, accOut);
@@ -134,7 +134,7 @@ bool Zuz303::block_process(float** outputs, int frames, bool replace)
             y = inlineDistortion.shapeSample(y);
         }
         y *= 0.6f * volS * volS;
-        if (outputClipping)
+        if (settings.outputClipping)
             y = clipOutput(y);
 
         // Analyzer wave playback, unscaled, one recorded sample per output sample.

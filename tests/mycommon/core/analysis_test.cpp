@@ -215,8 +215,7 @@ TEST(WaveAnalysis, SynthesizedBarComesBackExactly)
     }
 }
 
-// Inputs with too little in them: no out-of-range read, no 0/0, and
-// nothing gated without a measured pitch.
+// Inputs with too little energy in them: no out-of-range read, no 0/0, rests.
 TEST(WaveAnalysis, TooLittleSignal)
 {
     struct Case {
@@ -228,8 +227,6 @@ TEST(WaveAnalysis, TooLittleSignal)
         {"empty buffer", 0, 16, [](WaveBuffer&) {}},
         {"fewer samples than steps", 5, 16, [](WaveBuffer& b) { for (int i = 0; i < 5; ++i) b.data[i] = i % 2 ? 0.9f : -0.9f; }},
         {"steps of 1000 samples or fewer", 16000, 16, [](WaveBuffer& b) { addSaw(b, 0, 16000, 50, 50, 0.9f); }},
-        {"a click: energy but no crossing", 44100, 4, [](WaveBuffer& b) { for (int i = 100; i < 400; ++i) b.data[i] = 0.8f; }},
-        {"one period only", 44100, 4, [](WaveBuffer& b) { addSaw(b, 0, 11025, 9000, 9000, 0.5f); }},
         {"a lone spike", 44100, 1, [](WaveBuffer& b) { b.data[500] = 1.f; }},
     };
     for (const auto& c : cases) {
@@ -247,15 +244,51 @@ TEST(WaveAnalysis, TooLittleSignal)
             EXPECT_EQ(r.slides[i], 0);
         }
     }
+}
 
-    // After a slide, a step with a single crossing has no period to report.
-    WaveBuffer b(2 * 11025, 44100);
-    addSaw(b, 0, 11025, 200, 200, 0.4f);
-    for (int i = 11025; i < 22050; ++i)
-        b.data[i] = i < 11500 ? -0.3f : 0.3f;
-    const Result r = analyse(b, 2);
-    EXPECT_EQ(r.slides[0], 1);
-    EXPECT_EQ(r.gates[1], 0);
+// A step with energy is gated even when no period can be measured in it; it
+// holds the pitch last measured, or the base C (36) when none was before it.
+TEST(WaveAnalysis, GatedStepWithoutAPeriodKeepsItsGate)
+{
+    const int kStep = 11025;
+    struct Case {
+        const char* name;
+        int rate;
+        void (*fill)(WaveBuffer&);
+        std::vector<int> notes, gates, accents, slides;
+    } cases[] = {
+        {"a click: energy but no crossing", 44100,
+         [](WaveBuffer& b) { for (int i = 100; i < 400; ++i) b.data[i] = 0.8f; },
+         {36, 1}, {1, 0}, {1, 0}, {0, 0}},
+        {"one period only", 44100, [](WaveBuffer& b) { addSaw(b, 0, kStep, 9000, 9000, 0.5f); },
+         {36, 1}, {1, 0}, {0, 0}, {1, 0}},
+        {"a click after a measured note", 44100,
+         [](WaveBuffer& b) {
+             addSaw(b, 0, kStep, 44100.0 / noteFrequency(45), 44100.0 / noteFrequency(45), 0.4f);
+             for (int i = kStep + 100; i < kStep + 400; ++i) b.data[i] = 0.4f;
+         },
+         {45, 45}, {1, 1}, {0, 0}, {1, 0}},
+        {"after a slide, a single crossing", 44100,
+         [](WaveBuffer& b) {
+             addSaw(b, 0, kStep, 200, 200, 0.4f);
+             for (int i = kStep; i < 2 * kStep; ++i) b.data[i] = i < kStep + 475 ? -0.3f : 0.3f;
+         },
+         {57, 57}, {1, 1}, {0, 0}, {1, 1}},
+        {"a buffer without a rate", 0, [](WaveBuffer& b) { addSaw(b, 0, 2 * kStep, 100, 100, 0.4f); },
+         {36, 36}, {1, 1}, {0, 0}, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaveBuffer b(2 * kStep, c.rate);
+        for (int i = 0; i < b.getLength(); ++i)
+            b.data[i] = 0.f;
+        c.fill(b);
+        const Result r = analyse(b, 2);
+        EXPECT_EQ(r.notes, c.notes);
+        EXPECT_EQ(r.gates, c.gates);
+        EXPECT_EQ(r.accents, c.accents);
+        EXPECT_EQ(r.slides, c.slides);
+    }
 }
 
 TEST(WaveAnalysis, NoStepsWritesNothing)
@@ -269,15 +302,4 @@ TEST(WaveAnalysis, NoStepsWritesNothing)
         EXPECT_EQ(ac[0], -7);
         EXPECT_EQ(s[0], -7);
     }
-}
-
-// A buffer whose rate is 0 (made in memory, never from a file) reports rests
-// rather than the log of 0.
-TEST(WaveAnalysis, ZeroRateBuffer)
-{
-    WaveBuffer b(11025, 0);
-    addSaw(b, 0, 11025, 100, 100, 0.4f);
-    const Result r = analyse(b, 1);
-    EXPECT_EQ(r.gates[0], 0);
-    EXPECT_EQ(r.notes[0], 1);
 }

@@ -4,6 +4,7 @@
 #include "cpustuff.h"
 #include "inifile.h"
 #include "mychunk.h"
+#include "mycriticalsection.h"
 #include "myplugbase.h"
 #include "mystring.h"
 #include "scl.h"
@@ -11,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -228,11 +232,23 @@ TEST(Cpu, FeaturesAndLock)
     EXPECT_EQ(sse, 1);  // every x86-64 machine we run on has SSE3
 #endif
     EXPECT_EQ(hasAltivec(), 0);
+
+    // Two objects, one process-wide lock: while one holds it, the other's
+    // Enter waits. A lock per object would let the thread in at once.
     MyCriticalSection a, b;
+    std::atomic<bool> entered{false};
     a.Enter();
+    std::thread other([&] {
+        b.Enter();
+        entered = true;
+        b.Leave();
+    });
+    for (int i = 0; i < 40 && !entered; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(entered) << "the second object did not wait for the first";
     a.Leave();
-    b.Enter();  // a second object takes the same lock once the first let it go
-    b.Leave();
+    other.join();
+    EXPECT_TRUE(entered);
 }
 
 TEST(IniScanner, Numbers)

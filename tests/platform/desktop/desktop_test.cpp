@@ -6,12 +6,17 @@
 #include "testsupport.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -93,7 +98,9 @@ std::string makeRecorder(const std::string& dir, const std::string& answer = "",
 {
     const std::string path = dir + "recorder.sh";
     std::ofstream out(path);
-    out << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$ARGS_OUT\"\n";
+    // Written aside and renamed, so a reader never sees half of it.
+    out << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$ARGS_OUT.part\"\n"
+        << "mv \"$ARGS_OUT.part\" \"$ARGS_OUT\"\n";
     if (!answer.empty()) {
         setenv("ANSWER", answer.c_str(), 1);
         out << "printf '%s\\n' \"$ANSWER\"\n";
@@ -102,6 +109,41 @@ std::string makeRecorder(const std::string& dir, const std::string& answer = "",
     out.close();
     chmod(path.c_str(), 0755);
     return path;
+}
+
+// Openers run on by themselves: wait (boundedly) until one has left its mark.
+bool waitForFile(const std::string& path)
+{
+    for (int i = 0; i < 400; ++i) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+}
+
+// The arguments an opener got; the file is taken away for the next call.
+std::vector<std::string> openerArgs(const std::string& file)
+{
+    if (!waitForFile(file))
+        return {};
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    in.close();
+    std::remove(file.c_str());
+    std::vector<std::string> args;
+    std::string all = ss.str(), cur;
+    for (char c : all) {
+        if (c == 0) {
+            args.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    return args;
 }
 
 std::vector<std::string> recordedArgs(const std::string& file)
@@ -132,15 +174,58 @@ TEST(Desktop, PathsAndAddressesReachTheProgramAsOneLiteralArgument)
     const std::string nasty = dir.path() + "it's a \"song\" $(touch " + dir.path() + "pwned) `touch " +
                               dir.path() + "pwned2`; rm -rf x.pat";
     EXPECT_TRUE(desk.openFile(nasty));
-    EXPECT_EQ(recordedArgs(argsFile), std::vector<std::string>{nasty});
+    EXPECT_EQ(openerArgs(argsFile), std::vector<std::string>{nasty});
     EXPECT_TRUE(desk.openFile("-n"));
-    EXPECT_EQ(recordedArgs(argsFile), std::vector<std::string>{"./-n"}) << "never read as an option";
+    EXPECT_EQ(openerArgs(argsFile), std::vector<std::string>{"./-n"}) << "never read as an option";
     const std::string url = "https://example.org/a b?q='$(id)'&r=`id`";
     EXPECT_TRUE(desk.openURL(url));
-    EXPECT_EQ(recordedArgs(argsFile), std::vector<std::string>{url});
+    EXPECT_EQ(openerArgs(argsFile), std::vector<std::string>{url});
     EXPECT_FALSE(dir.exists("pwned"));
     EXPECT_FALSE(dir.exists("pwned2"));
     unsetenv("ARGS_OUT");
+}
+
+// Without a desktop session the opener runs the browser in the foreground:
+// the call must come back while it still runs, and leave no zombie once it ends.
+TEST(Desktop, OpenersReturnWhileTheProgramRunsAndLeaveNoZombie)
+{
+    TempDataFolder dir;
+    const std::string opener = dir.file("browser.sh");
+    std::ofstream(opener) << "#!/bin/sh\n"
+                             ": > \"$OPENER_DIR/started\"\n"
+                             "i=0\n"
+                             "while [ ! -e \"$OPENER_DIR/release\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                             ": > \"$OPENER_DIR/ended\"\n";
+    chmod(opener.c_str(), 0755);
+    setenv("OPENER_DIR", dir.path().c_str(), 1);
+    ZenityDesktop desk;
+    desk.openerProgram = opener;
+
+    for (bool url : {true, false}) {
+        SCOPED_TRACE(url ? "openURL" : "openFile");
+        std::remove(dir.file("started").c_str());
+        std::remove(dir.file("release").c_str());
+        std::remove(dir.file("ended").c_str());
+        EXPECT_TRUE(url ? desk.openURL("https://example.org/") : desk.openFile(dir.file("song.pat")));
+        EXPECT_FALSE(dir.exists("ended")) << "the call waited for the program";
+        EXPECT_TRUE(waitForFile(dir.file("started")));
+        dir.write("release", "");
+        ASSERT_TRUE(waitForFile(dir.file("ended")));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let it exit
+        errno = 0;
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child of ours is left";
+        EXPECT_EQ(errno, ECHILD);
+    }
+
+    // A program that cannot start is a failure, at once.
+    desk.openerProgram = dir.file("no-such-opener");
+    EXPECT_FALSE(desk.openURL("https://example.org/"));
+    std::ofstream(dir.file("not-executable")) << "#!/bin/sh\n";
+    desk.openerProgram = dir.file("not-executable");
+    EXPECT_FALSE(desk.openFile(dir.file("song.pat")));
+    desk.openerProgram = "zox2-no-such-program-on-the-path";
+    EXPECT_FALSE(desk.openFile(dir.file("song.pat")));
+    unsetenv("OPENER_DIR");
 }
 
 TEST(Desktop, ZenityAnswersAreReadBack)

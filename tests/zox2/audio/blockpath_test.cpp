@@ -40,7 +40,7 @@ struct BlockPathTest : ::testing::Test {
         e->setParameter(kParamDistortion, 0.f);
         e->setParameter(kParamHighpassFilter, 0.f);
         e->setParameter(kParamVolume, 1.f);
-        e->activeClocks = 0;  // the voice stays frozen, so only what the block path adds is heard
+        Zuz303Probe::settings(*e).activeClocks = 0;  // the voice stays frozen, so only what the block path adds is heard
     }
     void loadWave(const std::vector<float>& samples, int rate = 44100)
     {
@@ -188,7 +188,7 @@ TEST_F(BlockPathTest, MidiOutputSwitchAndImmediateMessages)
     } cases[] = {{0, 1, 0xB0}, {9, 1, 0xB9}, {-1, 0, 0}};
     for (const Case& c : cases) {
         host.sent.clear();
-        e->midiOutputChannel = c.channel;
+        Zuz303Probe::settings(*e).midiOutputChannel = c.channel;
         e->setMidiOutput(1);
         EXPECT_TRUE(host.sent.empty());
         e->setMidiOutput(0);
@@ -201,9 +201,9 @@ TEST_F(BlockPathTest, MidiOutputSwitchAndImmediateMessages)
         }
         EXPECT_EQ(e->getMidiOutput(), 0);
     }
-    e->midiOutputChannel = -1;
+    Zuz303Probe::settings(*e).midiOutputChannel = -1;
     EXPECT_EQ(e->sendMidiMessage(0, (char)0x90, 1, 1), 0);
-    e->midiOutputChannel = 2;
+    Zuz303Probe::settings(*e).midiOutputChannel = 2;
     EXPECT_EQ(e->sendMidiMessage(7, (char)0x92, 1, 1), 1);
     EXPECT_EQ(host.sent.back().deltaFrames, 7);
 }
@@ -230,8 +230,8 @@ TEST_F(BlockPathTest, HostTempoOnlyInHostSyncMode)
 
 TEST_F(BlockPathTest, NoAllocationAfterTheFirstBlock)
 {
-    e->midiOutput = 1;
-    e->midiOutputChannel = 0;
+    Zuz303Probe::settings(*e).midiOutput = 1;
+    Zuz303Probe::settings(*e).midiOutputChannel = 0;
     e->setParameter(kParamDistortion, 0.6f);
     loadWave(std::vector<float>(3000, 0.1f));
     e->setPlayWave(true);

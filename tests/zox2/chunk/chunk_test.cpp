@@ -50,20 +50,20 @@ void setKnownState(Zuz303& e)
     for (int i = 0; i < 256; ++i)
         e.parameters[i] = parameterValue(i);
     const KnownSettings s;
-    e.midiMode = s.midiMode;
-    e.syncMode = s.syncMode;
+    Zuz303Probe::settings(e).midiMode = s.midiMode;
+    Zuz303Probe::settings(e).syncMode = s.syncMode;
     e.editStep = s.editStep;
     e.currentPattern = s.currentPattern;
     e.pitchMode = s.pitchMode;
     e.currentProgram = s.currentProgram;
-    e.filterSlope = s.filterSlope;
-    e.tuningMode = s.tuningMode;
-    e.highpass = s.highpass;
-    e.filterMode = s.filterMode;
-    e.midiOutput = s.midiOutput;
-    e.patternSwitchMode = s.patternSwitchMode;
-    e.clockSync = s.clockSync;
-    e.midiTransmitKnobs = s.midiTransmitKnobs;
+    Zuz303Probe::settings(e).filterSlope = s.filterSlope;
+    Zuz303Probe::settings(e).tuningMode = s.tuningMode;
+    Zuz303Probe::settings(e).highpass = s.highpass;
+    Zuz303Probe::settings(e).filterMode = s.filterMode;
+    Zuz303Probe::settings(e).midiOutput = s.midiOutput;
+    Zuz303Probe::settings(e).patternSwitchMode = s.patternSwitchMode;
+    Zuz303Probe::settings(e).clockSync = s.clockSync;
+    Zuz303Probe::settings(e).midiTransmitKnobs = s.midiTransmitKnobs;
 }
 
 // Writes numbers at fixed offsets in either byte order.
@@ -137,18 +137,18 @@ void expectSameState(Zuz303& a, Zuz303& b, bool withParameters = true)
         for (int i = 0; i < 256; ++i)
             EXPECT_EQ(a.parameters[i], b.parameters[i]) << "parameter " << i;
     }
-    EXPECT_EQ(a.midiMode, b.midiMode);
-    EXPECT_EQ(a.syncMode, b.syncMode);
+    EXPECT_EQ(a.getSettings().midiMode, b.getSettings().midiMode);
+    EXPECT_EQ(a.getSettings().syncMode, b.getSettings().syncMode);
     EXPECT_EQ(a.editStep, b.editStep);
     EXPECT_EQ(a.currentPattern, b.currentPattern);
     EXPECT_EQ(a.pitchMode, b.pitchMode);
     EXPECT_EQ(a.currentProgram, b.currentProgram);
-    EXPECT_EQ(a.highpass, b.highpass);
-    EXPECT_EQ(a.filterMode, b.filterMode);
-    EXPECT_EQ(a.midiOutput, b.midiOutput);
-    EXPECT_EQ(a.patternSwitchMode, b.patternSwitchMode);
-    EXPECT_EQ(a.clockSync, b.clockSync);
-    EXPECT_EQ(a.midiTransmitKnobs, b.midiTransmitKnobs);
+    EXPECT_EQ(a.getSettings().highpass, b.getSettings().highpass);
+    EXPECT_EQ(a.getSettings().filterMode, b.getSettings().filterMode);
+    EXPECT_EQ(a.getSettings().midiOutput, b.getSettings().midiOutput);
+    EXPECT_EQ(a.getSettings().patternSwitchMode, b.getSettings().patternSwitchMode);
+    EXPECT_EQ(a.getSettings().clockSync, b.getSettings().clockSync);
+    EXPECT_EQ(a.getSettings().midiTransmitKnobs, b.getSettings().midiTransmitKnobs);
 }
 
 int restore(Zuz303& e, std::vector<uint8_t> bytes)
@@ -197,10 +197,10 @@ TEST(Chunk, GoldenBytesAndRestore)
     auto b = makeEngine(host);
     EXPECT_EQ(restore(*b, golden), 21152);
     expectSameState(*a, *b);
-    EXPECT_EQ(b->filterSlope, 0) << "the slope flag is not restored";
-    EXPECT_EQ(b->tuningMode, 0) << "the tuning mode is not restored";
+    EXPECT_EQ(b->getSettings().filterSlope, 0) << "the slope flag is not restored";
+    EXPECT_EQ(b->getSettings().tuningMode, 0) << "the tuning mode is not restored";
     EXPECT_EQ(takeChunk(*b).size(), 21152u);
-    a->midiOutput = b->midiOutput = 0;
+    Zuz303Probe::settings(*a).midiOutput = Zuz303Probe::settings(*b).midiOutput = 0;
 }
 
 TEST(Chunk, OtherByteOrderRestoresTheSameState)
@@ -223,7 +223,7 @@ TEST(Chunk, OtherByteOrderRestoresTheSameState)
     restore(*c, big);
     restore(*d, little);
     expectSameState(*c, *d);
-    a->midiOutput = b->midiOutput = c->midiOutput = d->midiOutput = 0;
+    Zuz303Probe::settings(*a).midiOutput = Zuz303Probe::settings(*b).midiOutput = Zuz303Probe::settings(*c).midiOutput = Zuz303Probe::settings(*d).midiOutput = 0;
 }
 
 TEST(Chunk, RoundTripThroughTheHost)
@@ -236,11 +236,11 @@ TEST(Chunk, RoundTripThroughTheHost)
     restore(*a, first);
     EXPECT_EQ(takeChunk(*a), first);
     auto b = makeEngine(host);
-    b->filterSlope = a->filterSlope;  // these two come from the settings files, not the chunk
-    b->tuningMode = a->tuningMode;
+    Zuz303Probe::settings(*b).filterSlope = a->getSettings().filterSlope;  // these two come from the settings files, not the chunk
+    Zuz303Probe::settings(*b).tuningMode = a->getSettings().tuningMode;
     restore(*b, first);
     EXPECT_EQ(takeChunk(*b), first);
-    a->midiOutput = b->midiOutput = 0;
+    Zuz303Probe::settings(*a).midiOutput = Zuz303Probe::settings(*b).midiOutput = 0;
 }
 
 TEST(Chunk, OptionBits)
@@ -262,15 +262,15 @@ TEST(Chunk, OptionBits)
         std::vector<uint8_t> bytes = takeChunk(*e);
         std::memcpy(&bytes[20064], &c.options, 4);
         restore(*e, bytes);
-        EXPECT_EQ(e->filterMode, c.filterMode) << std::hex << c.options;
-        EXPECT_EQ(e->highpass, c.highpass) << std::hex << c.options;
-        EXPECT_EQ(e->midiOutput, c.midiOutput) << std::hex << c.options;
-        EXPECT_EQ(e->patternSwitchMode, c.patternSwitch) << std::hex << c.options;
-        EXPECT_EQ(e->clockSync, c.clockSync) << std::hex << c.options;
-        EXPECT_EQ(e->midiTransmitKnobs, c.transmit) << std::hex << c.options;
-        EXPECT_EQ(e->tuningMode, 0);
-        EXPECT_EQ(e->filterSlope, 0);
-        e->midiOutput = 0;
+        EXPECT_EQ(e->getSettings().filterMode, c.filterMode) << std::hex << c.options;
+        EXPECT_EQ(e->getSettings().highpass, c.highpass) << std::hex << c.options;
+        EXPECT_EQ(e->getSettings().midiOutput, c.midiOutput) << std::hex << c.options;
+        EXPECT_EQ(e->getSettings().patternSwitchMode, c.patternSwitch) << std::hex << c.options;
+        EXPECT_EQ(e->getSettings().clockSync, c.clockSync) << std::hex << c.options;
+        EXPECT_EQ(e->getSettings().midiTransmitKnobs, c.transmit) << std::hex << c.options;
+        EXPECT_EQ(e->getSettings().tuningMode, 0);
+        EXPECT_EQ(e->getSettings().filterSlope, 0);
+        Zuz303Probe::settings(*e).midiOutput = 0;
     }
 }
 
@@ -351,7 +351,8 @@ TEST(Chunk, OddSizes)
     auto known = makeEngine(host);
     setKnownState(*known);
     const std::vector<uint8_t> full = knownStateLayout(false);
-    const int sizes[] = {-5, 0, 3, 7, 8, 12, 140, 16904, 16905, 20040, 20127, 20128, 20200, 21151};
+    // 20,128 bytes is the 32-bit build's whole block (ProjectFromTheThirtyTwoBitBuild).
+    const int sizes[] = {-5, 0, 3, 7, 8, 12, 140, 16904, 16905, 20040, 20127, 20129, 20200, 21151};
     for (int size : sizes) {
         SCOPED_TRACE(size);
         auto e = makeEngine(host);
@@ -364,14 +365,14 @@ TEST(Chunk, OddSizes)
         if (size >= 140) {
             EXPECT_EQ(0, std::memcmp(&e->getPatternsPtr()[0], &known->getPatternsPtr()[0], 132));
         }
-        if (size >= 20128) {
+        if (size > 20128) {
             expectSameState(*e, *known, false);
-            e->midiOutput = 0;
+            Zuz303Probe::settings(*e).midiOutput = 0;
         }
         // What the block did not bring keeps the engine's own values.
-        for (int i = (size < 20128 ? 0 : (size - 20128 + 3) / 4); i < 256; ++i)
+        for (int i = (size <= 20128 ? 0 : (size - 20128 + 3) / 4); i < 256; ++i)
             ASSERT_EQ(e->parameters[i], fresh->parameters[i]) << "parameter " << i;
-        e->midiOutput = 0;
+        Zuz303Probe::settings(*e).midiOutput = 0;
     }
     // An oversized block: its first 21,152 bytes count, the rest is never read as state.
     std::vector<uint8_t> big = full;
@@ -379,7 +380,7 @@ TEST(Chunk, OddSizes)
     auto e = makeEngine(host);
     EXPECT_EQ(restore(*e, big), 40000);
     expectSameState(*e, *known);
-    e->midiOutput = known->midiOutput = 0;
+    Zuz303Probe::settings(*e).midiOutput = Zuz303Probe::settings(*known).midiOutput = 0;
 }
 
 float rms(const std::vector<float>& v)
@@ -392,7 +393,7 @@ float rms(const std::vector<float>& v)
 
 float playNote(Zuz303& e)
 {
-    e.midiMode = kMidiModeSynth;
+    Zuz303Probe::settings(e).midiMode = kMidiModeSynth;
     VstMidiEvent note{};
     note.type = kVstMidiType;
     note.byteSize = sizeof(VstMidiEvent);
@@ -407,14 +408,24 @@ float playNote(Zuz303& e)
     return rms(render(e, 8192));
 }
 
-TEST(Chunk, BlockWithoutParametersKeepsTheInstanceAudible)
+TEST(Chunk, ProjectFromTheThirtyTwoBitBuild)
 {
+    // The 32-bit build writes 20,128 bytes, its programs' values at fixed
+    // places: Cutoff, Resonance, Envmod, Decay, Accent, Volume, Tune, Waveform,
+    // Distortion, Drive, Tempo, Distortion Type, Highpass Filter.
     TempDataFolder data;
     TestHost host;
     auto known = makeEngine(host);
     setKnownState(*known);
-    std::vector<uint8_t> shortBlock = takeChunk(*known);
-    shortBlock.resize(20128);
+    const int stored = known->getProgram();
+    known->programs[stored].values[kParamVolume] = 1.f;
+    known->programs[stored].values[kParamDistortion] = 0.f;
+    std::vector<uint8_t> block = takeChunk(*known);
+    block.resize(20128);
+    const int place[kNumParams] = {6, 0, 1, 2, 3, 4, 9, 8, 5, 10, 7, 11, 12};  // of each parameter
+    for (int q = 0; q < 16; ++q)
+        for (int p = 0; p < kNumParams; ++p)
+            std::memcpy(&block[16904 + 196 * (size_t)q + 24 + 4 * (size_t)place[p]], &known->programs[q].values[p], 4);
 
     auto reference = makeEngine(host);
     const float before = playNote(*reference);
@@ -422,12 +433,15 @@ TEST(Chunk, BlockWithoutParametersKeepsTheInstanceAudible)
     auto e = makeEngine(host);
     float parameters[256];
     std::memcpy(parameters, e->parameters, sizeof parameters);
-    EXPECT_EQ(restore(*e, shortBlock), 20128);
-    expectSameState(*e, *known, false);
-    EXPECT_EQ(0, std::memcmp(parameters, e->parameters, sizeof parameters));
-    EXPECT_FLOAT_EQ(e->getParameter(kParamVolume), 1.f);
-    e->midiOutput = 0;
-    e->midiTransmitKnobs = 0;
+    EXPECT_EQ(restore(*e, block), 20128);
+    expectSameState(*e, *known, false);  // every program by meaning
+    // The stored program's values are what the 32-bit build played; the rest stays.
+    for (int i = 0; i < 256; ++i) {
+        const bool fromProgram = i < kNumParams && i != kParamTempo;
+        EXPECT_EQ(e->parameters[i], fromProgram ? known->programs[stored].values[i] : parameters[i]) << i;
+    }
+    Zuz303Probe::settings(*e).midiOutput = 0;
+    Zuz303Probe::settings(*e).midiTransmitKnobs = 0;
     EXPECT_GE(playNote(*e), 0.5f * before);
 }
 

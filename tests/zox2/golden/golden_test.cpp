@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -312,6 +313,11 @@ struct AudioCase {
     bool shippedBank;       // the shipped DefaultPatternBank.pat in the data folder
     const char* arguments;  // for zox2-host
 };
+
+void PrintTo(const AudioCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const char* const kSynth = "MidiMode = 1\n";
 

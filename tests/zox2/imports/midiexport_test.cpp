@@ -92,7 +92,7 @@ const std::vector<step_t> kSlid = {makeStep(0, kStepGate | kStepSlide | kStepAcc
 
 TEST_F(MidiExport, SixteenPlainStepsGiveTheExactFile)
 {
-    engine->accentVelocity = 100;
+    Zuz303Probe::settings(*engine).accentVelocity = 100;
     setPattern(*engine, std::vector<step_t>(16, makeStep(0, kStepGate)));
     const std::string path = data.file("plain.mid");
     ASSERT_EQ(engine->exportMidiPattern(path.c_str()), 1);
@@ -112,7 +112,7 @@ TEST_F(MidiExport, SixteenPlainStepsGiveTheExactFile)
 
 TEST_F(MidiExport, LongRestsUseMultiByteDeltasAndClockSyncDoublesTheResolution)
 {
-    engine->clockSync = 1;
+    Zuz303Probe::settings(*engine).clockSync = 1;
     std::vector<step_t> steps(64, makeStep(0, 0));
     steps[0] = makeStep(0, kStepGate);
     steps[63] = makeStep(12, kStepGate | kStepUp);  // note 60
@@ -134,7 +134,7 @@ TEST_F(MidiExport, VelocitiesStayValidWhateverAccentVelocitySays)
         int accentVelocity, plain;
     } cases[] = {{100, 99}, {1, 1}, {0, 1}, {-5, 1}, {128, 127}, {500, 127}};
     for (const Case& c : cases) {
-        engine->accentVelocity = c.accentVelocity;
+        Zuz303Probe::settings(*engine).accentVelocity = c.accentVelocity;
         setPattern(*engine, {makeStep(0, kStepGate), makeStep(0, kStepGate | kStepAccent)});
         const std::string path = data.file("v.mid");
         ASSERT_EQ(engine->exportMidiPattern(path.c_str()), 1);
@@ -146,7 +146,7 @@ TEST_F(MidiExport, VelocitiesStayValidWhateverAccentVelocitySays)
 
 TEST_F(MidiExport, NoteNumbersAndReadBackTimingWithOurReader)
 {
-    engine->accentVelocity = 100;
+    Zuz303Probe::settings(*engine).accentVelocity = 100;
     setPattern(*engine, kPlain);
     ASSERT_EQ(engine->exportMidiPattern(data.file("a.mid").c_str()), 1);
     EXPECT_EQ(hostlibDump(data.file("a.mid"), 96), "on 36 99 0\noff 36 99 12\non 51 127 48\noff 51 127 60\n"
@@ -161,7 +161,7 @@ TEST_F(MidiExport, NoteNumbersAndReadBackTimingWithOurReader)
 
 TEST_F(MidiExport, EveryNoteOnHasItsOwnNoteOff)
 {
-    engine->accentVelocity = 100;
+    Zuz303Probe::settings(*engine).accentVelocity = 100;
     // c slides to e, which slides back to the still sounding c.
     setPattern(*engine, {makeStep(0, kStepGate | kStepSlide), makeStep(4, kStepGate | kStepSlide),
                          makeStep(0, kStepGate), makeStep(7, kStepGate | kStepSlide)});
@@ -206,7 +206,7 @@ TEST_F(MidiExport, IndependentReaderSeesTheExpectedNotes)
     const std::string python = pythonWithMido();
     if (python.empty())
         GTEST_SKIP() << "python3 with mido is not installed";
-    engine->accentVelocity = 100;
+    Zuz303Probe::settings(*engine).accentVelocity = 100;
     struct Case {
         const char* name;
         const std::vector<step_t>* steps;
@@ -222,7 +222,7 @@ TEST_F(MidiExport, IndependentReaderSeesTheExpectedNotes)
          "end 96\n"},
     };
     for (int clockSync = 0; clockSync < 2; ++clockSync) {
-        engine->clockSync = clockSync;
+        Zuz303Probe::settings(*engine).clockSync = clockSync;
         const int ppq = clockSync ? 192 : 96;
         for (const Case& c : cases) {
             setPattern(*engine, *c.steps, c.triplet);

@@ -45,8 +45,8 @@ TEST(MidiFuzz, RandomBytesThroughQueueAndHandler)
             e->SwitchBoard(wild());
         if (rng() % 16 == 0)
             e->keyProgrammingLatch = 0;
-        e->midiOutput = rng() & 1;
-        e->midiOutputChannel = (int)(rng() % 18) - 1;
+        Zuz303Probe::settings(*e).midiOutput = rng() & 1;
+        Zuz303Probe::settings(*e).midiOutputChannel = (int)(rng() % 18) - 1;
 
         const int n = (int)(rng() % 80);
         for (int i = 0; i < n; ++i) {

@@ -138,8 +138,8 @@ TEST(MidiPatternMode, HeldKeysSelectPatternsAndTheLastReleaseStops)
 {
     TempDataFolder data;
     RecordingEngine e;
-    e.midiOutput = 1;
-    e.midiOutputChannel = 5;
+    Zuz303Probe::settings(e).midiOutput = 1;
+    Zuz303Probe::settings(e).midiOutputChannel = 5;
     e.note(60, 100);
     EXPECT_EQ(e.currentPattern, 60);
     EXPECT_EQ(e.running, 1);

@@ -452,12 +452,12 @@ TEST_F(PatternFiles, SnapshotIsAppliedOnlyAsTheSettingsSay)
     const float drive = e.getParameter(kParamDrive);
     const double tempo = e.getTempo();
 
-    e.loadParametersOption = 0;
+    Zuz303Probe::settings(e).loadParameters = 0;
     e.getPatternMetaData();
     EXPECT_FLOAT_EQ(e.getParameter(kParamDrive), drive);
     EXPECT_DOUBLE_EQ(e.getTempo(), tempo);
 
-    e.loadParametersOption = 1;
+    Zuz303Probe::settings(e).loadParameters = 1;
     e.setSyncMode(kSyncHost);
     e.getPatternMetaData();
     EXPECT_FLOAT_EQ(e.getParameter(kParamDrive), 0.6f);
@@ -475,7 +475,7 @@ TEST_F(PatternFiles, SnapshotIsAppliedOnlyAsTheSettingsSay)
     // loadPatch with LoadParameters off leaves the knobs, even with a .param beside it.
     ASSERT_EQ(e.savePatch(0, data.file("p.pat").c_str()), 1);
     e.setParameter(kParamCutoff, 0.9f);
-    e.loadParametersOption = 0;
+    Zuz303Probe::settings(e).loadParameters = 0;
     ASSERT_EQ(e.loadPatch(0, data.file("p.pat").c_str()), 1);
     EXPECT_FLOAT_EQ(e.getParameter(kParamCutoff), 0.9f);
 }

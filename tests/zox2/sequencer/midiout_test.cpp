@@ -47,9 +47,9 @@ struct MidiOutTest : ::testing::Test {
     std::unique_ptr<Zuz303> e = makeEngine(host);
     void SetUp() override
     {
-        e->midiOutput = 1;
-        e->midiOutputChannel = 1;
-        e->accentVelocity = 100;
+        Zuz303Probe::settings(*e).midiOutput = 1;
+        Zuz303Probe::settings(*e).midiOutputChannel = 1;
+        Zuz303Probe::settings(*e).accentVelocity = 100;
         // accented C, G sliding into the upper C, a rest.
         Zuz303Pattern* p = e->getCurrentPatternPtr();
         const step_t steps[4] = {{0, kStepGate | kStepAccent}, {7, kStepGate | kStepSlide}, {12, kStepGate}, {0, 0}};
@@ -92,10 +92,10 @@ TEST_F(MidiOutTest, NoteOffAtTheBlockEndStaysInsideTheBlock)
 
 TEST_F(MidiOutTest, NothingWithOutputOffOrNoChannel)
 {
-    e->midiOutput = 0;
+    Zuz303Probe::settings(*e).midiOutput = 0;
     EXPECT_TRUE(playPattern(*e, host, 512, 30000).empty());
-    e->midiOutput = 1;
-    e->midiOutputChannel = -1;
+    Zuz303Probe::settings(*e).midiOutput = 1;
+    Zuz303Probe::settings(*e).midiOutputChannel = -1;
     EXPECT_TRUE(playPattern(*e, host, 512, 30000).empty());
 }
 
@@ -108,7 +108,7 @@ TEST_F(MidiOutTest, KeyHeldPatternWithControllersAsTheHostSeesThem)
     // Pattern mode: key 0 at offset 100 starts pattern 0, a knob turn echoes
     // its controller at once, the release at offset 300 of the sixth block
     // stops the pattern with all-notes-off: once at once, once queued.
-    e->midiTransmitKnobs = 1;
+    Zuz303Probe::settings(*e).midiTransmitKnobs = 1;
     const int cc = e->LookupCC(kParamCutoff);
     ASSERT_GE(cc, 0) << "the default map gives Cutoff a controller";
     std::vector<float> l(512), r(512);

@@ -109,7 +109,7 @@ TEST_F(SequencerTest, StepStartsFollowTempoRateAndClockOptions)
                                         << c.triplet);
         e->setSampleRate((float)c.rate);
         e->setTempo(c.bpm);
-        e->clockSync = c.clockSync;
+        Zuz303Probe::settings(*e).clockSync = c.clockSync;
         pattern().setTriplet(c.triplet);
         e->startSequencer();
         const int steps = 40;
@@ -215,8 +215,8 @@ TEST_F(SequencerTest, RestBeforeTiesLastsOneStepAndSkipsThem)
 
 TEST_F(SequencerTest, SlideKeepsTheGateAndGlidesWithoutANewAttack)
 {
-    e->midiOutput = 1;
-    e->midiOutputChannel = 0;
+    Zuz303Probe::settings(*e).midiOutput = 1;
+    Zuz303Probe::settings(*e).midiOutputChannel = 0;
     setSteps({{0, kStepGate | kStepSlide}, {7, kStepGate}, {0, 0}});
     e->startSequencer();
     Trace t = tick(*e, 5513 * 2 + 10);
@@ -269,7 +269,7 @@ TEST_F(SequencerTest, PitchOfAGatedStep)
     };
     for (const Case& c : cases) {
         setSteps({{c.pitch, c.flags}});
-        e->vcoTuning = c.tuning;
+        Zuz303Probe::settings(*e).vcoTuning = c.tuning;
         e->startSequencer();
         tick(*e, 1);
         EXPECT_NEAR(e->targetFrequency, c.hz, c.hz * 1e-5) << c.pitch << " flags " << c.flags;
@@ -279,9 +279,9 @@ TEST_F(SequencerTest, PitchOfAGatedStep)
 TEST_F(SequencerTest, MidiOutVelocitiesChannelAndSilence)
 {
     setSteps({{0, kStepGate | kStepAccent}, {2, kStepGate}});
-    e->midiOutput = 1;
-    e->midiOutputChannel = 18;  // outside 0..15: the status keeps its type
-    e->accentVelocity = 100;
+    Zuz303Probe::settings(*e).midiOutput = 1;
+    Zuz303Probe::settings(*e).midiOutputChannel = 18;  // outside 0..15: the status keeps its type
+    Zuz303Probe::settings(*e).accentVelocity = 100;
     e->startSequencer();
     tick(*e, 5513 + 1);
     ASSERT_EQ(e->getMidiOutQueueCount(), 4);
@@ -295,7 +295,7 @@ TEST_F(SequencerTest, MidiOutVelocitiesChannelAndSilence)
 
     // An AccentVelocity of 0 must not turn the note-on into a note-off.
     e->resetMidiOutput();
-    e->accentVelocity = 0;
+    Zuz303Probe::settings(*e).accentVelocity = 0;
     setSteps({{0, kStepGate}});
     e->startSequencer();
     tick(*e, 1);
@@ -304,7 +304,7 @@ TEST_F(SequencerTest, MidiOutVelocitiesChannelAndSilence)
 
     // Channel -1: nothing queued, nothing marked as sounding.
     e->resetMidiOutput();
-    e->midiOutputChannel = -1;
+    Zuz303Probe::settings(*e).midiOutputChannel = -1;
     e->startSequencer();
     tick(*e, 20000);
     EXPECT_EQ(e->getMidiOutQueueCount(), 0);
@@ -382,7 +382,7 @@ TEST_F(SequencerTest, TempoAndPatternSelection)
         int in, switchMode, current, next;
     } cases[] = {{5, 0, 5, 5}, {-3, 0, 0, 0}, {300, 0, 127, 127}, {9, 1, 127, 9}};
     for (const Case& c : cases) {
-        e->patternSwitchMode = c.switchMode;
+        Zuz303Probe::settings(*e).patternSwitchMode = c.switchMode;
         e->setPattern(c.in);
         EXPECT_EQ(e->getCurrentPattern(), c.current) << c.in;
         EXPECT_EQ(e->getNextPattern(), c.next) << c.in;

@@ -25,59 +25,59 @@ struct KeyCase {
 const std::vector<KeyCase>& everyKey()
 {
     static const std::vector<KeyCase> cases = {
-        {"FilterMode = 2", [](Zuz303& e) { EXPECT_EQ(e.filterMode, 2); }},
-        {"FilterLeveling = 3", [](Zuz303& e) { EXPECT_EQ(e.vcaLeveling, 3); }},
-        {"VCANoise = 0", [](Zuz303& e) { EXPECT_EQ(e.vcaNoise, 0); }},
-        {"VcoGain = 1.5", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.vcoGain, 1.5f); }},
-        {"VCOTuning = 0.625", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.vcoTuning, 0.625f); }},
-        {"TM6 = 0.75", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.tm6, 0.75f); }},
-        {"TM3 = 0.125", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.tm3, 0.125f); }},
-        {"TuningMode = 1", [](Zuz303& e) { EXPECT_EQ(e.tuningMode, 1); }},
-        {"SyncMode = 1", [](Zuz303& e) { EXPECT_EQ(e.syncMode, 1); }},
-        {"MidiMode = 1", [](Zuz303& e) { EXPECT_EQ(e.midiMode, 1); }},
+        {"FilterMode = 2", [](Zuz303& e) { EXPECT_EQ(e.getSettings().filterMode, 2); }},
+        {"FilterLeveling = 3", [](Zuz303& e) { EXPECT_EQ(e.getSettings().vcaLeveling, 3); }},
+        {"VCANoise = 0", [](Zuz303& e) { EXPECT_EQ(e.getSettings().vcaNoise, 0); }},
+        {"VcoGain = 1.5", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().vcoGain, 1.5f); }},
+        {"VCOTuning = 0.625", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().vcoTuning, 0.625f); }},
+        {"TM6 = 0.75", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().tm6, 0.75f); }},
+        {"TM3 = 0.125", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().tm3, 0.125f); }},
+        {"TuningMode = 1", [](Zuz303& e) { EXPECT_EQ(e.getSettings().tuningMode, 1); }},
+        {"SyncMode = 1", [](Zuz303& e) { EXPECT_EQ(e.getSettings().syncMode, 1); }},
+        {"MidiMode = 1", [](Zuz303& e) { EXPECT_EQ(e.getSettings().midiMode, 1); }},
         {"Tempo = 70", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getParameter(kParamTempo), 0.2f); }},
         {"Highpass = oN", [](Zuz303& e) { EXPECT_EQ(e.getHighpass(), 1); }},
-        {"Distortion = LINEAR", [](Zuz303& e) { EXPECT_EQ(e.distortionLinear, 1); }},
+        {"Distortion = LINEAR", [](Zuz303& e) { EXPECT_EQ(e.getSettings().distortionLinear, 1); }},
         {"Firststep = 0", [](Zuz303& e) { EXPECT_EQ(e.getFirstStep(), 0); }},
-        {"ProgrammingMode = 1", [](Zuz303& e) { EXPECT_EQ(e.programmingMode, 1); }},
-        {"ClearNotes = 0", [](Zuz303& e) { EXPECT_EQ(e.clearNotes, 0); }},
-        {"AccentVelocity = 90", [](Zuz303& e) { EXPECT_EQ(e.accentVelocity, 90); }},
-        {"GuiKnobMode = 1", [](Zuz303& e) { EXPECT_EQ(e.guiKnobMode, 1); }},
+        {"ProgrammingMode = 1", [](Zuz303& e) { EXPECT_EQ(e.getSettings().programmingMode, 1); }},
+        {"ClearNotes = 0", [](Zuz303& e) { EXPECT_EQ(e.getSettings().clearNotes, 0); }},
+        {"AccentVelocity = 90", [](Zuz303& e) { EXPECT_EQ(e.getSettings().accentVelocity, 90); }},
+        {"GuiKnobMode = 1", [](Zuz303& e) { EXPECT_EQ(e.getSettings().guiKnobMode, 1); }},
         {"Eggs = 0", [](Zuz303& e) { EXPECT_EQ(e.getEasterEggs(), 0); }},
-        {"TM2 = 0.25", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.tm2, 0.25f); }},
-        {"TM4 = 4.5", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.tm4, 4.5f); }},
-        {"RelativeTuning = 1.25", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.relativeTuning, 1.25f); }},
-        {"EmulationMode = 1", [](Zuz303& e) { EXPECT_EQ(e.emulationMode, 1); }},
+        {"TM2 = 0.25", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().tm2, 0.25f); }},
+        {"TM4 = 4.5", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().tm4, 4.5f); }},
+        {"RelativeTuning = 1.25", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().relativeTuning, 1.25f); }},
+        {"EmulationMode = 1", [](Zuz303& e) { EXPECT_EQ(e.getSettings().emulationMode, 1); }},
         {"PatternDir = /somewhere/else", [](Zuz303&) {}},
-        {"ParameterSmoothing = Off", [](Zuz303& e) { EXPECT_EQ(e.parameterSmoothing, 0); }},
-        {"SmoothSpeed = 0.01", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.smoothSpeed, 0.01f); }},
-        {"DeltaFrames = 0", [](Zuz303& e) { EXPECT_EQ(e.deltaFrames, 0); }},
-        {"WaveformExclusive = 1", [](Zuz303& e) { EXPECT_EQ(e.waveformExclusive, 1); }},
-        {"BassBoostSaw = 50", [](Zuz303& e) { EXPECT_EQ(e.bassBoostSaw, 50); }},
-        {"BassBoostSqu = 30", [](Zuz303& e) { EXPECT_EQ(e.bassBoostSqu, 30); }},
-        {"BassBoostFreq = 0.5", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.bassBoostFreq, 0.5f); }},
-        {"VolumeSaw = 90", [](Zuz303& e) { EXPECT_EQ(e.volumeSaw, 90); }},
-        {"VolumeSqu = 80", [](Zuz303& e) { EXPECT_EQ(e.volumeSqu, 80); }},
+        {"ParameterSmoothing = Off", [](Zuz303& e) { EXPECT_EQ(e.getSettings().parameterSmoothing, 0); }},
+        {"SmoothSpeed = 0.01", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().smoothSpeed, 0.01f); }},
+        {"DeltaFrames = 0", [](Zuz303& e) { EXPECT_EQ(e.getSettings().deltaFrames, 0); }},
+        {"WaveformExclusive = 1", [](Zuz303& e) { EXPECT_EQ(e.getSettings().waveformExclusive, 1); }},
+        {"BassBoostSaw = 50", [](Zuz303& e) { EXPECT_EQ(e.getSettings().bassBoostSaw, 50); }},
+        {"BassBoostSqu = 30", [](Zuz303& e) { EXPECT_EQ(e.getSettings().bassBoostSqu, 30); }},
+        {"BassBoostFreq = 0.5", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().bassBoostFreq, 0.5f); }},
+        {"VolumeSaw = 90", [](Zuz303& e) { EXPECT_EQ(e.getSettings().volumeSaw, 90); }},
+        {"VolumeSqu = 80", [](Zuz303& e) { EXPECT_EQ(e.getSettings().volumeSqu, 80); }},
         {"DefaultVolume = 127", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getParameter(kParamVolume), 1.0f); }},
-        {"ActiveClocks = 1000", [](Zuz303& e) { EXPECT_EQ(e.activeClocks, 1000); }},
-        {"GuiUpdate = 0", [](Zuz303& e) { EXPECT_EQ(e.guiUpdate, 0); }},
-        {"MidiOutput = 1", [](Zuz303& e) { EXPECT_EQ(e.midiOutput, 1); }},
-        {"MidiOutputChannel = 0x0A", [](Zuz303& e) { EXPECT_EQ(e.midiOutputChannel, 10); }},
-        {"EnvmodKnob = 0x1FF", [](Zuz303& e) { EXPECT_EQ(e.envmodKnob, 0xFF); }},
-        {"FilterTuning = 7", [](Zuz303& e) { EXPECT_EQ(e.filterTuning, 7); }},
-        {"ResonanceKnob = 0", [](Zuz303& e) { EXPECT_EQ(e.resonanceKnob, 0); }},
-        {"ClockSync = 1", [](Zuz303& e) { EXPECT_EQ(e.clockSync, 1); }},
-        {"TripletScale = 0.5", [](Zuz303& e) { EXPECT_DOUBLE_EQ(e.tripletScale, 0.5); }},
-        {"CapNotes = 1", [](Zuz303& e) { EXPECT_EQ(e.capNotes, 1); }},
-        {"VcaDecay = 2.5", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.vcaDecay, 2.5f); }},
-        {"LoadKnobPositions = 0", [](Zuz303& e) { EXPECT_EQ(e.loadParametersOption, 0); }},
-        {"LoadDefaultBank = 0", [](Zuz303& e) { EXPECT_EQ(e.loadDefaultBank, 0); }},
-        {"OutputClipping = 1", [](Zuz303& e) { EXPECT_EQ(e.outputClipping, 1); }},
-        {"AntiLogVolume = 0", [](Zuz303& e) { EXPECT_EQ(e.antiLogVolume, 0); }},
-        {"CutoffKnob = 0", [](Zuz303& e) { EXPECT_EQ(e.cutoffKnob, 0); }},
-        {"ResetOscillator = 1", [](Zuz303& e) { EXPECT_EQ(e.resetOscillator, 1); }},
-        {"MidiTransmitKnobs = 1", [](Zuz303& e) { EXPECT_EQ(e.midiTransmitKnobs, 1); }},
-        {"MidiKeyProgramming = 1", [](Zuz303& e) { EXPECT_EQ(e.midiKeyProgramming, 1); }},
+        {"ActiveClocks = 1000", [](Zuz303& e) { EXPECT_EQ(e.getSettings().activeClocks, 1000); }},
+        {"GuiUpdate = 0", [](Zuz303& e) { EXPECT_EQ(e.getSettings().guiUpdate, 0); }},
+        {"MidiOutput = 1", [](Zuz303& e) { EXPECT_EQ(e.getSettings().midiOutput, 1); }},
+        {"MidiOutputChannel = 0x0A", [](Zuz303& e) { EXPECT_EQ(e.getSettings().midiOutputChannel, 10); }},
+        {"EnvmodKnob = 0x1FF", [](Zuz303& e) { EXPECT_EQ(e.getSettings().envmodKnob, 0xFF); }},
+        {"FilterTuning = 7", [](Zuz303& e) { EXPECT_EQ(e.getSettings().filterTuning, 7); }},
+        {"ResonanceKnob = 0", [](Zuz303& e) { EXPECT_EQ(e.getSettings().resonanceKnob, 0); }},
+        {"ClockSync = 1", [](Zuz303& e) { EXPECT_EQ(e.getSettings().clockSync, 1); }},
+        {"TripletScale = 0.5", [](Zuz303& e) { EXPECT_DOUBLE_EQ(e.getSettings().tripletScale, 0.5); }},
+        {"CapNotes = 1", [](Zuz303& e) { EXPECT_EQ(e.getSettings().capNotes, 1); }},
+        {"VcaDecay = 2.5", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().vcaDecay, 2.5f); }},
+        {"LoadKnobPositions = 0", [](Zuz303& e) { EXPECT_EQ(e.getSettings().loadParameters, 0); }},
+        {"LoadDefaultBank = 0", [](Zuz303& e) { EXPECT_EQ(e.getSettings().loadDefaultBank, 0); }},
+        {"OutputClipping = 1", [](Zuz303& e) { EXPECT_EQ(e.getSettings().outputClipping, 1); }},
+        {"AntiLogVolume = 0", [](Zuz303& e) { EXPECT_EQ(e.getSettings().antiLogVolume, 0); }},
+        {"CutoffKnob = 0", [](Zuz303& e) { EXPECT_EQ(e.getSettings().cutoffKnob, 0); }},
+        {"ResetOscillator = 1", [](Zuz303& e) { EXPECT_EQ(e.getSettings().resetOscillator, 1); }},
+        {"MidiTransmitKnobs = 1", [](Zuz303& e) { EXPECT_EQ(e.getSettings().midiTransmitKnobs, 1); }},
+        {"MidiKeyProgramming = 1", [](Zuz303& e) { EXPECT_EQ(e.getSettings().midiKeyProgramming, 1); }},
     };
     return cases;
 }
@@ -111,10 +111,10 @@ TEST(Settings, KeysIgnoreCaseAndSynonymsAgree)
     data.write("Config.ini", "filtermode = 0\nvcaleveling = 4\nLOADPARAMETERS = 0\nvcotuning = 0.25\n");
     TestHost host;
     auto e = makeEngine(host);
-    EXPECT_EQ(e->filterMode, 0);
-    EXPECT_EQ(e->vcaLeveling, 4);
-    EXPECT_EQ(e->loadParametersOption, 0);
-    EXPECT_FLOAT_EQ(e->vcoTuning, 0.25f);
+    EXPECT_EQ(e->getSettings().filterMode, 0);
+    EXPECT_EQ(e->getSettings().vcaLeveling, 4);
+    EXPECT_EQ(e->getSettings().loadParameters, 0);
+    EXPECT_FLOAT_EQ(e->getSettings().vcoTuning, 0.25f);
 }
 
 TEST(Settings, SpacingCommentsAndUnknownKeys)
@@ -145,8 +145,8 @@ TEST(Settings, SpacingCommentsAndUnknownKeys)
         data.write("Config.ini", c.file);
         TestHost host;
         auto e = makeEngine(host);
-        EXPECT_EQ(e->filterMode, c.filterMode) << c.file;
-        EXPECT_FLOAT_EQ(e->tm6, c.tm6) << c.file;
+        EXPECT_EQ(e->getSettings().filterMode, c.filterMode) << c.file;
+        EXPECT_FLOAT_EQ(e->getSettings().tm6, c.tm6) << c.file;
     }
 }
 
@@ -163,7 +163,7 @@ TEST(Settings, LongTokensAndBinaryJunkAreHarmless)
     data.write("Config.ini", junk);
     TestHost host;
     auto e = makeEngine(host);
-    EXPECT_EQ(e->filterMode, 2);
+    EXPECT_EQ(e->getSettings().filterMode, 2);
 }
 
 TEST(Settings, ValuesAreBroughtIntoRange)
@@ -172,24 +172,24 @@ TEST(Settings, ValuesAreBroughtIntoRange)
         const char* line;
         Check check;
     } cases[] = {
-        {"AccentVelocity = 300", [](Zuz303& e) { EXPECT_EQ(e.accentVelocity, 127); }},
-        {"AccentVelocity = 0", [](Zuz303& e) { EXPECT_EQ(e.accentVelocity, 2); }},
-        {"AccentVelocity = 99999999999", [](Zuz303& e) { EXPECT_EQ(e.accentVelocity, 127); }},
-        {"TM6 = -2", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.tm6, 0.f); }},
-        {"TM3 = 7", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.tm3, 1.f); }},
-        {"MidiOutputChannel = 010", [](Zuz303& e) { EXPECT_EQ(e.midiOutputChannel, 8); }},
-        {"MidiOutputChannel = 16", [](Zuz303& e) { EXPECT_EQ(e.midiOutputChannel, 15); }},
-        {"MidiOutputChannel = -5", [](Zuz303& e) { EXPECT_EQ(e.midiOutputChannel, -1); }},
-        {"VcoGain = nan", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.vcoGain, 2.0f); }},
-        {"VcoGain = inf", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.vcoGain, 2.0f); }},
-        {"TM4 = 1e300", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.tm4, 3.985f); }},
-        {"VcaDecay = 0", [](Zuz303& e) { EXPECT_GT(e.vcaDecay, 0.f); }},
-        {"TripletScale = 0", [](Zuz303& e) { EXPECT_GT(e.tripletScale, 0.0); }},
-        {"TripletScale = -inf", [](Zuz303& e) { EXPECT_DOUBLE_EQ(e.tripletScale, 0.75); }},
-        {"SmoothSpeed = 5", [](Zuz303& e) { EXPECT_LE(e.smoothSpeed, 1.f); }},
-        {"RelativeTuning = -1", [](Zuz303& e) { EXPECT_GT(e.relativeTuning, 0.f); }},
-        {"VCOTuning = -3", [](Zuz303& e) { EXPECT_GE(e.vcoTuning, 0.f); }},
-        {"TM5 = 1e30", [](Zuz303& e) { EXPECT_TRUE(std::isfinite(e.vcoGain)); }},
+        {"AccentVelocity = 300", [](Zuz303& e) { EXPECT_EQ(e.getSettings().accentVelocity, 127); }},
+        {"AccentVelocity = 0", [](Zuz303& e) { EXPECT_EQ(e.getSettings().accentVelocity, 2); }},
+        {"AccentVelocity = 99999999999", [](Zuz303& e) { EXPECT_EQ(e.getSettings().accentVelocity, 127); }},
+        {"TM6 = -2", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().tm6, 0.f); }},
+        {"TM3 = 7", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().tm3, 1.f); }},
+        {"MidiOutputChannel = 010", [](Zuz303& e) { EXPECT_EQ(e.getSettings().midiOutputChannel, 8); }},
+        {"MidiOutputChannel = 16", [](Zuz303& e) { EXPECT_EQ(e.getSettings().midiOutputChannel, 15); }},
+        {"MidiOutputChannel = -5", [](Zuz303& e) { EXPECT_EQ(e.getSettings().midiOutputChannel, -1); }},
+        {"VcoGain = nan", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().vcoGain, 2.0f); }},
+        {"VcoGain = inf", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().vcoGain, 2.0f); }},
+        {"TM4 = 1e300", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().tm4, 3.985f); }},
+        {"VcaDecay = 0", [](Zuz303& e) { EXPECT_GT(e.getSettings().vcaDecay, 0.f); }},
+        {"TripletScale = 0", [](Zuz303& e) { EXPECT_GT(e.getSettings().tripletScale, 0.0); }},
+        {"TripletScale = -inf", [](Zuz303& e) { EXPECT_DOUBLE_EQ(e.getSettings().tripletScale, 0.75); }},
+        {"SmoothSpeed = 5", [](Zuz303& e) { EXPECT_LE(e.getSettings().smoothSpeed, 1.f); }},
+        {"RelativeTuning = -1", [](Zuz303& e) { EXPECT_GT(e.getSettings().relativeTuning, 0.f); }},
+        {"VCOTuning = -3", [](Zuz303& e) { EXPECT_GE(e.getSettings().vcoTuning, 0.f); }},
+        {"TM5 = 1e30", [](Zuz303& e) { EXPECT_TRUE(std::isfinite(e.getSettings().vcoGain)); }},
         {"Tempo = 100000", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getParameter(kParamTempo), 1.f); }},
         {"DefaultVolume = -40", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getParameter(kParamVolume), 0.f); }},
     };
@@ -210,10 +210,10 @@ TEST(Settings, SpecialKeys)
     data.write("Config.ini", "Filterslope = 18\nFilterMode = 2\nTM5 = 3.75\n");
     TestHost host;
     auto e = makeEngine(host);
-    EXPECT_EQ(e->filterSlope, 1);
-    EXPECT_EQ(e->filterMode, 2);
-    EXPECT_FLOAT_EQ(e->vcoGain, 3.75f);
-    EXPECT_EQ(e->filterTuning, 3);
+    EXPECT_EQ(e->getSettings().filterSlope, 1);
+    EXPECT_EQ(e->getSettings().filterMode, 2);
+    EXPECT_FLOAT_EQ(e->getSettings().vcoGain, 3.75f);
+    EXPECT_EQ(e->getSettings().filterTuning, 3);
 
     const struct {
         const char* value;
@@ -222,16 +222,16 @@ TEST(Settings, SpecialKeys)
     for (const auto& s : slopes) {
         data.write("Extra.ini", std::string("Filterslope = ") + s.value + "\n");
         e->ReadConfig("Extra.ini");
-        EXPECT_EQ(e->filterMode, s.mode) << s.value;
-        EXPECT_EQ(e->filterSlope, s.flag) << s.value;
+        EXPECT_EQ(e->getSettings().filterMode, s.mode) << s.value;
+        EXPECT_EQ(e->getSettings().filterSlope, s.flag) << s.value;
     }
     data.write("Extra.ini", "ParameterSmoothing = on\n");
     e->ReadConfig("Extra.ini");
-    EXPECT_EQ(e->parameterSmoothing, 65535);
+    EXPECT_EQ(e->getSettings().parameterSmoothing, 65535);
     data.write("Extra.ini", "ParameterSmoothing = 12\nHighpass = yes\n");
     e->setHighpass(1);
     e->ReadConfig("Extra.ini");
-    EXPECT_EQ(e->parameterSmoothing, 12);
+    EXPECT_EQ(e->getSettings().parameterSmoothing, 12);
     EXPECT_EQ(e->getHighpass(), 0);
     EXPECT_EQ(e->ReadConfig("Missing.ini"), 1);
 }
@@ -243,9 +243,9 @@ TEST(Settings, UserIniWinsAndNegativeTransmitKnobsBecomesZero)
     data.write("User.ini", "AccentVelocity = 90\nMidiTransmitKnobs = -4\n");
     TestHost host;
     auto e = makeEngine(host);
-    EXPECT_EQ(e->accentVelocity, 90);
-    EXPECT_FLOAT_EQ(e->tm3, 0.25f);
-    EXPECT_EQ(e->midiTransmitKnobs, 0);
+    EXPECT_EQ(e->getSettings().accentVelocity, 90);
+    EXPECT_FLOAT_EQ(e->getSettings().tm3, 0.25f);
+    EXPECT_EQ(e->getSettings().midiTransmitKnobs, 0);
 }
 
 const char* const kDefaultConfigText =
@@ -293,22 +293,22 @@ TEST(Settings, WrittenKeysRoundTrip)
     TestHost host;
     {
         auto e = makeEngine(host);
-        e->filterMode = 2;
-        e->vcaLeveling = 1;
-        e->vcaNoise = 0;
+        Zuz303Probe::settings(*e).filterMode = 2;
+        Zuz303Probe::settings(*e).vcaLeveling = 1;
+        Zuz303Probe::settings(*e).vcaNoise = 0;
         e->setVcoGain(2.75f);
         e->setVcoTuning(0.375f);
         e->setTM6(0.875f);
         e->setTM3(0.0625f);
         e->setSyncMode(kSyncHost);
-        e->midiMode = 1;
+        Zuz303Probe::settings(*e).midiMode = 1;
         e->setTuningMode(1);
         e->setClearNotes(0);
         e->setProgrammingMode(1);
         e->setAccentVelocity(64);
-        e->activeClocks = 4410;
-        e->guiKnobMode = 0;
-        e->midiOutput = 1;
+        Zuz303Probe::settings(*e).activeClocks = 4410;
+        Zuz303Probe::settings(*e).guiKnobMode = 0;
+        Zuz303Probe::settings(*e).midiOutput = 1;
         e->setMidiOutputChannel(9);
         e->setLoadParameters(0);
         e->setLoadDefaultBank(0);
@@ -316,32 +316,32 @@ TEST(Settings, WrittenKeysRoundTrip)
         e->setMidiTransmitKnobs(1);
         e->setMidiKeyProgramming(1);
         ASSERT_EQ(e->WriteConfig("Config.ini"), 1);
-        e->midiOutput = 0;  // no all-notes-off at shutdown
+        Zuz303Probe::settings(*e).midiOutput = 0;  // no all-notes-off at shutdown
     }
     auto e = makeEngine(host);
-    EXPECT_EQ(e->filterMode, 2);
-    EXPECT_EQ(e->vcaLeveling, 1);
-    EXPECT_EQ(e->vcaNoise, 0);
-    EXPECT_FLOAT_EQ(e->vcoGain, 2.75f);
-    EXPECT_FLOAT_EQ(e->vcoTuning, 0.375f);
-    EXPECT_FLOAT_EQ(e->tm6, 0.875f);
-    EXPECT_FLOAT_EQ(e->tm3, 0.0625f);
-    EXPECT_EQ(e->syncMode, kSyncHost);
-    EXPECT_EQ(e->midiMode, 1);
-    EXPECT_EQ(e->tuningMode, 1);
-    EXPECT_EQ(e->clearNotes, 0);
-    EXPECT_EQ(e->programmingMode, 1);
-    EXPECT_EQ(e->accentVelocity, 64);
-    EXPECT_EQ(e->activeClocks, 4410);
-    EXPECT_EQ(e->guiKnobMode, 0);
-    EXPECT_EQ(e->midiOutput, 1);
-    EXPECT_EQ(e->midiOutputChannel, 9);
-    EXPECT_EQ(e->loadParametersOption, 0);
-    EXPECT_EQ(e->loadDefaultBank, 0);
-    EXPECT_EQ(e->outputClipping, 1);
-    EXPECT_EQ(e->midiTransmitKnobs, 1);
-    EXPECT_EQ(e->midiKeyProgramming, 1);
-    e->midiOutput = 0;
+    EXPECT_EQ(e->getSettings().filterMode, 2);
+    EXPECT_EQ(e->getSettings().vcaLeveling, 1);
+    EXPECT_EQ(e->getSettings().vcaNoise, 0);
+    EXPECT_FLOAT_EQ(e->getSettings().vcoGain, 2.75f);
+    EXPECT_FLOAT_EQ(e->getSettings().vcoTuning, 0.375f);
+    EXPECT_FLOAT_EQ(e->getSettings().tm6, 0.875f);
+    EXPECT_FLOAT_EQ(e->getSettings().tm3, 0.0625f);
+    EXPECT_EQ(e->getSettings().syncMode, kSyncHost);
+    EXPECT_EQ(e->getSettings().midiMode, 1);
+    EXPECT_EQ(e->getSettings().tuningMode, 1);
+    EXPECT_EQ(e->getSettings().clearNotes, 0);
+    EXPECT_EQ(e->getSettings().programmingMode, 1);
+    EXPECT_EQ(e->getSettings().accentVelocity, 64);
+    EXPECT_EQ(e->getSettings().activeClocks, 4410);
+    EXPECT_EQ(e->getSettings().guiKnobMode, 0);
+    EXPECT_EQ(e->getSettings().midiOutput, 1);
+    EXPECT_EQ(e->getSettings().midiOutputChannel, 9);
+    EXPECT_EQ(e->getSettings().loadParameters, 0);
+    EXPECT_EQ(e->getSettings().loadDefaultBank, 0);
+    EXPECT_EQ(e->getSettings().outputClipping, 1);
+    EXPECT_EQ(e->getSettings().midiTransmitKnobs, 1);
+    EXPECT_EQ(e->getSettings().midiKeyProgramming, 1);
+    Zuz303Probe::settings(*e).midiOutput = 0;
 }
 
 TEST(Settings, UserIniStillWinsAfterSaveDefaults)
@@ -355,7 +355,7 @@ TEST(Settings, UserIniStillWinsAfterSaveDefaults)
         ASSERT_EQ(e->WriteConfig("Config.ini"), 1);
     }
     auto e = makeEngine(host);
-    EXPECT_EQ(e->accentVelocity, 70);
+    EXPECT_EQ(e->getSettings().accentVelocity, 70);
 }
 
 TEST(Settings, ResetConfig)
@@ -364,14 +364,14 @@ TEST(Settings, ResetConfig)
     data.write("Config.ini", "TM6 = 0.9\nTM4 = 4.5\nMidiMode = 1\nSyncMode = 1\nMidiOutputChannel = 3\n");
     TestHost host;
     auto e = makeEngine(host);
-    e->patternSwitchMode = 1;
+    Zuz303Probe::settings(*e).patternSwitchMode = 1;
     e->ResetConfig();
-    EXPECT_FLOAT_EQ(e->tm6, 0.0f);  // not the start value 0.25
-    EXPECT_FLOAT_EQ(e->tm4, 4.5f);  // not reset
+    EXPECT_FLOAT_EQ(e->getSettings().tm6, 0.0f);  // not the start value 0.25
+    EXPECT_FLOAT_EQ(e->getSettings().tm4, 4.5f);  // not reset
     EXPECT_EQ(e->getMidiMode(), 0);
     EXPECT_EQ(e->getSyncMode(), 0);
-    EXPECT_EQ(e->midiOutputChannel, -1);
-    EXPECT_EQ(e->patternSwitchMode, 0);
+    EXPECT_EQ(e->getSettings().midiOutputChannel, -1);
+    EXPECT_EQ(e->getSettings().patternSwitchMode, 0);
 }
 
 TEST(Settings, SetterClamps)
@@ -429,9 +429,9 @@ TEST(Settings, CommaLocaleChangesNothing)
     data.write("Config.ini", "TM6 = 0.75\nVcoGain = 1.5\nTripletScale = 0.5\n");
     TestHost host;
     auto e = makeEngine(host);
-    EXPECT_FLOAT_EQ(e->tm6, 0.75f);
-    EXPECT_FLOAT_EQ(e->vcoGain, 1.5f);
-    EXPECT_DOUBLE_EQ(e->tripletScale, 0.5);
+    EXPECT_FLOAT_EQ(e->getSettings().tm6, 0.75f);
+    EXPECT_FLOAT_EQ(e->getSettings().vcoGain, 1.5f);
+    EXPECT_DOUBLE_EQ(e->getSettings().tripletScale, 0.5);
     e->setTM6(0.25f);
     e->setVcoGain(2.f);
     ASSERT_EQ(e->WriteConfig(nullptr), 1);

@@ -23,7 +23,7 @@ std::string shipped(const char* name)
     X(parameterSmoothing) X(smoothSpeed) X(deltaFrames) X(waveformExclusive) X(bassBoostSaw) X(bassBoostSqu)      \
     X(bassBoostFreq) X(volumeSaw) X(volumeSqu) X(activeClocks) X(guiUpdate) X(midiOutput) X(midiOutputChannel)    \
     X(envmodKnob) X(filterTuning) X(resonanceKnob) X(clockSync) X(tripletScale) X(capNotes) X(vcaDecay)           \
-    X(loadParametersOption) X(loadDefaultBank) X(outputClipping) X(antiLogVolume) X(cutoffKnob) X(resetOscillator)      \
+    X(loadParameters) X(loadDefaultBank) X(outputClipping) X(antiLogVolume) X(cutoffKnob) X(resetOscillator)      \
     X(midiTransmitKnobs) X(midiKeyProgramming) X(patternSwitchMode)
 
 TEST(ShippedFiles, ConfigIniHoldsTheStartValues)
@@ -36,7 +36,7 @@ TEST(ShippedFiles, ConfigIniHoldsTheStartValues)
     TempDataFolder data;
     data.write("Config.ini", config);
     auto withFile = makeEngine(host);
-#define SAME(f) EXPECT_EQ(plain->f, withFile->f) << #f;
+#define SAME(f) EXPECT_EQ(plain->getSettings().f, withFile->getSettings().f) << #f;
     SETTINGS_FIELDS(SAME)
 #undef SAME
     for (int i = 0; i < kParameterStoreSize; ++i)

@@ -151,7 +151,7 @@ TEST(SwitchBoard, TimeEntryOnAnEmptyPattern)
 {
     TempDataFolder data;
     RecordingEngine e;
-    e.clearNotes = 0;
+    Zuz303Probe::settings(e).clearNotes = 0;
     e.SwitchBoard(Zuz303::kSwitchClear);  // standard clear honours ClearNotes: flags 0
     for (int i = 0; i < 12; ++i)
         e.SwitchBoard(Zuz303::kSwitchLengthDown);
@@ -169,7 +169,7 @@ TEST(SwitchBoard, ClearKeepsStepsBeyondTheLength)
     TempDataFolder data;
     for (int layout : {0, 1}) {
         RecordingEngine e;
-        e.clearNotes = 0;
+        Zuz303Probe::settings(e).clearNotes = 0;
         Zuz303Pattern& p = e.patterns[0];
         for (auto& st : p.steps)
             st = step_t{5, 0x1E};
@@ -246,7 +246,7 @@ TEST(SwitchBoard, UnknownCodesAndLearnModeChangeNothing)
         e.SwitchBoard(Zuz303::kSwitchNoteFirst + 12);  // marks step 3 only if nothing moved it
         EXPECT_EQ(e.patterns[0].steps[3].pitch, 12) << r.code;
         EXPECT_EQ(e.editStep, 3) << r.code;
-        EXPECT_FLOAT_EQ(e.relativeTuning, 1.0015f) << r.code;
+        EXPECT_FLOAT_EQ(e.getSettings().relativeTuning, 1.0015f) << r.code;
     }
 
     RecordingEngine e;
@@ -267,9 +267,9 @@ TEST(SwitchBoard, DetuneButtonFlipsTheTuningFactor)
     TempDataFolder data;
     RecordingEngine e;
     e.SwitchBoard(Zuz303::kSwitchDetune);
-    EXPECT_FLOAT_EQ(e.relativeTuning, 1.0f);
+    EXPECT_FLOAT_EQ(e.getSettings().relativeTuning, 1.0f);
     e.SwitchBoard(Zuz303::kSwitchDetune);
-    EXPECT_FLOAT_EQ(e.relativeTuning, 1.0015f);
+    EXPECT_FLOAT_EQ(e.getSettings().relativeTuning, 1.0015f);
 }
 
 TEST(SwitchBoard, RunStopStartsAndStopsWithOutputNoteOff)
@@ -278,8 +278,8 @@ TEST(SwitchBoard, RunStopStartsAndStopsWithOutputNoteOff)
     for (int layout : {0, 1}) {
         RecordingEngine e;
         e.setProgrammingMode(layout);
-        e.midiOutput = 1;
-        e.midiOutputChannel = 2;
+        Zuz303Probe::settings(e).midiOutput = 1;
+        Zuz303Probe::settings(e).midiOutputChannel = 2;
         e.lastNote = 45;
         e.SwitchBoard(Zuz303::kSwitchRunStop);
         EXPECT_EQ(e.running, 1);
@@ -294,8 +294,8 @@ TEST(SwitchBoard, RunStopStartsAndStopsWithOutputNoteOff)
     }
     // No output channel: a stop sends nothing.
     RecordingEngine e;
-    e.midiOutput = 1;
-    e.midiOutputChannel = -1;
+    Zuz303Probe::settings(e).midiOutput = 1;
+    Zuz303Probe::settings(e).midiOutputChannel = -1;
     e.SwitchBoard(Zuz303::kSwitchRunStop);
     e.SwitchBoard(Zuz303::kSwitchRunStop);
     EXPECT_TRUE(e.sentNow.empty());

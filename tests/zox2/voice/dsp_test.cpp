@@ -78,10 +78,10 @@ TEST(Tables, NoteTablesHoldTheirTellingRows)
         }
     }
     // TuningMode picks the table NoteOn reads.
-    e.tuningMode = 1;
+    Zuz303Probe::settings(e).tuningMode = 1;
     e.NoteOn(69, 64);
     EXPECT_FLOAT_EQ(e.targetFrequency, e.stretchedNoteTable[69]);
-    e.tuningMode = 0;
+    Zuz303Probe::settings(e).tuningMode = 0;
     e.NoteOn(69, 64);
     EXPECT_FLOAT_EQ(e.targetFrequency, e.noteTable[69]);
 }

@@ -22,7 +22,7 @@ TEST(Notes, FoldingCapAndAccentThreshold)
         {true, 0, 95, 83},  {true, 0, 0, 0},
     };
     for (const auto& r : rows) {
-        e.capNotes = r.capNotes;
+        Zuz303Probe::settings(e).capNotes = r.capNotes;
         if (r.slide)
             e.SlideTo(r.note, 64);
         else
@@ -31,7 +31,7 @@ TEST(Notes, FoldingCapAndAccentThreshold)
         EXPECT_EQ(e.lastNote, r.note);
     }
 
-    e.accentVelocity = 100;
+    Zuz303Probe::settings(e).accentVelocity = 100;
     for (int vel : {0, 99, 100, 101, 127}) {
         e.NoteOn(60, vel);
         EXPECT_EQ(e.voiceAccent, vel > 100) << vel;
@@ -108,7 +108,7 @@ TEST(Notes, ReleaseFreezesAfterActiveClocks)
 {
     VoiceRig rig;
     Zuz303& e = rig.v();
-    e.activeClocks = 1000;
+    Zuz303Probe::settings(e).activeClocks = 1000;
     e.NoteOn(45, 64);
     rig.render(500);
     e.NoteOff();
@@ -162,7 +162,7 @@ TEST(Notes, SequencerTicksEvenWhileFrozen)
     for (int mode : {kMidiModePattern, kMidiModeSynth}) {
         VoiceRig rig;
         Zuz303& e = rig.v();
-        e.midiMode = mode;
+        Zuz303Probe::settings(e).midiMode = mode;
         rig.knob(kParamVolume, 0.f);
         e.startSequencer();
         rig.render(3 * 5513 + 10);
@@ -181,8 +181,8 @@ TEST(Notes, CutoffIsCappedBeforeTheTable)
     // follow the capped value, so they never pass 1.4 (plus their dither).
     VoiceRig rig;
     Zuz303& e = rig.v();
-    e.vcaNoise = 0;
-    e.tm3 = 1.f;
+    Zuz303Probe::settings(e).vcaNoise = 0;
+    Zuz303Probe::settings(e).tm3 = 1.f;
     for (int p : {kParamCutoff, kParamEnvmod, kParamAccent})
         rig.knob(p, 1.f);
     rig.settle();

@@ -37,8 +37,8 @@ TEST(Sound, PitchOfNotes)
     for (const auto& r : rows) {
         VoiceRig rig(r.rate);
         Zuz303& e = rig.v();
-        e.relativeTuning = 1.0f;
-        e.filterMode = r.mode;
+        Zuz303Probe::settings(e).relativeTuning = 1.0f;
+        Zuz303Probe::settings(e).filterMode = r.mode;
         rig.knob(kParamCutoff, 0.8f);
         rig.knob(kParamWaveform, r.wave);
         rig.settle();
@@ -53,7 +53,7 @@ TEST(Sound, TuneKnobAndRelativeTuning)
     // Tune spans an octave each way.
     for (float tune : {0.f, 1.f}) {
         VoiceRig rig;
-        rig.v().relativeTuning = 1.0f;
+        Zuz303Probe::settings(rig.v()).relativeTuning = 1.0f;
         rig.knob(kParamTune, tune);
         rig.settle(60000);
         rig.v().NoteOn(57, 64);
@@ -65,7 +65,7 @@ TEST(Sound, TuneKnobAndRelativeTuning)
     for (float rel : {1.0f, 1.0015f}) {
         VoiceRig rig;
         Zuz303& e = rig.v();
-        e.relativeTuning = rel;
+        Zuz303Probe::settings(e).relativeTuning = rel;
         rig.settle();
         e.NoteOn(69, 64);
         std::vector<double> wraps;
@@ -119,8 +119,8 @@ TEST(Sound, EnvelopeDecayTimes)
     // The amplifier fades to 10 % of its loudness in VcaDecay seconds, heard unfiltered.
     VoiceRig rig;
     Zuz303& e = rig.v();
-    e.filterMode = 3;
-    e.vcaDecay = 1.0f;
+    Zuz303Probe::settings(e).filterMode = 3;
+    Zuz303Probe::settings(e).vcaDecay = 1.0f;
     rig.settle();
     e.NoteOn(45, 64);
     const auto out = rig.render(70000);
@@ -136,7 +136,7 @@ TEST(Sound, SlideGlidesWithoutRetrigger)
 {
     VoiceRig rig;
     Zuz303& e = rig.v();
-    e.relativeTuning = 1.0f;
+    Zuz303Probe::settings(e).relativeTuning = 1.0f;
     rig.settle();
     e.NoteOn(45, 64);
     rig.render(4410);
@@ -203,7 +203,7 @@ TEST(Sound, WaveformMix)
     for (const auto& r : rows) {
         VoiceRig a, b;
         for (VoiceRig* rig : {&a, &b}) {
-            rig->v().filterMode = 3;
+            Zuz303Probe::settings(rig->v()).filterMode = 3;
             rig->knob(kParamWaveform, rig == &a ? r.wave : r.reference);
             rig->settle();
             rig->v().NoteOn(45, 64);
@@ -219,8 +219,8 @@ TEST(Sound, FilterVariants)
     auto play = [](int mode, float resonance, float cutoff) {
         VoiceRig rig;
         Zuz303& e = rig.v();
-        e.filterMode = mode;
-        e.relativeTuning = 1.0f;
+        Zuz303Probe::settings(e).filterMode = mode;
+        Zuz303Probe::settings(e).relativeTuning = 1.0f;
         rig.knob(kParamResonance, resonance);
         rig.knob(kParamCutoff, cutoff);
         rig.knob(kParamEnvmod, 0.f);
@@ -262,8 +262,8 @@ TEST(Sound, CoefficientAt96kIsScaledDown)
     auto coefficient = [](float rate) {
         VoiceRig rig(rate);
         Zuz303& e = rig.v();
-        e.filterMode = 2;
-        e.vcoGain = 0.f;
+        Zuz303Probe::settings(e).filterMode = 2;
+        Zuz303Probe::settings(e).vcoGain = 0.f;
         rig.knob(kParamCutoff, 0.3f);
         rig.settle();
         for (auto& s : e.filterA)
@@ -293,10 +293,10 @@ TEST(Sound, RandomAutomationStaysFinite)
     for (int mode : {0, 1, 2, 3}) {
         VoiceRig rig(mode == 2 ? 96000.f : 44100.f);
         Zuz303& e = rig.v();
-        e.filterMode = mode;
-        e.vcaNoise = mode % 2;
-        e.outputClipping = mode >= 2;
-        e.vcaLeveling = mode == 1;
+        Zuz303Probe::settings(e).filterMode = mode;
+        Zuz303Probe::settings(e).vcaNoise = mode % 2;
+        Zuz303Probe::settings(e).outputClipping = mode >= 2;
+        Zuz303Probe::settings(e).vcaLeveling = mode == 1;
         double peak = 0;
         for (int block = 0; block < 600; ++block) {
             for (int p : {kParamTune, kParamCutoff, kParamResonance, kParamEnvmod, kParamDecay, kParamAccent,
@@ -316,7 +316,7 @@ TEST(Sound, RandomAutomationStaysFinite)
             }
         }
         EXPECT_LT(peak, 100.0) << mode;
-        if (e.outputClipping) {
+        if (e.getSettings().outputClipping) {
             EXPECT_LT(peak, 4.0) << mode;
         }
     }
@@ -342,9 +342,9 @@ TEST(Sound, NoDenormalsAfterLongHoldsAndSilences)
     for (int mode : {0, 1, 2}) {
         VoiceRig rig;
         Zuz303& e = rig.v();
-        e.filterMode = mode;
-        e.vcaNoise = mode != 1;
-        e.outputClipping = mode == 0;
+        Zuz303Probe::settings(e).filterMode = mode;
+        Zuz303Probe::settings(e).vcaNoise = mode != 1;
+        Zuz303Probe::settings(e).outputClipping = mode == 0;
         rig.knob(kParamAccent, 1.f);
         rig.knob(kParamResonance, 0.7f);
         e.NoteOn(40, 127);

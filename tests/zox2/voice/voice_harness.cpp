@@ -7,7 +7,7 @@ VoiceRig::VoiceRig(float sampleRate) : rate(sampleRate)
 {
     engine = makeEngine(host);
     engine->setSampleRate(sampleRate);
-    engine->midiMode = kMidiModeSynth;
+    Zuz303Probe::settings(*engine).midiMode = kMidiModeSynth;
 }
 
 std::vector<float> VoiceRig::render(int n, int slice)
@@ -24,9 +24,9 @@ std::vector<float> VoiceRig::render(int n, int slice)
 
 void VoiceRig::settle(int samples)
 {
-    engine->smoothSpeed = 0.05f;
+    Zuz303Probe::settings(*engine).smoothSpeed = 0.05f;
     render(samples);
-    engine->smoothSpeed = 0.002f;
+    Zuz303Probe::settings(*engine).smoothSpeed = 0.002f;
 }
 
 namespace {

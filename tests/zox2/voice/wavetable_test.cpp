@@ -202,7 +202,7 @@ TEST(Wavetables, RateClassesSelectTheSameCycle)
             int cycles[3];
             for (int k = 0; k < 3; ++k) {
                 Zuz303& e = rigs[k]->v();
-                e.relativeTuning = 1.0f;
+                Zuz303Probe::settings(e).relativeTuning = 1.0f;
                 rigs[k]->knob(kParamWaveform, wave);
                 e.NoteOn(note, 64);
                 rigs[k]->render(256);
@@ -216,8 +216,8 @@ TEST(Wavetables, RateClassesSelectTheSameCycle)
                 EXPECT_LE(cycles[k], hi) << note << " class " << k;
             }
         }
-    EXPECT_FLOAT_EQ(r96.v().tm4, 4.1f);  // the highest class also raises the feedback constant
-    EXPECT_FLOAT_EQ(r48.v().tm4, 3.985f);
+    EXPECT_FLOAT_EQ(r96.v().getSettings().tm4, 4.1f);  // the highest class also raises the feedback constant
+    EXPECT_FLOAT_EQ(r48.v().getSettings().tm4, 3.985f);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ using VariantSettings = VariantEngine;
 TEST_F(VariantSettings, ConfigKeysAndTheirOrder)
 {
     make("VCOTuning = 0.1\nLoadParameters = 0\nSaveKnobPositions = 0\nLoadKnobPositions = 0\n");
-    EXPECT_FLOAT_EQ(engine->vcoTuning, 0.5f);  // not a setting of this build
-    EXPECT_EQ(engine->saveKnobPositions, 0);
+    EXPECT_FLOAT_EQ(engine->getSettings().vcoTuning, 0.5f);  // not a setting of this build
+    EXPECT_EQ(engine->getSettings().saveKnobPositions, 0);
     EXPECT_EQ(engine->getGetMetaData(), 0);
     engine->setGetMetaData(1);
     ASSERT_EQ(engine->WriteConfig(), 1);

@@ -105,9 +105,9 @@ TEST_F(VariantVoice, OutputGainIsVolumeToTheFourth)
 TEST_F(VariantVoice, AmplifierDecayStartsAtFiveSeconds)
 {
     make();
-    EXPECT_FLOAT_EQ(engine->vcaDecay, 5.f);
+    EXPECT_FLOAT_EQ(engine->getSettings().vcaDecay, 5.f);
     make("VcaDecay = 2.5\n");
-    EXPECT_FLOAT_EQ(engine->vcaDecay, 2.5f);
+    EXPECT_FLOAT_EQ(engine->getSettings().vcaDecay, 2.5f);
 }
 
 TEST_F(VariantVoice, StepPitchAndGatePoint)

@@ -99,6 +99,33 @@ TEST(CMyOptionMenu, SortedFolderKeepsItsSubMenuAndPicksFollowTheNewOrder) {
     EXPECT_EQ(rig.rootHeard.all().size(), 1u);
 }
 
+TEST(CMyOptionMenu, SetSubMenuReplacesTheNthFolder) {
+    MenuRig rig;
+    CMyOptionMenu* first = rig.fillLikePatchMenu();
+    auto* second = new CMyOptionMenu(CRect(), nullptr, 0);
+    rig.root->addEntry(second, "d");
+    second->forget();
+    auto* replacement = new CMyOptionMenu(CRect(), &rig.folderHeard, 0);
+    replacement->addEntry("y.pat", -1);
+
+    rig.root->setSubMenu(1, replacement);
+    EXPECT_EQ(rig.root->getSubMenu(0), first);
+    EXPECT_EQ(rig.root->getSubMenu(1), replacement);
+    EXPECT_EQ(rig.root->getSubMenuCount(), 2);
+    EXPECT_EQ(rig.root->getSubMenuOf(8), replacement) << "the entry shows the new folder";
+    EXPECT_EQ(replacement->getNbReference(), 2) << "ours and the entry's";
+
+    // Past the folders, before them or without a menu: nothing changes.
+    for (int32_t index : {2, -1, CMyOptionMenu::kMaxEntries}) rig.root->setSubMenu(index, replacement);
+    rig.root->setSubMenu(0, nullptr);
+    EXPECT_EQ(rig.root->getSubMenu(0), first);
+    EXPECT_EQ(rig.root->getSubMenu(1), replacement);
+    EXPECT_EQ(rig.root->getSubMenu(2), nullptr);
+    EXPECT_EQ(rig.root->getSubMenuCount(), 2);
+    EXPECT_EQ(replacement->getNbReference(), 2);
+    replacement->forget();
+}
+
 TEST(CMyOptionMenu, RebuildAfterRemovingAllSortsOnlyTheNewEntries) {
     // The editor empties and refills its pattern library menu after a save.
     MenuRig rig;

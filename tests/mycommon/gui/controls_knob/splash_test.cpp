@@ -209,6 +209,27 @@ TEST(CMySplashScreen, InformationLineAndStripDrawWhereTheyAreSet) {
     strip->forget();
 }
 
+TEST(CMySplashScreen, TheWindowsIdleScrollsTheStripOnePixelATick) {
+    SplashRig rig;
+    CBitmap* strip = new CBitmap(100, 100);
+    for (int y = 0; y < 100; y++)
+        for (int x = 0; x < 100; x++) strip->setPixel(x, y, y < 50 ? CColor(200, 0, 0) : CColor(0, 200, 0));
+    rig.splash->setScrollBitmap(strip);
+    rig.splash->setScrollRect(CRect(200, 100, 300, 140));
+    rig.splash->openWindow();
+    rig.splash->scroll(49);
+    // The strip's row 49 shows at the top of its rectangle; one tick later row 50.
+    const int x = int(kOpen.left) + 250, y = int(kOpen.top) + 100;
+    EXPECT_TRUE(sameColour(rig.window.pixel(x, y), CColor(200, 0, 0)));
+    EXPECT_TRUE(rig.splash->wantsIdle());
+    rig.window->idle();
+    EXPECT_EQ(rig.splash->getScrollPosition(), 50);
+    EXPECT_TRUE(sameColour(rig.window.platform->getBitmap()->getPixel(x, y), CColor(0, 200, 0)))
+        << "the idle redraws the moved strip";
+    rig.splash->setScrollBitmap(nullptr);
+    strip->forget();
+}
+
 TEST(CMySplashScreen, TextsAreCutAndCopiesKeepEverything) {
     SplashRig rig;
     const std::string longText(300, 'w');

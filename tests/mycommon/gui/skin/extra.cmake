@@ -1,4 +1,6 @@
-# The skin tests need the skin library and the generated default skin.
+# The skin tests need the skin library, the generated default skin and the
+# preview tool.
 target_link_libraries(test_${topic} PRIVATE mycommongui)
-add_dependencies(test_${topic} zox2skin)
-target_compile_definitions(test_${topic} PRIVATE ZOX2_SKIN_DIR="${ZOX2_SKIN_DIR}/")
+add_dependencies(test_${topic} zox2skin skinpreview)
+target_compile_definitions(test_${topic} PRIVATE ZOX2_SKIN_DIR="${ZOX2_SKIN_DIR}/"
+                                                 ZOX2_SKINPREVIEW_PATH="$<TARGET_FILE:skinpreview>")

@@ -74,8 +74,9 @@ TEST_F(BrokenSkins, TablesAndFieldsAreBounded)
     EXPECT_EQ(skin.getBitmapCount(), Skin::kMaxBitmaps);
     EXPECT_EQ(std::string(skin.getName()), longName.substr(0, 255));
     EXPECT_GE(skin.getProblemCount(), 2000 - Skin::kMaxElements);
-    // none of the files exists: no control for any of them
-    EXPECT_EQ(skin.getBitmap(300), nullptr);
+    // none of the files exists: records without images
+    ASSERT_NE(skin.getBitmap(300), nullptr);
+    EXPECT_EQ(skin.getBitmap(300)->getHeight(), 0);
 
     Skin named;
     named.set_token_tab(token_tab, token_count);
@@ -85,13 +86,17 @@ TEST_F(BrokenSkins, TablesAndFieldsAreBounded)
     EXPECT_EQ(std::string(named.getElement(0)->name), longName.substr(0, 255));
     EXPECT_EQ(std::string(named.getElement(0)->bitmap), longName.substr(0, 255));
     named.loadBitmaps(dir.c_str());  // a path that long is refused, not overrun
-    EXPECT_EQ(named.getBitmap(205), nullptr);
+    ASSERT_NE(named.getBitmap(205), nullptr);
+    EXPECT_EQ(named.getBitmap(205)->getWidth(), 0);
 }
 
-TEST_F(BrokenSkins, ElementsThatCannotHoldAFrameMakeNoControl)
+// Every element that names a file gets its bitmap record, whatever the file
+// and the element's size: the control builders decide what a frame is.
+TEST_F(BrokenSkins, MissingAndShortBitmapsStillGiveTheirRecords)
 {
     png("art/knob.png", 20, 60);
     png("art/flat.png", 20, 0 + 5);
+    write("art/garbage.png", "not a picture at all");
     write("frames.skn",
           "CUTOFFKNOB \"art/knob.png\", 0, 0, 20, 20\n"      // 3 frames
           "DECAYKNOB \"art/knob.png\", 0, 0, 20, 0\n"        // zero height
@@ -99,17 +104,57 @@ TEST_F(BrokenSkins, ElementsThatCannotHoldAFrameMakeNoControl)
           "VOLUMEKNOB \"art/knob.png\", 0, 0, 0, 20\n"       // zero width
           "RESONANCEKNOB \"art/flat.png\", 0, 0, 20, 20\n"   // shorter than one frame
           "ENVMODKNOB \"art/missing.png\", 0, 0, 20, 20\n"   // no file
+          "DRIVEKNOB \"art/garbage.png\", 0, 0, 20, 20\n"    // unreadable
+          "TUNINGKNOB \"../outside.png\", 0, 0, 20, 20\n"    // refused
           "SPLASH \"\", 1, 2, 3, 4\n");                      // no bitmap wanted
     ASSERT_EQ(load("frames.skn"), 1);
-    ASSERT_NE(skin.getBitmap(202), nullptr);
-    EXPECT_EQ(skin.getBitmap(202)->getHeight(), 60);
-    for (int id : {205, 206, 209, 203, 204, 100})
-        EXPECT_EQ(skin.getBitmap(id), nullptr) << id;
+    struct Case {
+        int id;
+        int height;
+    };
+    for (Case c : {Case{202, 60}, Case{205, 60}, Case{206, 60}, Case{209, 60}, Case{203, 5}, Case{204, 0},
+                   Case{207, 0}, Case{201, 0}}) {
+        CBitmap* b = skin.getBitmap(c.id);
+        ASSERT_NE(b, nullptr) << c.id;
+        EXPECT_EQ(b->getHeight(), c.height) << c.id;
+        EXPECT_EQ(b->getWidth(), c.height ? 20 : 0) << c.id;
+    }
+    EXPECT_EQ(skin.getBitmap(205), skin.getBitmap(202));
+    EXPECT_EQ(skin.getBitmap(100), nullptr);
     EXPECT_EQ(skin.getRect(205), CRect(0, 0, 20, 0));  // the rectangle is still there
     EXPECT_EQ(skin.getRect(100), CRect(1, 2, 4, 6));
-    // knob.png once, flat.png, missing.png: a record each
-    EXPECT_EQ(skin.getBitmapCount(), 3);
+    // knob.png once, then flat, missing, garbage and the refused name: a record each
+    EXPECT_EQ(skin.getBitmapCount(), 5);
     EXPECT_NE(std::string(skin.getProblem()).find("missing"), std::string::npos);
+}
+
+// The preview builds the window as the editor would: an element whose
+// picture is missing or cannot hold one frame is outlined, never divided by.
+TEST_F(BrokenSkins, PreviewOutlinesElementsWithoutAFrame)
+{
+    png("bg.png", 100, 60);
+    png("flat.png", 20, 5);
+    png("k.png", 20, 60);
+    write("broken.skn", "BACKGROUND \"bg.png\", 0, 0, 100, 60\n"
+                        "CUTOFFKNOB \"missing.png\", 10, 10, 20, 20\n"
+                        "DECAYKNOB \"flat.png\", 40, 10, 20, 20\n"
+                        "VOLUMEKNOB \"k.png\", 70, 10, 20, 0\n");
+    const std::string out = dir + "preview.png";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" ZOX2_SKINPREVIEW_PATH "' '" + dir + "' broken '" + out + "'";
+    const CommandRun run = runCommand(command + " 2>&1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    CBitmap preview(out.c_str());
+    ASSERT_EQ(preview.getWidth(), 100);
+    auto outlined = [&](int left) {
+        int cyan = 0;
+        for (int x = left; x < left + 20; ++x) {
+            const CColor c = preview.getPixel(x, 10);
+            cyan += c.blue > 200 && c.green > 150 && c.red < 100;
+        }
+        return cyan > 0;
+    };
+    EXPECT_TRUE(outlined(10)) << "missing picture";
+    EXPECT_TRUE(outlined(40)) << "shorter than a frame";
 }
 
 TEST_F(BrokenSkins, FileNamesMatchWithoutCase)

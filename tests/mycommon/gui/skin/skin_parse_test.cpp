@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -82,8 +84,12 @@ TEST_F(SkinFiles, SnippetsParseToElementRecords)
         {"named line at version 1 loses its word and extra numbers",
          "MYKNOB CUTOFFKNOB \"knob.png\", 1, 2, 3, 4, 5, 6, 7\nDECAYKNOB \"d\", 1, 1, 1, 1",
          {{202, "", "knob.png", 1, 2, 3, 4}, {205, "", "d", 1, 1, 1, 1}}},
-        {"unknown pair at version 2 is dropped",
-         "VERSION 2\nFOO BAR \"x\", 1, 2, 3, 4\nDECAYKNOB \"d\", 1, 1, 1, 1", {{205, "", "d", 1, 1, 1, 1}}},
+        {"unknown pairs at version 2 go two words at a time",
+         "VERSION 2\nFOO BAR \"x\", 1, 2, 3\nDECAYKNOB \"d\", 1, 1, 1, 1", {{205, "", "d", 1, 1, 1, 1}}},
+        {"a vocabulary name after an unknown pair on the same line still counts",
+         "VERSION 2\nFOO BAR CUTOFFKNOB \"k\", 1, 2, 3, 4", {{202, "", "k", 1, 2, 3, 4}}},
+        {"after an unknown pair the next word may name an element",
+         "VERSION 2\nFOO BAR BAZ CUTOFFKNOB \"k\", 1, 2, 3, 4, 5, 6, 7", {{202, "BAZ", "k", 1, 2, 3, 4, 5, 6, 7}}},
         {"comments, also indented, and ';' inside a word",
          "; CUTOFFKNOB \"c\", 1, 1, 1, 1\n   ;DECAYKNOB \"d\", 1, 1, 1, 1\nRESONANCEKNOB \"r;x.png\", 1, 2, 3, 4 ; tail",
          {{203, "", "r;x.png", 1, 2, 3, 4}}},
@@ -193,19 +199,72 @@ TEST_F(SkinFiles, LookupsAnswerWithTheFirstElement)
     EXPECT_EQ(skin.token_lookup("NOPE"), -1);
 }
 
+// The vocabulary as written in the skin format's description, family by
+// family: a family is a run of names with consecutive ids.
 TEST(SkinVocabulary, HasEveryRowOnce)
 {
-    ASSERT_EQ(token_count, 159);
+    struct Family {
+        const char* prefix;  // a single name when count is 0
+        int first, count, id;
+    };
+    const Family families[] = {
+        {"BACKGROUND", 0, 0, 0},          {"SPLASH", 0, 0, 100},           {"MIDILED", 0, 0, 101},
+        {"SYNCSWITCH", 0, 0, 102},        {"MODESWITCH", 0, 0, 103},       {"OPTIONMENU", 0, 0, 104},
+        {"PATTERNMENU", 0, 0, 105},       {"PATTERNDIGITS", 0, 0, 106},    {"PATTERNROCKER", 0, 0, 107},
+        {"TEMPODIGITS", 0, 0, 108},       {"TEMPOROCKER", 0, 0, 109},      {"PATCHDISPLAY", 0, 0, 110},
+        {"PATCHBUTTON", 0, 0, 112},       {"MIDICCBOX", 0, 0, 113},        {"SKINSPLASH", 0, 0, 115},
+        {"WAVEFORMSWITCH", 0, 0, 200},    {"TUNINGKNOB", 0, 0, 201},       {"CUTOFFKNOB", 0, 0, 202},
+        {"RESONANCEKNOB", 0, 0, 203},     {"ENVMODKNOB", 0, 0, 204},       {"DECAYKNOB", 0, 0, 205},
+        {"ACCENTKNOB", 0, 0, 206},        {"DRIVEKNOB", 0, 0, 207},        {"DISTORTKNOB", 0, 0, 208},
+        {"VOLUMEKNOB", 0, 0, 209},        {"DISTORTIONSWITCH", 0, 0, 210}, {"HIGHPASS_SWITCH", 0, 0, 211},
+        {"SHUFFLEKNOB", 0, 0, 212},       {"NOTEBUTTON", 1, 13, 300},      {"B_PATTERNCLEAR", 0, 0, 313},
+        {"B_RUNSTOP", 0, 0, 314},         {"B_PITCHMODE", 0, 0, 315},      {"B_TIMEMODE", 0, 0, 317},
+        {"B_DOWN", 0, 0, 318},            {"B_UP", 0, 0, 319},             {"B_ACCENT", 0, 0, 320},
+        {"B_SLIDE", 0, 0, 321},           {"B_BACK", 0, 0, 322},           {"B_NEXT", 0, 0, 323},
+        {"NOTELED", 1, 13, 400},          {"RUNSTOPLED", 0, 0, 413},       {"PITCHMODELED", 0, 0, 414},
+        {"TIMEMODELED", 0, 0, 415},       {"DOWNLED", 0, 0, 416},          {"UPLED", 0, 0, 417},
+        {"ACCENTLED", 0, 0, 418},         {"SLIDELED", 0, 0, 419},         {"TRIPLETLED", 0, 0, 420},
+        {"STEPSDIGITS", 0, 0, 500},       {"STEPSROCKER", 0, 0, 501},      {"STEPDISPLAY", 0, 0, 502},
+        {"PATTERNDROPDOWN", 0, 0, 600},   {"OPTIONDROPDOWN", 0, 0, 601},   {"ILLUBUTTON", 1, 13, 700},
+        {"ILLUBUTTON", 14, 11, 714},      {"TRIPLETBUTTON", 0, 0, 725},    {"TRIPLETILLUBUTTON", 0, 0, 726},
+        {"FUNCTIONBUTTON1", 0, 0, 800},   {"FUNCTIONBUTTON2", 0, 0, 801},  {"FUNCTIONLED1", 0, 0, 802},
+        {"FUNCTIONLED2", 0, 0, 803},      {"LIGHTMAP", 1, 22, 1000},       {"LED", 1, 16, 1100},
+        {"STEPSDIGITS10", 0, 0, 1200},    {"STEPSDIGITS1", 0, 0, 1201},    {"STEPDIGITS10", 0, 0, 1202},
+        {"STEPDIGITS1", 0, 0, 1203},      {"PATTERNDIGITS100", 0, 0, 1204}, {"PATTERNDIGITS10", 0, 0, 1205},
+        {"PATTERNDIGITS1", 0, 0, 1206},   {"TEMPODIGITS100", 0, 0, 1207},  {"TEMPODIGITS10", 0, 0, 1208},
+        {"TEMPODIGITS1", 0, 0, 1209},     {"STEPSDISP", 0, 0, 1210},       {"STEPDISP", 0, 0, 1211},
+        {"PATTERNDISP", 0, 0, 1212},      {"TEMPODISP", 0, 0, 1213},
+    };
+    std::map<std::string, int> want;
+    for (const Family& f : families) {
+        if (f.count == 0) {
+            want[f.prefix] = f.id;
+            continue;
+        }
+        for (int k = 0; k < f.count; ++k) {
+            // LED1COLOR to LED16COLOR carry their number inside the name.
+            const std::string number = std::to_string(f.first + k);
+            want[std::string(f.prefix) + number + (std::string(f.prefix) == "LED" ? "COLOR" : "")] = f.id + k;
+        }
+    }
+    ASSERT_EQ(want.size(), 159u);
+
+    std::map<std::string, int> have;
+    for (int i = 0; i < token_count; ++i)
+        EXPECT_TRUE(have.emplace(token_tab[i].name, token_tab[i].id).second) << "twice: " << token_tab[i].name;
+    EXPECT_EQ(token_count, 159);
+    EXPECT_EQ(have, want);
+
+    // And the parser finds each by its name, in any case.
     Skin skin;
     skin.set_token_tab(token_tab, token_count);
-    for (int i = 0; i < token_count; ++i) {
-        EXPECT_EQ(skin.token_lookup(token_tab[i].name), token_tab[i].id) << token_tab[i].name;
-        for (int j = i + 1; j < token_count; ++j)
-            EXPECT_NE(token_tab[i].id, token_tab[j].id) << token_tab[i].name << " " << token_tab[j].name;
+    for (const auto& [name, id] : want) {
+        std::string lower = name;
+        for (char& c : lower)
+            c = (char)std::tolower((unsigned char)c);
+        EXPECT_EQ(skin.token_lookup(name.c_str()), id) << name;
+        EXPECT_EQ(skin.token_lookup(lower.c_str()), id) << lower;
     }
-    for (int id : {111, 114, 316, 713})
-        for (int i = 0; i < token_count; ++i)
-            EXPECT_NE(token_tab[i].id, id);
 }
 
 }  // namespace

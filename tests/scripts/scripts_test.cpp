@@ -1,0 +1,160 @@
+// The helpers run.sh and test.sh share, run by bash against stand-in package
+// tools and scratch folders: what a newcomer sees while packages install, and
+// which shipped files reach a data folder that is already in use.
+#include "testsupport.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status;
+    std::string output;  // standard output and error together
+};
+
+// Runs a bash snippet with scripts-common.sh sourced, in the folder cwd.
+Result runWithHelpers(const std::string& cwd, const std::string& snippet, const std::string& pathFront = "")
+{
+    const std::string script = cwd + "snippet.sh";
+    std::ofstream(script) << "set -euo pipefail\n"
+                          << "unset ZOX2_PACKAGE_LOG\n"
+                          << (pathFront.empty() ? "" : "export PATH='" + pathFront + "':\"$PATH\"\n")
+                          << "cd '" << cwd << "'\n"
+                          << "source '" ZOX2_SOURCE_DIR "/scripts-common.sh'\n"
+                          << snippet << "\n";
+    const CommandRun run = runCommand("bash '" + script + "' 2>&1");
+    return {run.status >= 0 && WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1, run.output};
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const std::string& path, const std::string& text, bool executable = false)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    if (executable)
+        chmod(path.c_str(), 0755);
+}
+
+int countLines(const std::string& text)
+{
+    return (int)std::count(text.begin(), text.end(), '\n');
+}
+
+class ScriptHelpers : public ::testing::Test {
+protected:
+    void SetUp() override { dir = makeTempDir("zox2scripts"); }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    // Package tools that say nothing is installed and talk a lot, as dpkg does.
+    std::string fakePackageTools(bool installed)
+    {
+        const std::string bin = dir + "bin/";
+        writeFile(bin + "dpkg-query",
+                  installed ? "#!/bin/sh\nprintf 'install ok installed'\n" : "#!/bin/sh\nexit 1\n", true);
+        writeFile(bin + "apt-get",
+                  "#!/bin/sh\n"
+                  "for a in \"$@\"; do [ \"$a\" = install ] && echo \"$@\" > \"$APT_ARGS\"; done\n"
+                  "i=0; while [ $i -lt 200 ]; do echo \"Unpacking package-part-$i ...\"; i=$((i+1)); done\n"
+                  "for a in \"$@\"; do\n"
+                  "  if [ \"$a\" = \"$APT_FAILS_ON\" ]; then echo \"E: Unable to locate package $a\"; exit 100; fi\n"
+                  "done\n",
+                  true);
+        writeFile(bin + "sudo", "#!/bin/sh\nexec \"$@\"\n", true);
+        setenv("APT_ARGS", (dir + "apt-args").c_str(), 1);
+        return bin;
+    }
+    std::string dir;
+};
+
+TEST_F(ScriptHelpers, PackageInstallsShowOneLineAStepAndKeepTheRestInALog)
+{
+    const std::string bin = fakePackageTools(false);
+    setenv("APT_FAILS_ON", "-", 1);
+    Result r = runWithHelpers(dir, "zox2_need_packages libfoo-dev libbar-dev", bin);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("Unpacking"), std::string::npos) << r.output;
+    EXPECT_LE(countLines(r.output), 3) << r.output;
+    EXPECT_NE(r.output.find("libfoo-dev libbar-dev"), std::string::npos) << "says what it installs";
+    const std::string log = readFile(dir + "zox2-packages.log");
+    EXPECT_GE(countLines(log), 400) << "both steps' output is kept";
+    EXPECT_NE(readFile(dir + "apt-args").find("install -y libfoo-dev libbar-dev"), std::string::npos);
+
+    // A failing step stops with the end of the log, where the reason is.
+    setenv("APT_FAILS_ON", "libbar-dev", 1);
+    r = runWithHelpers(dir, "zox2_need_packages libfoo-dev libbar-dev\necho still-going", bin);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("E: Unable to locate package libbar-dev"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("still-going"), std::string::npos);
+    EXPECT_LE(countLines(r.output), 30) << r.output;
+
+    // Nothing missing: not a word.
+    const std::string installed = fakePackageTools(true);
+    r = runWithHelpers(dir, "zox2_need_packages libfoo-dev", installed);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "");
+    unsetenv("APT_FAILS_ON");
+    unsetenv("APT_ARGS");
+}
+
+TEST_F(ScriptHelpers, ShippedFilesFillOnlyWhatIsMissing)
+{
+    const std::string shipped = dir + "shipped/", data = dir + "data folder/";
+    for (const char* f : {"Config.ini", "MidiCC.ini", "User.ini", "Gui.ini", "Patterns/Acid.pat",
+                          "Patterns/New Song.pat", "Skin/knob.png"})
+        writeFile(shipped + f, std::string("shipped ") + f);
+    // What a musician has after playing for a while.
+    writeFile(data + "Config.ini", "my config");
+    writeFile(data + "MidiCC.ini", "learned controllers");
+    writeFile(data + "Gui.ini", "my editor");
+    writeFile(data + "Patterns/Acid.pat", "my own acid line");
+    writeFile(data + "Patterns/Mine.pat", "only mine");
+
+    Result r = runWithHelpers(dir, "zox2_install_missing shipped 'data folder'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(readFile(data + "Config.ini"), "my config");
+    EXPECT_EQ(readFile(data + "MidiCC.ini"), "learned controllers");
+    EXPECT_EQ(readFile(data + "Gui.ini"), "my editor");
+    EXPECT_EQ(readFile(data + "Patterns/Acid.pat"), "my own acid line");
+    EXPECT_EQ(readFile(data + "Patterns/Mine.pat"), "only mine");
+    EXPECT_EQ(readFile(data + "User.ini"), "shipped User.ini");
+    EXPECT_EQ(readFile(data + "Patterns/New Song.pat"), "shipped Patterns/New Song.pat");
+    EXPECT_EQ(readFile(data + "Skin/knob.png"), "shipped Skin/knob.png");
+
+    // Running again keeps what the first run installed and was changed since.
+    writeFile(data + "User.ini", "my user settings");
+    r = runWithHelpers(dir, "zox2_install_missing shipped 'data folder'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(readFile(data + "User.ini"), "my user settings");
+    EXPECT_EQ(readFile(data + "MidiCC.ini"), "learned controllers");
+
+    // A deleted file comes back as shipped.
+    fs::remove(data + "Patterns/Acid.pat");
+    ASSERT_EQ(runWithHelpers(dir, "zox2_install_missing shipped 'data folder'").status, 0);
+    EXPECT_EQ(readFile(data + "Patterns/Acid.pat"), "shipped Patterns/Acid.pat");
+
+    // A shipped folder that is not there installs nothing and is no error.
+    EXPECT_EQ(runWithHelpers(dir, "zox2_install_missing no-such-folder 'data folder'").status, 0);
+}
+
+}  // namespace
