@@ -129,6 +129,7 @@ public:
     // brought into 0..1 (returned), and the controller echo to MIDI out.
     float markParameterTouched(VstInt32 index, float value);
     static float cleanParameterValue(float value);
+    static VstInt32 clampProgram(VstInt32 program);  // into 0..15
     void echoParameter(VstInt32 index, float value);
 
     Zuz303Program* programs = nullptr;

@@ -95,3 +95,8 @@ void Zuz303::echoParameter(VstInt32 index, float value)
             sendMidiMessage(0, (char)(0xB0 | (settings.midiOutputChannel & 0x0F)), (char)cc, (char)(int)(value * 127.f));
     }
 }
+
+VstInt32 Zuz303::clampProgram(VstInt32 program)
+{
+    return program < 0 ? 0 : (program > kNumPrograms - 1 ? kNumPrograms - 1 : program);
+}

@@ -96,7 +96,6 @@ struct Zuz303SettingRow {
     enum Flags {
         kStart = 1,    // start-up sets the field to start
         kReset = 2,    // the preferences reset sets it to reset
-        kWritten = 4,  // WriteConfig writes the key, in table order
     };
     const char* key;  // null for a setting without a key of its own
     Kind kind;
@@ -108,12 +107,13 @@ struct Zuz303SettingRow {
     int flags;
 };
 
-// The build's own rows (walked first: the written keys in the order they are
-// written) and the rows both builds share.
+// The build's own rows (walked first) and the rows both builds share.
 extern const Zuz303SettingRow* const kZuz303SettingRows;
 extern const size_t kZuz303SettingRowCount;
 extern const Zuz303SettingRow* const kZuz303CommonSettingRows;
 extern const size_t kZuz303CommonSettingRowCount;
+// The keys WriteConfig writes, in order, as it spells them; null-terminated.
+extern const char* const kZuz303WrittenKeys[];
 
 // Row makers of the two tables.
 namespace settingrows {
@@ -121,7 +121,7 @@ using S = Zuz303Settings;
 using R = Zuz303SettingRow;
 
 constexpr double kAny = 0x7FFFFFFF;
-constexpr int kStart = R::kStart, kReset = R::kReset, kWritten = R::kWritten;
+constexpr int kStart = R::kStart, kReset = R::kReset;
 constexpr int kKept = 0;  // the reset leaves it alone
 
 constexpr R intRow(const char* key, int32_t S::*field, double start, int flags, double reset = 0, double lo = -kAny,
@@ -135,7 +135,7 @@ constexpr R floatRow(const char* key, float S::*field, double start, int flags, 
     return R{key, R::kFloat, nullptr, field, nullptr, start, reset, lo, hi, kStart | flags};
 }
 
-// A further key for a setting a row above already starts and writes.
+// A further key for a setting a row above already starts.
 constexpr R alias(const char* key, int32_t S::*field)
 {
     return R{key, R::kInt, field, nullptr, nullptr, 0, 0, -kAny, kAny, 0};

@@ -1,5 +1,5 @@
-// The preferences both builds have, none of them written: key, field, start
-// value, reset value, range, kind. The written ones are each build's own.
+// The preferences both builds have: key, field, start value, reset value,
+// range, kind. Which keys "Config.ini" is written with is each build's own.
 #include "zuz303settings.h"
 
 namespace {
@@ -9,6 +9,28 @@ using namespace settingrows;
 // Float ranges keep the voice and the sequencer sound: a zero decay time or
 // triplet scale would divide by zero, a negative tuning base gives NaN pitches.
 const R rows[] = {
+    intRow("FilterMode", &S::filterMode, 1, kReset, 1),
+    intRow("VCALeveling", &S::vcaLeveling, 0, kReset, 0),
+    intRow("VCANoise", &S::vcaNoise, 1, kReset, 1),
+    floatRow("VcoGain", &S::vcoGain, 2.0f, kReset, 2.0f, 0.f, 16.f),
+    floatRow("TM6", &S::tm6, 0.25f, kReset, 0.0f, 0.f, 1.f),
+    floatRow("TM3", &S::tm3, 0.5f, kReset, 0.5f, 0.f, 1.f),
+    intRow("SyncMode", &S::syncMode, kSyncInternal, kReset, kSyncInternal),
+    intRow("MidiMode", &S::midiMode, kMidiModePattern, kReset, kMidiModePattern),
+    intRow("TuningMode", &S::tuningMode, 0, kReset, 0),
+    intRow("ClearNotes", &S::clearNotes, 1, kReset, 1),
+    intRow("ProgrammingMode", &S::programmingMode, 0, kReset, 0),
+    intRow("AccentVelocity", &S::accentVelocity, 100, kReset, 100, kMinAccentVelocity, 127),
+    intRow("ActiveClocks", &S::activeClocks, 88200, kKept),
+    intRow("GuiKnobMode", &S::guiKnobMode, 2, kReset, 2),
+    intRow("MidiOutput", &S::midiOutput, 0, kReset, 0),
+    intRow("MidiOutputChannel", &S::midiOutputChannel, -1, kReset, -1, -1, 15),
+    intRow("LoadDefaultBank", &S::loadDefaultBank, 1, kReset, 1),
+    intRow("OutputClipping", &S::outputClipping, 0, kReset, 0),
+    intRow("MidiTransmitKnobs", &S::midiTransmitKnobs, 0, kKept),
+    intRow("MidiKeyProgramming", &S::midiKeyProgramming, 0, kKept),
+
+
     intRow("Firststep", &S::firstStep, 1, kReset, 1),
     intRow("Eggs", &S::easterEggs, 1, kReset, 1),
     intRow("EmulationMode", &S::emulationMode, 3, kReset, 3),

@@ -57,10 +57,7 @@ float Zuz303::getParameter(VstInt32 index)
 
 void Zuz303::setProgram(VstInt32 program)
 {
-    if (program < 0)
-        program = 0;
-    if (program > kNumPrograms - 1)
-        program = kNumPrograms - 1;
+    program = clampProgram(program);
     currentProgram = program;
     // Re-announce every value: moves the editor's controls and re-sends the echo.
     for (int i = 0; i < kParameterStoreSize; ++i)

@@ -1,6 +1,6 @@
-// This build's rows of the settings table: the keys "Config.ini" is written
-// with, in order (the VCO tuning base and "LoadParameters" among them), the
-// amplifier decay's start value, and the clamped MIDI output channel.
+// This build's part of the settings: the VCO tuning base and "LoadParameters",
+// the keys "Config.ini" is written with, the amplifier decay's start value,
+// and the clamped MIDI output channel.
 #include "zuz303.h"
 
 namespace {
@@ -8,38 +8,22 @@ namespace {
 using namespace settingrows;
 
 const R rows[] = {
-    intRow("FilterMode", &S::filterMode, 1, kWritten | kReset, 1),
-    intRow("VCALeveling", &S::vcaLeveling, 0, kWritten | kReset, 0),
-    intRow("VCANoise", &S::vcaNoise, 1, kWritten | kReset, 1),
-    floatRow("VcoGain", &S::vcoGain, 2.0f, kWritten | kReset, 2.0f, 0.f, 16.f),
-    floatRow("VcoTuning", &S::vcoTuning, 0.5f, kWritten | kReset, 0.5f, 0.f, 1.f),
-    floatRow("TM6", &S::tm6, 0.25f, kWritten | kReset, 0.0f, 0.f, 1.f),
-    floatRow("TM3", &S::tm3, 0.5f, kWritten | kReset, 0.5f, 0.f, 1.f),
-    intRow("SyncMode", &S::syncMode, kSyncInternal, kWritten | kReset, kSyncInternal),
-    intRow("MidiMode", &S::midiMode, kMidiModePattern, kWritten | kReset, kMidiModePattern),
-    intRow("TuningMode", &S::tuningMode, 0, kWritten | kReset, 0),
-    intRow("ClearNotes", &S::clearNotes, 1, kWritten | kReset, 1),
-    intRow("ProgrammingMode", &S::programmingMode, 0, kWritten | kReset, 0),
-    intRow("AccentVelocity", &S::accentVelocity, 100, kWritten | kReset, 100, kMinAccentVelocity, 127),
-    intRow("ActiveClocks", &S::activeClocks, 88200, kWritten),
-    intRow("GuiKnobMode", &S::guiKnobMode, 2, kWritten | kReset, 2),
-    intRow("MidiOutput", &S::midiOutput, 0, kWritten | kReset, 0),
-    intRow("MidiOutputChannel", &S::midiOutputChannel, -1, kWritten | kReset, -1, -1, 15),
-    intRow("LoadParameters", &S::loadParameters, 1, kWritten | kReset, 1),
-    intRow("LoadDefaultBank", &S::loadDefaultBank, 1, kWritten | kReset, 1),
-    intRow("OutputClipping", &S::outputClipping, 0, kWritten | kReset, 0),
-    intRow("MidiTransmitKnobs", &S::midiTransmitKnobs, 0, kWritten),
-    intRow("MidiKeyProgramming", &S::midiKeyProgramming, 0, kWritten),
-
-
-    floatRow("VcaDecay", &S::vcaDecay, 3.8953f, kKept, 0, 0.001f, 60.f),
+    floatRow("VcoTuning", &S::vcoTuning, 0.5f, kReset, 0.5f, 0.f, 1.f),
+    intRow("LoadParameters", &S::loadParameters, 1, kReset, 1),
     alias("LoadKnobPositions", &S::loadParameters),
+    floatRow("VcaDecay", &S::vcaDecay, 3.8953f, kKept, 0, 0.001f, 60.f),
 };
 
 }  // namespace
 
 const Zuz303SettingRow* const kZuz303SettingRows = rows;
 const size_t kZuz303SettingRowCount = sizeof(rows) / sizeof(rows[0]);
+
+const char* const kZuz303WrittenKeys[] = {
+    "FilterMode", "VCALeveling", "VCANoise", "VcoGain", "VcoTuning", "TM6", "TM3", "SyncMode", "MidiMode",
+    "TuningMode", "ClearNotes", "ProgrammingMode", "AccentVelocity", "ActiveClocks", "GuiKnobMode", "MidiOutput",
+    "MidiOutputChannel", "LoadParameters", "LoadDefaultBank", "OutputClipping", "MidiTransmitKnobs",
+    "MidiKeyProgramming", nullptr};
 
 void Zuz303::setMidiOutputChannel(int channel)
 {

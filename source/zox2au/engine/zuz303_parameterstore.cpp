@@ -95,10 +95,7 @@ float Zuz303::getParameter(VstInt32 index)
 
 void Zuz303::setProgram(VstInt32 program)
 {
-    if (program < 0)
-        program = 0;
-    if (program > kNumPrograms - 1)
-        program = kNumPrograms - 1;
+    program = clampProgram(program);
     currentProgram = program;
     for (int i = 0; i < kNumParams; ++i)
         setParameter(i, programs[program].values[programSlot(i)]);
