@@ -1,6 +1,6 @@
 #include "programlayout.h"
 
-#include "zuz303chunk.h"
+#include "zuz303chunklayout.h"
 
 // Cutoff, Resonance, Envmod, Decay, Accent, Volume, Tune, Waveform,
 // Distortion, Drive, Tempo, Distortion Type, Highpass Filter.

@@ -2,7 +2,9 @@
 // processing, fixed host answers and shutdown.
 #include "zuz303.h"
 
+#include "aeffeditor.h"
 #include "datafolder.h"
+#include "editorlink.h"
 
 #include <cmath>
 #include <cstdio>
@@ -39,11 +41,21 @@ Zuz303::Zuz303(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNum
 
     initProcess();
     INIT_PROBE();
-    // The editor is attached here once it exists; until then the host sees no editor flag.
+    // The editor installs itself; a build without one leaves the host no editor flag.
+    createEditor(this);
 }
 
 Zuz303::~Zuz303()
 {
+    // The editor goes first, while the engine it talks to is whole: an open
+    // window is closed (writing "Gui.ini"), then the editor is deleted.
+    if (AEffEditor* e = editor) {
+        if (e->isOpen())
+            e->close();
+        setEditor(nullptr);
+        delete e;
+    }
+
     if (settings.midiOutput && outputChannelValid()) {
         const char status = (char)(0xB0 | (settings.midiOutputChannel & 0x0F));
         sendMidiMessage(0, status, 123, 0);
@@ -92,7 +104,7 @@ void Zuz303::initProcess()
 
     initVoiceDefaults();
     currentPattern = 0;
-    resetSequencer();
+    initSequencer();
     setMidiLearn(0);
     setEditNote(0);
     clearKeyProgrammingLatch();

@@ -7,7 +7,7 @@
 #include "midikeymapping.h"
 #include "mycriticalsection.h"
 #include "wavebuffer.h"
-#include "zuz303chunk.h"
+#include "zuz303chunklayout.h"
 #include "zuz303pattern.h"
 #include "zuz303patternmetadata.h"
 #include "zuz303program.h"
@@ -281,7 +281,7 @@ public:
 
     // ---- sequencer (zuz303_sequencer.cpp) ----
     double tempo = 120.0;
-    void resetSequencer();  // run flag and pitch mode off
+    void initSequencer();  // the start-up state: stopped, pitch mode off, rewound
     void RunSequencer();    // one tick, called by the voice once per sample
     void setTempo(double bpm);
     void startSequencer();

@@ -16,7 +16,7 @@ inline int clampPattern(int n)
 
 }  // namespace
 
-void Zuz303::resetSequencer()
+void Zuz303::initSequencer()
 {
     running = 0;
     pitchMode = 0;

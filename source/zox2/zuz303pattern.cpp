@@ -1,7 +1,16 @@
+// The pattern: its steps and flags, the pattern edits, and its text form
+// (one block of a pattern file).
 #include "zuz303pattern.h"
 
+#include "fileio.h"
+#include "textlines.h"
+#include "zuz303patternmetadata.h"
+
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 int clampLength(int n)
@@ -207,4 +216,245 @@ void Zuz303Pattern::setFrom(int n, const int* notes, const int* gates, const int
         if (doSlide && slides)
             s.setSlide(slides[i] != 0);
     }
+}
+
+// ---- the text form of a pattern ----
+
+namespace {
+const char kNoteNames[] = "c-c#d-d#e-f-f#g-g#a-a#b-";
+const char kNoteNamesUpper[] = "C-C#D-D#E-F-F#G-G#A-A#B-";
+const char kMarker[] = "ZOX2 Meta tag: ";
+constexpr int kCommentKeep = 255;
+constexpr int kPitchMax = 0x1F;  // the sequencer reads the low five bits only
+
+// The flags word of a marker, with only the fields a pattern has: length,
+// shuffle (at most 127, where the sequencer's swing is full) and triplet.
+uint32_t sanitizeMarkerFlags(uint32_t word)
+{
+    uint32_t shuffle = (word & kPatternShuffleMask) >> 8;
+    if (shuffle > 127)
+        shuffle = 127;
+    return (word & kPatternLengthMask) | (shuffle << 8) | (word & kPatternTripletBit);
+}
+
+// "<digits>" after the marker text: false when there are none or they do not
+// fit 32 bits.
+bool parseMarkerNumber(const char* p, uint32_t& word)
+{
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (*p == '+')
+        ++p;
+    if (*p < '0' || *p > '9')
+        return false;
+    uint64_t v = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        v = v * 10 + (uint64_t)(*p - '0');
+        if (v > 0xFFFFFFFFull)
+            return false;
+    }
+    word = (uint32_t)v;
+    return true;
+}
+
+int noteIndex(char a, char b, const char* table)
+{
+    for (int k = 0; k < 12; ++k)
+        if (table[2 * k] == a && table[2 * k + 1] == b)
+            return k;
+    return -1;
+}
+
+// One step line: two name characters, the octave digit, then gate, slide and
+// accent digits (blanks between them optional). False when it is not one.
+bool parseStepLine(const char* line, int& lastNote, step_t& step)
+{
+    if (!line[0] || !line[1] || !line[2])
+        return false;
+    const char octave = line[2];
+    const char* p = line + 3;
+    char bits[3];
+    for (char& b : bits) {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (*p < '0' || *p > '9')
+            return false;
+        b = *p++;
+    }
+    if (octave < '0' || octave > '9')
+        return false;
+
+    const int k = noteIndex(line[0], line[1], kNoteNames);
+    if (k >= 0)
+        lastNote = k;
+    int pitch = lastNote;
+    if (octave == '5')
+        pitch += 12;
+    else if (octave == '6')
+        pitch += 24;
+    if (pitch > kPitchMax)
+        pitch = kPitchMax;
+
+    uint8_t flags = 0;
+    flags |= (uint8_t)(((bits[0] - '0') & 1) * kStepGate);
+    flags |= (uint8_t)(((bits[1] - '0') & 1) * kStepSlide);
+    flags |= (uint8_t)(((bits[2] - '0') & 1) * kStepAccent);
+    if (octave > '3')
+        flags |= kStepUp;
+    if (octave <= '2')
+        flags |= kStepDown;
+    step.pitch = (uint8_t)pitch;
+    step.flags = flags;
+    return true;
+}
+
+// Reads one block into pattern. A block that brings neither a marker nor a
+// step line leaves the pattern as it was and returns false.
+bool readPatternBlock(FILE* f, Zuz303Pattern& pattern, Zuz303PatternMetaData* meta)
+{
+    if (meta)
+        meta->Clear();
+    Zuz303Pattern work = pattern;  // steps not read keep their content
+    int i = 0;
+    int expected = 0;
+    int lastNote = 0;
+    bool marker = false;
+    for (;;) {
+        int c;
+        do
+            c = std::fgetc(f);
+        while (isLineSpace(c));
+        if (c == EOF)
+            break;
+        if (c == ';') {
+            char text[kCommentKeep + 1];
+            readRestOfLine(f, text, kCommentKeep);
+            uint32_t word = 0;
+            const char* m = std::strstr(text, kMarker);
+            if (m && parseMarkerNumber(m + sizeof(kMarker) - 1, word)) {
+                work.flags = sanitizeMarkerFlags(word);
+                expected = (int)(word & kPatternLengthMask);
+                marker = true;
+            }
+            if (meta)
+                meta->Parse(text);
+        } else {
+            char line[kCommentKeep + 1];
+            line[0] = (char)c;
+            readRestOfLine(f, line + 1, kCommentKeep - 1);
+            step_t step;
+            if (!parseStepLine(line, lastNote, step))
+                break;  // a damaged line ends the block; the good lines stay
+            if (i < kPatternMaxSteps)
+                work.steps[i++] = step;
+        }
+        if (expected > 0 && i >= expected)
+            break;
+    }
+    if (!marker && i == 0)
+        return false;
+    work.setLength(i < 1 ? 1 : i);
+    pattern = work;
+    return true;
+}
+
+void writePatternBlock(FILE* f, const Zuz303Pattern& pattern, const Zuz303PatternMetaData* meta)
+{
+    const uint32_t word = Zuz303Pattern::clampFlagsLength(pattern.getPatternFlags());
+    std::fprintf(f, "; %s%u\n", kMarker, (unsigned)word);
+    if (meta)
+        meta->Write(f);
+    const int length = (int)(word & kPatternLengthMask);
+    for (int i = 0; i < length; ++i) {
+        const step_t& s = pattern.steps[i];
+        // What the sequencer plays: the low five bits of the pitch.
+        const int pitch = s.pitch & kPitchMax;
+        const int k = pitch % 12;
+        const char octave = (char)('3' + s.isUp() - s.isDown() + pitch / 12);
+        std::fprintf(f, "%c%c%c %d %d %d\n", kNoteNames[2 * k], kNoteNames[2 * k + 1], octave, s.isGateOn(),
+                     s.isSlide(), s.isAccent());
+    }
+}
+}  // namespace
+
+
+// ---- step_t pitch text ----
+
+void step_t::getPitchText(char* text) const
+{
+    const int p = (int8_t)pitch;
+    int k = p % 12;
+    if (k < 0)
+        k = 0;
+    text[0] = kNoteNamesUpper[2 * k];
+    text[1] = kNoteNamesUpper[2 * k + 1];
+    text[2] = (char)('3' + isUp() - isDown() + p / 12);
+    text[3] = 0;
+}
+
+int step_t::setPitchText(const char* text)
+{
+    if (!text || !text[0] || !text[1])
+        return 0;
+    char first = text[0];
+    if (first >= 'a' && first <= 'z')
+        first = (char)(first - 'a' + 'A');
+    const int k = noteIndex(first, text[1], kNoteNamesUpper);
+    if (k < 0)
+        return 0;
+    int p = k;
+    const char o = text[2];
+    if (o >= '0' && o <= '9') {
+        const int d = o - '0';
+        setUp(d > 3);
+        setDown(d < 3);
+        if (d == 5)
+            p += 12;
+        else if (d == 6)
+            p += 24;
+    }
+    pitch = (uint8_t)p;
+    return 1;
+}
+
+
+int Zuz303Pattern::Save(const char* path, FILE* stream, const Zuz303PatternMetaData* meta) const
+{
+    if (path) {
+        AtomicFileWriter out(path);
+        if (!out.file())
+            return 0;
+        writePatternBlock(out.file(), *this, meta);
+        return out.commit() ? 1 : 0;
+    }
+    if (!stream)
+        return 0;
+    writePatternBlock(stream, *this, meta);
+    return std::ferror(stream) ? 0 : 1;
+}
+
+int Zuz303Pattern::Load(const char* path, FILE* stream, Zuz303PatternMetaData* meta)
+{
+    if (path) {
+        FILE* f = openFileForReading(path, "r");
+        if (!f)
+            return 0;
+        readPatternBlock(f, *this, meta);
+        std::fclose(f);
+        return 1;
+    }
+    if (!stream)
+        return 0;
+    readPatternBlock(stream, *this, meta);
+    return 1;
+}
+
+bool Zuz303Pattern::readBlock(FILE* stream, Zuz303PatternMetaData* meta)
+{
+    return readPatternBlock(stream, *this, meta);
+}
+
+void Zuz303Pattern::writeBlock(FILE* stream, const Zuz303PatternMetaData* meta) const
+{
+    writePatternBlock(stream, *this, meta);
 }

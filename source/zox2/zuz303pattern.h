@@ -44,7 +44,7 @@ struct step_t {
     void setAccent(int on) { setBit(4, on); }
     void setTie(int on) { setBit(5, on); }
 
-    // ---- pattern-file pitch text (zuz303_patternfiles.cpp) ----
+    // ---- pitch text of the text form ----
     // Three characters and a terminator, e.g. "C#4": upper-case name, octave digit.
     void getPitchText(char* text) const;
     // Name in either case plus an octave digit; 1 when the name matched (pitch
@@ -98,12 +98,16 @@ public:
     void setFrom(int n, const int* notes, const int* gates, const int* accents, const int* slides, int doPitch,
                  int doGate, int doAccent, int doSlide);
 
-    // ---- pattern files (zuz303_patternfiles.cpp) ----
+    // ---- text form ----
     // One text block: with a path the file is written (or read) and closed;
     // with a null path the block goes to (or comes from) the open stream.
     int Save(const char* path, FILE* stream, const Zuz303PatternMetaData* meta) const;
     int Load(const char* path, FILE* stream, Zuz303PatternMetaData* meta);
-    // ---- (end of pattern files) ----
+    // One block from / to an open stream; readBlock is false when the input
+    // ended before a block.
+    bool readBlock(FILE* stream, Zuz303PatternMetaData* meta);
+    void writeBlock(FILE* stream, const Zuz303PatternMetaData* meta) const;
+    // ---- (end of text form) ----
 
     uint32_t flags = 16;  // length 16, no shuffle, no triplet
     step_t steps[kPatternMaxSteps] = {};

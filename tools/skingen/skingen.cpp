@@ -169,7 +169,10 @@ const Display kDisplays[] = {
 
 struct Key {
     const char* token;      // lit key
-    const char* kick;       // the kick button under it, or null
+    // The kick button under it, or null. The window puts the kicks of F1, F2
+    // and TRIPLET above the lit keys, so those keys have none: the lit keys
+    // run the same functions.
+    const char* kick;
     const char* kind;       // bitmap family
     const char* label;
     const char* led;        // light next to the label, or null
@@ -195,7 +198,7 @@ const Key kKeys[] = {
     // function keys
     {"ILLUBUTTON14", "B_PITCHMODE", "keyfunc", "PITCH", "PITCHMODELED", 20, kUpperRow, false},
     {"ILLUBUTTON16", "B_TIMEMODE", "keyfunc", "TIME", "TIMEMODELED", 20, kLowerRow, true},
-    {"TRIPLETILLUBUTTON", "TRIPLETBUTTON", "keyfunc", "TRIPLET", "TRIPLETLED", 76, kUpperRow, false},
+    {"TRIPLETILLUBUTTON", nullptr, "keyfunc", "TRIPLET", "TRIPLETLED", 76, kUpperRow, false},
     {"ILLUBUTTON15", "B_RUNSTOP", "keyrun", "RUN/STOP", "RUNSTOPLED", 76, kLowerRow, true},
     {"ILLUBUTTON17", "B_DOWN", "keyfunc", "DOWN", "DOWNLED", 600, kUpperRow, false},
     {"ILLUBUTTON18", "B_UP", "keyfunc", "UP", "UPLED", 654, kUpperRow, false},
@@ -203,8 +206,8 @@ const Key kKeys[] = {
     {"ILLUBUTTON20", "B_SLIDE", "keyfunc", "SLIDE", "SLIDELED", 654, kLowerRow, true},
     {"ILLUBUTTON22", nullptr, "keyfunc", "LEN +", nullptr, 716, kUpperRow, false},
     {"ILLUBUTTON21", nullptr, "keyfunc", "LEN -", nullptr, 716, kLowerRow, true},
-    {"ILLUBUTTON23", "FUNCTIONBUTTON1", "keyfunc", "F1", "FUNCTIONLED1", 770, kUpperRow, false},
-    {"ILLUBUTTON24", "FUNCTIONBUTTON2", "keyfunc", "F2", "FUNCTIONLED2", 770, kLowerRow, true},
+    {"ILLUBUTTON23", nullptr, "keyfunc", "F1", "FUNCTIONLED1", 770, kUpperRow, false},
+    {"ILLUBUTTON24", nullptr, "keyfunc", "F2", "FUNCTIONLED2", 770, kLowerRow, true},
 };
 
 struct Kick {

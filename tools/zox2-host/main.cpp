@@ -1,6 +1,8 @@
 // zox2-host: a small command-line VST 2.4 host. Loads any instrument, feeds it
 // MIDI and transport, renders to a WAV file, prints parameters, and saves or
-// restores the plug-in's chunk.
+// restores the plug-in's chunk; or shows the plug-in's editor (--editor).
+#include "editorsession.h"
+
 #include "../../platform/vst2/host/vsthost.h"
 #include "../hostlib/smfreader.h"
 #include "../hostlib/wavwriter.h"
@@ -44,7 +46,13 @@ void usage()
                  "  --out FILE.wav     write the rendered audio (zox2-out.wav)\n"
                  "  --float            write 32-bit float samples instead of 16-bit\n"
                  "  --print-midi       print the MIDI the plug-in sends\n"
-                 "  --quiet            no progress\n");
+                 "  --quiet            no progress\n"
+                 "Editor mode (needs an X display):\n"
+                 "  --editor           open the plug-in's editor in a window for --seconds (2), idled\n"
+                 "                     every 25 ms; renders audio afterwards only when --out is given\n"
+                 "  --click X,Y[@S]    click at window point X,Y at second S (default: 0.5 s, then\n"
+                 "                     every 0.2 s)\n"
+                 "  --screenshot F.png save the window as PNG before closing it\n");
 }
 
 // A transport change the host makes at the first block starting at or after
@@ -65,6 +73,8 @@ struct Options {
     std::vector<std::pair<int, float>> sets;
     std::vector<TimedMidi> notes;
     std::vector<TransportChange> transport;
+    bool editor = false, outGiven = false, secondsGiven = false;
+    EditorOptions editorOptions;
 };
 
 bool readFile(const std::string& path, std::vector<unsigned char>& data)
@@ -108,8 +118,10 @@ int main(int argc, char** argv)
             o.rate = std::atof(next().c_str());
         else if (a == "--block")
             o.block = std::atoi(next().c_str());
-        else if (a == "--seconds")
+        else if (a == "--seconds") {
             o.seconds = std::atof(next().c_str());
+            o.secondsGiven = true;
+        }
         else if (a == "--bars")
             o.bars = std::atoi(next().c_str());
         else if (a == "--tempo")
@@ -158,8 +170,27 @@ int main(int argc, char** argv)
             o.saveChunk = next();
         else if (a == "--params")
             o.params = true;
-        else if (a == "--out")
+        else if (a == "--out") {
             o.out = next();
+            o.outGiven = true;
+        } else if (a == "--editor")
+            o.editor = true;
+        else if (a == "--screenshot")
+            o.editorOptions.screenshot = next();
+        else if (a == "--click") {
+            int x = 0, y = 0;
+            double at = -1;
+            const std::string v = next();
+            const int n = std::sscanf(v.c_str(), "%d,%d@%lf", &x, &y, &at);
+            if (n < 2 || x < 0 || y < 0 || (n == 3 && !(at >= 0))) {
+                std::fprintf(stderr, "--click wants X,Y or X,Y@SECONDS\n");
+                return 2;
+            }
+            auto& clicks = o.editorOptions.clicks;
+            if (n < 3)
+                at = clicks.empty() ? 0.5 : clicks.back().seconds + 0.2;
+            clicks.push_back({x, y, at});
+        }
         else if (a == "--float")
             o.asFloat = true;
         else if (a == "--print-midi")
@@ -215,6 +246,16 @@ int main(int argc, char** argv)
         for (int i = 0; i < fx->numParams; ++i)
             std::printf("%3d  %-18s %-10s %s\n", i, host->parameterName(i).c_str(), host->parameterDisplay(i).c_str(),
                         host->parameterLabel(i).c_str());
+    }
+
+    if (o.editor) {
+        o.editorOptions.seconds = o.secondsGiven ? o.seconds : 2;
+        o.editorOptions.quiet = o.quiet;
+        std::stable_sort(o.editorOptions.clicks.begin(), o.editorOptions.clicks.end(),
+                         [](const EditorClick& a, const EditorClick& b) { return a.seconds < b.seconds; });
+        const int status = runEditorSession(*host, o.editorOptions);
+        if (status != 0 || !o.outGiven)
+            return status;
     }
 
     std::vector<TimedMidi> midi = o.notes;

@@ -21,7 +21,16 @@ bool isSpace(int c)
 
 bool IniScanner::next(char* key, char* value)
 {
-    key[0] = value[0] = 0;
+    value[0] = 0;
+    if (!nextKey(key))
+        return false;
+    readValue(value);
+    return true;
+}
+
+bool IniScanner::nextKey(char* key)
+{
+    key[0] = 0;
     if (!in)
         return false;
     int c;
@@ -49,7 +58,15 @@ bool IniScanner::next(char* key, char* value)
         while (c != EOF && isBlank(c))
             c = std::fgetc(in);
     }
-    n = 0;
+    if (c != EOF)
+        std::ungetc(c, in);
+    return true;
+}
+
+void IniScanner::readValue(char* value)
+{
+    int n = 0;
+    int c = in ? std::fgetc(in) : EOF;
     while (c != EOF && !isSpace(c) && n < kTokenSize - 1) {
         value[n++] = (char)c;
         c = std::fgetc(in);
@@ -57,7 +74,6 @@ bool IniScanner::next(char* key, char* value)
     value[n] = 0;
     if (c != EOF)
         std::ungetc(c, in);
-    return true;
 }
 
 bool IniScanner::toInt(const char* token, int32_t* out)

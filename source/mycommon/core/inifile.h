@@ -17,6 +17,10 @@ public:
     // missing value never swallows the next line (value is then empty).
     // Returns false at the end of the file.
     bool next(char* key, char* value);
+    // The two halves of next: the key and its "=" (the reader then stands on
+    // the value), and the value token, for readers with a value of their own form.
+    bool nextKey(char* key);
+    void readValue(char* value);
     FILE* file() const { return in; }
 
     // Token to number. Integers take a C prefix (0x hex, leading 0 octal);

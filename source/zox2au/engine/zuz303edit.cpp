@@ -1,8 +1,17 @@
 #include "zuz303edit.h"
 
+#include "editorlink.h"
+
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
 {
     return new Zuz303Edit(audioMaster);
+}
+
+// Through its VST entry this engine has no editor; the Audio Unit view
+// attaches one through the editor link.
+AEffEditor* createEditor(AudioEffectX*)
+{
+    return nullptr;
 }
 
 Zuz303Edit::Zuz303Edit(audioMasterCallback audioMaster) : Zuz303(audioMaster) {}

@@ -680,7 +680,6 @@ float Synth::filterSample(float o, float cS, float rS, float eS, float r, double
         float b2 = (float)fb[1].Integrate(b1, c);
         float b3 = (float)fb[2].Integrate(b2, c);
         float b4 = (float)fb[3].Integrate(b3, c);
-        (void)b3;
         feedbackB = b4;
         float yB = (float)fb[2].GetValue();
         double q = (double)rS * rS;

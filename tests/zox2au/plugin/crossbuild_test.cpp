@@ -3,7 +3,7 @@
 #include "pluginrig.h"
 #include "programlayout.h"
 #include "wavetablefiles.h"
-#include "zuz303chunk.h"
+#include "zuz303chunklayout.h"
 
 #include <gtest/gtest.h>
 

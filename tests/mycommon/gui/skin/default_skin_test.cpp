@@ -69,6 +69,27 @@ TEST_F(DefaultSkin, ParsesCleanlyWithABackgroundTheDialogsFit)
     }
 }
 
+// The window adds the kicks of F1, F2 and TRIPLET after the lit keys, so one
+// placed over a lit key would hide its light.
+TEST_F(DefaultSkin, NoLateKickCoversALitKey)
+{
+    ASSERT_EQ(parsed, 1);
+    std::vector<int> keys = range(700, 712);
+    for (int id : range(714, 724))
+        keys.push_back(id);
+    keys.push_back(726);
+    for (int kick : {725, 800, 801}) {
+        if (skin->findSkinIndex(kick) < 0 || !skin->getBitmap(kick))
+            continue;
+        const CRect k = skin->getRect(kick);
+        for (int key : keys) {
+            const CRect r = skin->getRect(key);
+            const bool overlap = k.left < r.right && r.left < k.right && k.top < r.bottom && r.top < k.bottom;
+            EXPECT_FALSE(overlap) << "kick " << kick << " over lit key " << key;
+        }
+    }
+}
+
 TEST_F(DefaultSkin, EveryControlHasItsFilmStrip)
 {
     ASSERT_EQ(parsed, 1);
@@ -82,8 +103,7 @@ TEST_F(DefaultSkin, EveryControlHasItsFilmStrip)
     std::vector<int> kicks = range(300, 315);
     for (int id : range(317, 323))
         kicks.push_back(id);
-    for (int id : {725, 800, 801, 112})
-        kicks.push_back(id);
+    kicks.push_back(112);
     std::vector<int> keys = range(700, 712);
     for (int id : range(714, 724))
         keys.push_back(id);

@@ -1,0 +1,257 @@
+// The editor's life cycle: creation with the engine, the skin choice and its
+// fallback, opening and closing the window, and the menus' notifications.
+#include "zuz303gui.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Dialogs/analyzerhandler.h"
+#include "Dialogs/preferenceshandler.h"
+#include "datafolder.h"
+#include "dirlist.h"
+#include "mycontrols.h"
+#include "mydialogs.h"
+#include "skin.h"
+#include "vstgui.h"
+#include "zuz303.h"
+
+const char* const Zuz303Gui::kDefaultSkinName = "BeautifulScreen2";
+
+namespace {
+
+const char kReinstallText[] = "This plug-in needs to be reinstalled for this user account";
+const char kAlertTitle[] = "Kelvarin Zox 2";
+
+// Larger windows are no skin of ours; their pixel buffers would be huge.
+constexpr int kMaxWindowSide = 4096;
+
+// A skin name is a plain file name in the data folder.
+bool isPlainName(const char* name)
+{
+    return name && *name && !std::strchr(name, '/') && !std::strchr(name, '\\') && !std::strstr(name, "..");
+}
+
+}  // namespace
+
+Zuz303Gui::Zuz303Gui(void* effect)
+    : AEffGUIEditor(static_cast<AudioEffect*>(effect)),
+      engine(dynamic_cast<Zuz303*>(static_cast<AudioEffect*>(effect)))
+{
+    skin = new Skin;
+    skin->set_token_tab(token_tab, token_count);
+    skin->set_base_dir(getPlugDir());
+    ResetGuiConfig();
+    installed = ReadGuiConfig("Gui.ini");
+    SelectSkin(skinName);
+    takeWindowSizeFromSkin();
+    createdTicks = getTicks();
+}
+
+Zuz303Gui::~Zuz303Gui()
+{
+    // Hosts close first; an engine that goes with its window open is closed here.
+    if (frame)
+        close();
+    WriteGuiConfig("Gui.ini");
+    delete skin;
+    skin = nullptr;
+    if (effect && effect->getEditor() == this)
+        effect->setEditor(nullptr);
+}
+
+void Zuz303Gui::takeWindowSizeFromSkin()
+{
+    const CRect r = skin->getRect(0);
+    windowWidth = (int16_t)r.right;
+    windowHeight = (int16_t)r.bottom;
+    rect.left = rect.top = 0;
+    rect.right = windowWidth;
+    rect.bottom = windowHeight;
+}
+
+bool Zuz303Gui::skinFits() const
+{
+    const CRect r = skin->getRect(0);
+    return skinLoaded && r.right >= 1 && r.bottom >= 1 && r.right <= kMaxWindowSide && r.bottom <= kMaxWindowSide;
+}
+
+bool Zuz303Gui::SelectSkin(const char* name)
+{
+    skin->Reset();
+    const char* dir = getPlugDir();
+    // The skin keeps its folder in a field of its own; a data folder that does
+    // not fit there would make it read files from another place.
+    const bool dirFits = *dir && std::strlen(dir) < 256;
+    std::string path;
+    if (dirFits && isPlainName(name)) {
+        path = std::string(dir) + name + ".skn";
+        if (skin->Parse(path.c_str())) {
+            skinLoaded = true;
+            skin->loadBitmaps(dir);
+            return true;
+        }
+    }
+    skinLoaded = false;
+    if (dirFits) {
+        path = std::string(dir) + kDefaultSkinName + ".skn";
+        skinLoaded = skin->Parse(path.c_str()) != 0;
+        if (skinLoaded)
+            skin->loadBitmaps(dir);
+    } else {
+        skin->Reset();
+    }
+    takeWindowSizeFromSkin();
+    return skinLoaded;
+}
+
+void Zuz303Gui::setSkinName(const char* name)
+{
+    std::snprintf(skinName, sizeof skinName, "%s", name ? name : "");
+}
+
+void Zuz303Gui::setRequestedSkinName(const char* name)
+{
+    std::snprintf(requestedSkinName, sizeof requestedSkinName, "%s", name ? name : "");
+}
+
+void Zuz303Gui::setDefaultSkin()
+{
+    setSkinName(kDefaultSkinName);
+    setRequestedSkinName(kDefaultSkinName);
+}
+
+bool Zuz303Gui::open(void* parent)
+{
+    if (frame)
+        return true;
+    // No settings file, or no skin to draw: the installation is broken.
+    if (!installed || !skinFits()) {
+        myAlertBox(kReinstallText, kAlertTitle);
+        return false;
+    }
+    AEffGUIEditor::open(parent);
+
+    const CRect r = skin->getRect(0);
+    // A background picture without an image leaves the window undrawn, not unbuilt.
+    backgroundBitmap = skin->getBitmap(0);
+    if (backgroundBitmap && !backgroundBitmap->isLoaded())
+        backgroundBitmap = nullptr;
+    holdBitmap(backgroundBitmap);
+    windowWidth = (int16_t)r.right;
+    windowHeight = (int16_t)r.bottom;
+    // The window is as large as the skin it is built from, also after a skin
+    // switch; a host asking again gets the size it shows.
+    rect.right = windowWidth;
+    rect.bottom = windowHeight;
+
+    frame = new CFrame(r, parent, this);
+    frame->setSize(windowWidth, windowHeight);
+
+    const std::string resources = std::string(getPlugDir()) + "Resources/";
+    CBitmap::setResourceFolder(resources.c_str());
+    splashBitmap = CBitmap::newFromResource("splashscreen.png");
+    bugBitmap = CBitmap::newFromResource("bug.png");
+
+    CViewContainer* container = new CViewContainer(r, frame, backgroundBitmap);
+    if (!buildFrame(container))
+        skinLoaded = false;
+    frame->addView(container);
+
+    openStompboxPanel();
+
+    preferencesHandler = new PreferencesHandler(engine, frame);
+    analyzerHandler = new AnalyzerHandler(engine, frame);
+
+    // The controls that show them hold their own references.
+    splashBitmap->forget();
+    splashBitmap = nullptr;
+    bugBitmap->forget();
+    bugBitmap = nullptr;
+
+    frame->setMouseEnabled(true);
+    resetIdleState();
+    editorOpen = true;
+    UpdateGUI();
+    if (engine)
+        engine->setGuiShouldUpdate(1);
+    frame->setWantsFocus(true);
+    return true;
+}
+
+void Zuz303Gui::close()
+{
+    editorOpen = false;
+    WriteGuiConfig("Gui.ini");
+    // The dialogs hold views of the frame: they go first, then the frame with
+    // every control, then the bitmaps the controls drew.
+    delete preferencesHandler;
+    preferencesHandler = nullptr;
+    delete analyzerHandler;
+    analyzerHandler = nullptr;
+    if (frame) {
+        frame->forget();
+        frame = nullptr;
+    }
+    delete patternList;
+    patternList = nullptr;
+    delete skinList;
+    skinList = nullptr;
+    forgetWindowPointers();
+    releaseHeldBitmaps();
+    AEffGUIEditor::close();
+}
+
+void Zuz303Gui::forgetWindowPointers()
+{
+    controls.clear();
+    controlOrder.clear();
+    for (CIlluButton*& k : illuKeys)
+        k = nullptr;
+    bugSprite = nullptr;
+    skinSplash = nullptr;
+    aboutBox = nullptr;
+    skinMenu = patchMenu = patternMenu = optionMenu = nullptr;
+    stompboxPanel = nullptr;
+    backgroundBitmap = nullptr;
+    learnTable.clear();
+}
+
+CBitmap* Zuz303Gui::holdBitmap(CBitmap* bitmap)
+{
+    if (bitmap) {
+        bitmap->remember();
+        heldBitmaps.push_back(bitmap);
+    }
+    return bitmap;
+}
+
+void Zuz303Gui::releaseHeldBitmaps()
+{
+    for (CBitmap* b : heldBitmaps)
+        b->forget();
+    heldBitmaps.clear();
+}
+
+CMessageResult Zuz303Gui::notify(CBaseObject* sender, IdStringPtr message)
+{
+    if (message && std::strcmp(message, kMessageValueChanged) == 0) {
+        if (sender && sender == skinMenu)
+            handleSkinMenu(sender);
+        else
+            handlePatchMenu(sender);
+    }
+    return CBaseObject::notify(sender, message);
+}
+
+void Zuz303Gui::openPreferences()
+{
+    if (preferencesHandler)
+        preferencesHandler->open();
+}
+
+void Zuz303Gui::openAnalyzer()
+{
+    if (analyzerHandler)
+        analyzerHandler->open();
+}

@@ -1,0 +1,41 @@
+// A data folder with the default skin and the shipped "Gui.ini" installed,
+// engines whose editor is the real one, and pixel reads of a window.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktopservices.h"
+#include "testsupport.h"
+#include "zuz303gui.h"
+
+class InstalledData {
+public:
+    InstalledData();
+    ~InstalledData();
+    TempDataFolder folder;
+    ScriptedDesktop desktop;  // alerts and dialogs go here
+
+    // A copy of the default skin under another name (same bitmaps).
+    void copyDefaultSkin(const std::string& name) const;
+    std::string defaultSkinText() const;
+};
+
+struct EditorEngine {
+    TestHost host;
+    std::unique_ptr<Zuz303> engine;
+    Zuz303Gui* gui() const { return dynamic_cast<Zuz303Gui*>(engine->getEditor()); }
+    VstIntPtr call(VstInt32 op, void* ptr = nullptr)
+    {
+        AEffect* fx = engine->getAeffect();
+        return fx->dispatcher(fx, op, 0, 0, ptr, 0);
+    }
+};
+std::unique_ptr<EditorEngine> makeEditorEngine();
+
+// The frame's image after a full redraw, as 0xRRGGBB, row by row.
+std::vector<uint32_t> offscreenPixels(Zuz303Gui* gui);
