@@ -58,7 +58,7 @@ static void BM_VoiceHeldNoteFilterMoving(benchmark::State& state)
     for (auto _ : state) {
         e->setParameter(kParamCutoff, (float)(0.5 + 0.45 * std::sin(lfo)));
         lfo += 0.01;
-        if (!e->voiceGate)
+        if (!Zuz303Probe::voice(*e).voiceGate)
             e->NoteOn(36, 90);
         loadKnobs(*e);
         e->blockProcess303(buffer, kSlice, true);

@@ -21,6 +21,9 @@ public:
     virtual bool onKeyDown(VstInt32 /*character*/, VstInt32 /*virtualKey*/, VstInt32 /*modifier*/) { return false; }
     virtual bool onKeyUp(VstInt32 /*character*/, VstInt32 /*virtualKey*/, VstInt32 /*modifier*/) { return false; }
     virtual bool onWheel(float /*distance*/) { return false; }
+    // The plug-in changed a parameter (from any thread, the audio thread
+    // included): an editor marks its control for the next idle.
+    virtual void setParameter(VstInt32 /*index*/, float /*value*/) {}
 
 protected:
     AudioEffect* effect;

@@ -31,7 +31,7 @@ public:
     virtual void beginEdit(VstInt32 index);
     virtual void endEdit(VstInt32 index);
     // The engine changed a parameter.
-    virtual void setParameter(VstInt32 /*index*/, float /*value*/) {}
+    void setParameter(VstInt32 /*index*/, float /*value*/) override {}
 
     // Milliseconds of a monotonic clock (see setPlatformTickSource for tests).
     uint64_t getTicks() const;

@@ -18,7 +18,7 @@ int32_t Zuz303::numberOfInstances = 0;
 Zuz303::Zuz303(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams)
 {
     numberOfInstances += 1;
-    instanceNumber = numberOfInstances;
+    life.instanceNumber = numberOfInstances;
 
     setUniqueID(CCONST('Z', 'O', 'X', '3'));
     isSynth(true);
@@ -26,17 +26,17 @@ Zuz303::Zuz303(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNum
     setNumOutputs(2);
     canProcessReplacing(true);
 
-    renderBuffer = new float[kRenderBufferSize]();
-    spareBuffer = new float[kRenderBufferSize]();
+    life.renderBuffer = new float[kRenderBufferSize]();
+    life.spareBuffer = new float[kRenderBufferSize]();
 
-    patterns = new Zuz303Pattern[kNumPatterns];
-    programs = new Zuz303Program[kNumPrograms];
+    bank.patterns = new Zuz303Pattern[kNumPatterns];
+    knobs.programs = new Zuz303Program[kNumPrograms];
 
     createEffectUnits();
-    for (float*& b : oversampleBuffers)
+    for (float*& b : life.oversampleBuffers)
         b = new float[65536]();
 
-    currentProgram = 0;
+    knobs.currentProgram = 0;
     programsAreChunks(true);
 
     initProcess();
@@ -66,14 +66,14 @@ Zuz303::~Zuz303()
     if (makeLocalPath(path, sizeof(path), "MidiCC.ini"))
         WriteMidiCC(path);
 
-    delete[] renderBuffer;
-    delete[] spareBuffer;
-    for (float*& b : oversampleBuffers) {
+    delete[] life.renderBuffer;
+    delete[] life.spareBuffer;
+    for (float*& b : life.oversampleBuffers) {
         delete[] b;
         b = nullptr;
     }
-    delete[] patterns;
-    delete[] programs;
+    delete[] bank.patterns;
+    delete[] knobs.programs;
     releaseWavetables();
     deleteEffectUnits();
 
@@ -93,17 +93,17 @@ void Zuz303::initProcess()
     resetMidiInput();
     resetMidiOutput();
 
-    voiceSampleRate = getSampleRate();
+    voice.voiceSampleRate = getSampleRate();
     initVoiceRunningValues();
     buildLookupTables();
 
-    getPlugDir(dataFolder, sizeof(dataFolder));
-    makeLocalPath(currentPatchFile, sizeof(currentPatchFile), "Patterns/");
+    getPlugDir(life.dataFolder, sizeof(life.dataFolder));
+    makeLocalPath(bank.currentPatchFile, sizeof(bank.currentPatchFile), "Patterns/");
 
     createWavetables();
 
     initVoiceDefaults();
-    currentPattern = 0;
+    sequencer.currentPattern = 0;
     initSequencer();
     setMidiLearn(0);
     setEditNote(0);
@@ -117,7 +117,7 @@ void Zuz303::initProcess()
     setPreferenceDefaults();
     setSyncMode(kSyncInternal);
     setMidiMode(kMidiModePattern);
-    guiShouldUpdate = 0;
+    life.guiShouldUpdate = 0;
 
     initVoiceConstants();
 
@@ -138,7 +138,7 @@ void Zuz303::initProcess()
         ReadMidiCC(path);
 
     for (int i = 0; i < kNumPatterns; ++i)
-        patterns[i].Clear(settings.clearNotes);
+        bank.patterns[i].Clear(settings.clearNotes);
 
     if (settings.loadDefaultBank && makeLocalPath(path, sizeof(path), "DefaultPatternBank.pat"))
         importPatterns(path);
@@ -147,7 +147,7 @@ void Zuz303::initProcess()
 void Zuz303::resume()
 {
     NoteOff();
-    running = 0;
+    sequencer.running = 0;
     silenceVoice();
     AudioEffectX::resume();
 }
@@ -156,7 +156,7 @@ void Zuz303::setSampleRate(float rate)
 {
     if (!(std::isfinite(rate) && rate > 0.f))  // a host's nonsense rate keeps the one we have
         return;
-    voiceSampleRate = rate;
+    voice.voiceSampleRate = rate;
     AudioEffectX::setSampleRate(rate);
 }
 
@@ -165,7 +165,7 @@ void Zuz303::setBlockSize(VstInt32 frames)
     AudioEffectX::setBlockSize(frames);
     if (frames < 1)
         frames = 1;
-    for (float*& b : oversampleBuffers) {
+    for (float*& b : life.oversampleBuffers) {
         delete[] b;
         b = new float[(size_t)frames * 4]();
     }
@@ -238,8 +238,8 @@ float Zuz303::getStateByName(const char* name)
 
 void Zuz303::INIT_PROBE()
 {
-    std::memset(probeRing, 0, sizeof(probeRing));
-    probePosition = 0;
+    std::memset(life.probeRing, 0, sizeof(life.probeRing));
+    life.probePosition = 0;
 }
 
 void Zuz303::PROBE_VALUE(float x)
@@ -247,10 +247,10 @@ void Zuz303::PROBE_VALUE(float x)
     // Shared by all instances, as a capture aid that lines the ring up on rising zero crossings.
     static float previous = 0.f;
     static int calls = 0;
-    probeRing[probePosition] = x;
-    probePosition = (probePosition + 1) & 1023;
+    life.probeRing[life.probePosition] = x;
+    life.probePosition = (life.probePosition + 1) & 1023;
     if (previous < 0.f && x > 0.f && calls < 512) {
-        probePosition = 0;
+        life.probePosition = 0;
         calls = 0;
     }
     previous = x;

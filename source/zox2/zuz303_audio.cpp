@@ -21,18 +21,18 @@ void Zuz303::event_and_audio_process(float** outputs, int count, bool /*replacin
 {
     if (count < 0)
         count = 0;
-    int events = midiInQueueCount;
+    int events = midiIn.midiInQueueCount;
     if (events < 0)
         events = 0;
     if (events > 64)
         events = 64;
 
-    midiOutCount.store(0, std::memory_order_relaxed);
-    sliceOffset = 0;
-    sliceSamples = 0;
-    blockFrames = count;
-    if (phaserUnit)
-        phaserUnit->setRate(0.5f);
+    output.midiOutCount.store(0, std::memory_order_relaxed);
+    output.sliceOffset = 0;
+    output.sliceSamples = 0;
+    output.blockFrames = count;
+    if (effects.phaserUnit)
+        effects.phaserUnit->setRate(0.5f);
 
     VstTimeInfo* time = getTimeInfo(kVstTempoValid);
     if (settings.syncMode == kSyncHost && time)
@@ -48,7 +48,7 @@ void Zuz303::event_and_audio_process(float** outputs, int count, bool /*replacin
             return;
         for (int c = 0; c < 2; ++c)
             if (outputs[c])
-                std::memcpy(outputs[c] + windowStart, renderBuffer, sizeof(float) * (size_t)n);
+                std::memcpy(outputs[c] + windowStart, life.renderBuffer, sizeof(float) * (size_t)n);
     };
     auto renderTo = [&](int target) {
         while (done < target) {
@@ -59,15 +59,15 @@ void Zuz303::event_and_audio_process(float** outputs, int count, bool /*replacin
             int n = target - done;
             if (n > kRenderBufferSize - (done - windowStart))
                 n = kRenderBufferSize - (done - windowStart);
-            sliceOffset = done;
-            sliceSamples = 0;
-            blockProcess(renderBuffer + (done - windowStart), n);
+            output.sliceOffset = done;
+            output.sliceSamples = 0;
+            blockProcess(life.renderBuffer + (done - windowStart), n);
             done += n;
         }
     };
 
     for (int e = 0; e < events; ++e) {
-        const VstMidiEvent& ev = midiInQueue[e];
+        const VstMidiEvent& ev = midiIn.midiInQueue[e];
         // Offsets outside the block land on its nearest frame; out-of-order
         // ones are handled where the block already is.
         int at = ev.deltaFrames;
@@ -86,21 +86,21 @@ void Zuz303::event_and_audio_process(float** outputs, int count, bool /*replacin
     flushMidiOut();
     copyOut();
 
-    midiInQueueCount = 0;
-    blockFrames = 0;
+    midiIn.midiInQueueCount = 0;
+    output.blockFrames = 0;
 }
 
 bool Zuz303::queueMidiOut(int delta, int status, int data1, int data2)
 {
     // Other threads add too (editor stop, destructor): a slot is claimed
     // before it is written, so the array is never overrun.
-    int slot = midiOutCount.load(std::memory_order_relaxed);
+    int slot = output.midiOutCount.load(std::memory_order_relaxed);
     do {
         if (slot >= kMidiOutQueueSize)
             return false;
-    } while (!midiOutCount.compare_exchange_weak(slot, slot + 1, std::memory_order_acq_rel));
+    } while (!output.midiOutCount.compare_exchange_weak(slot, slot + 1, std::memory_order_acq_rel));
 
-    VstMidiEvent& e = midiOutQueue[slot];
+    VstMidiEvent& e = output.midiOutQueue[slot];
     std::memset(&e, 0, sizeof(e));
     e.type = kVstMidiType;
     e.byteSize = (VstInt32)sizeof(VstMidiEvent);
@@ -118,7 +118,7 @@ void Zuz303::addMidiOutEvent(int delta, char status, char data1, char data2)
 
 void Zuz303::flushMidiOut()
 {
-    int n = midiOutCount.load(std::memory_order_acquire);
+    int n = output.midiOutCount.load(std::memory_order_acquire);
     if (n <= 0)
         return;
     if (n > kMidiOutQueueSize)
@@ -128,21 +128,21 @@ void Zuz303::flushMidiOut()
     // Messages queued while an event was handled carry delta 0 although they
     // follow what the slice before queued: never stamp one earlier than the
     // one before it, so the host gets them in order.
-    const int last = blockFrames > 0 ? blockFrames - 1 : 0;
+    const int last = output.blockFrames > 0 ? output.blockFrames - 1 : 0;
     int earliest = 0;
     for (int i = 0; i < n; ++i) {
-        VstMidiEvent& e = midiOutQueue[i];
+        VstMidiEvent& e = output.midiOutQueue[i];
         if (e.deltaFrames > last)
             e.deltaFrames = last;
         if (e.deltaFrames < earliest)
             e.deltaFrames = earliest;
         earliest = e.deltaFrames;
-        midiOutEvents.events[i] = (VstEvent*)&e;
+        output.midiOutEvents.events[i] = (VstEvent*)&e;
     }
-    midiOutEvents.numEvents = n;
-    midiOutEvents.reserved = 0;
-    sendVstEventsToHost((VstEvents*)&midiOutEvents);
-    midiOutCount.store(0, std::memory_order_release);
+    output.midiOutEvents.numEvents = n;
+    output.midiOutEvents.reserved = 0;
+    sendVstEventsToHost((VstEvents*)&output.midiOutEvents);
+    output.midiOutCount.store(0, std::memory_order_release);
 }
 
 int Zuz303::sendMidiMessage(int delta, char status, char data1, char data2)
@@ -174,7 +174,7 @@ void Zuz303::setMidiOutput(int on)
 
 void Zuz303::resetMidiOutput()
 {
-    midiOutCount.store(0, std::memory_order_relaxed);
-    for (uint8_t& n : soundingNotes)
+    output.midiOutCount.store(0, std::memory_order_relaxed);
+    for (uint8_t& n : sequencer.soundingNotes)
         n = 0;
 }

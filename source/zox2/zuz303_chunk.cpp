@@ -40,30 +40,30 @@ void Zuz303::fillChunk(Zuz303Chunk& image)
     image.version = kChunkVersion;
     image.byteCount = kChunkBlocksSize;
 
-    state = Zuz303State{};
-    state.midiMode = settings.midiMode;
-    state.syncMode = settings.syncMode;
-    state.editNote = editStep;
-    state.currentPattern = currentPattern;
-    state.pitchMode = pitchMode;
-    state.currentProgram = currentProgram;
-    state.options = (settings.filterSlope & 1) | (settings.tuningMode & 1) << 1 | (settings.highpass & 1) << 2 |
+    chunkState.state = Zuz303State{};
+    chunkState.state.midiMode = settings.midiMode;
+    chunkState.state.syncMode = settings.syncMode;
+    chunkState.state.editNote = sequencer.editStep;
+    chunkState.state.currentPattern = sequencer.currentPattern;
+    chunkState.state.pitchMode = sequencer.pitchMode;
+    chunkState.state.currentProgram = knobs.currentProgram;
+    chunkState.state.options = (settings.filterSlope & 1) | (settings.tuningMode & 1) << 1 | (settings.highpass & 1) << 2 |
                     (settings.filterMode & 3) << kChunkOptionFilterModeShift | (settings.midiOutput & 1) << 5 |
                     (settings.patternSwitchMode & 1) << 6 | (settings.clockSync & 1) << 7 | (settings.midiTransmitKnobs & 1) << 8;
 
     fillChunkParameters(image);
     for (int i = 0; i < kChunkPatterns; ++i)
-        image.patterns[i] = patterns[i];
+        image.patterns[i] = bank.patterns[i];
     for (int i = 0; i < kChunkPrograms; ++i)
-        image.programs[i] = programs[i];
-    image.state = state;
+        image.programs[i] = knobs.programs[i];
+    image.state = chunkState.state;
 }
 
 VstInt32 Zuz303::getChunk(void** data, bool /*isPreset*/)
 {
-    fillChunk(chunk);
+    fillChunk(chunkState.chunk);
     if (data)
-        *data = &chunk;
+        *data = &chunkState.chunk;
     return chunkByteSize();
 }
 
@@ -75,7 +75,7 @@ void Zuz303::sanitizeChunk(Zuz303Chunk& image)
         Zuz303Program& p = image.programs[i];
         p.name[sizeof(p.name) - 1] = 0;
         for (int k = 0; k < kChunkProgramValues; ++k)
-            p.values[k] = cleanValue(p.values[k], programs[i].values[k]);
+            p.values[k] = cleanValue(p.values[k], knobs.programs[i].values[k]);
     }
     for (int i = 0; i < kChunkParameters; ++i)
         image.parameters[i] = cleanValue(image.parameters[i], getParameter(i));
@@ -89,19 +89,19 @@ void Zuz303::sanitizeChunk(Zuz303Chunk& image)
 void Zuz303::applyChunk(const Zuz303Chunk& image)
 {
     for (int i = 0; i < kChunkPatterns; ++i)
-        patterns[i] = image.patterns[i];
+        bank.patterns[i] = image.patterns[i];
     for (int i = 0; i < kChunkPrograms; ++i)
-        programs[i] = image.programs[i];
+        knobs.programs[i] = image.programs[i];
 
-    state = image.state;
-    settings.midiMode = state.midiMode;
-    settings.syncMode = state.syncMode;
-    editStep = state.editNote;
-    currentPattern = state.currentPattern;
-    pitchMode = state.pitchMode;
-    currentProgram = state.currentProgram;
+    chunkState.state = image.state;
+    settings.midiMode = chunkState.state.midiMode;
+    settings.syncMode = chunkState.state.syncMode;
+    sequencer.editStep = chunkState.state.editNote;
+    sequencer.currentPattern = chunkState.state.currentPattern;
+    sequencer.pitchMode = chunkState.state.pitchMode;
+    knobs.currentProgram = chunkState.state.currentProgram;
     // The filter slope flag and the tuning mode stay as the settings files gave them.
-    const int32_t o = state.options;
+    const int32_t o = chunkState.state.options;
     settings.highpass = (o & kChunkOptionHighpass) ? 1 : 0;
     settings.filterMode = (o >> kChunkOptionFilterModeShift) & 3;
     settings.midiOutput = (o & kChunkOptionMidiOutput) ? 1 : 0;
@@ -124,7 +124,7 @@ VstInt32 Zuz303::setChunk(void* data, VstInt32 byteSize, bool /*isPreset*/)
     // What a short block lacks comes from the engine as it is now. For a
     // block of the other byte order the current state is put into that
     // order first, so that the swap below leaves it as it was.
-    Zuz303Chunk& image = chunkScratch;
+    Zuz303Chunk& image = chunkState.chunkScratch;
     fillChunk(image);
     if (swapped)
         flipChunk(image);
@@ -136,6 +136,6 @@ VstInt32 Zuz303::setChunk(void* data, VstInt32 byteSize, bool /*isPreset*/)
     adoptChunkValues(image, byteSize);
     sanitizeChunk(image);
     applyChunk(image);
-    chunk = image;
+    chunkState.chunk = image;
     return byteSize;
 }

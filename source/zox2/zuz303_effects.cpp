@@ -7,15 +7,15 @@
 
 void Zuz303::createEffectUnits()
 {
-    distortionUnit = new DistortionUnit();
-    decimationUnit = new DecimationUnit();
-    phaserUnit = new PhaserUnit();
-    delayUnit = new DelayUnit(176400);
-    waveShaper = new AAWaveShaper();
-    resamplers2X4[0] = new Resampler2X4(2, -1, true);
-    resamplers2X4[1] = new Resampler2X4(2, 1, true);
-    resamplers2X[0] = new Resampler2X();
-    resamplers2X[1] = new Resampler2X();
+    effects.distortionUnit = new DistortionUnit();
+    effects.decimationUnit = new DecimationUnit();
+    effects.phaserUnit = new PhaserUnit();
+    effects.delayUnit = new DelayUnit(176400);
+    effects.waveShaper = new AAWaveShaper();
+    effects.resamplers2X4[0] = new Resampler2X4(2, -1, true);
+    effects.resamplers2X4[1] = new Resampler2X4(2, 1, true);
+    effects.resamplers2X[0] = new Resampler2X();
+    effects.resamplers2X[1] = new Resampler2X();
     // Only the portable forms exist; with the vector flag on they would do nothing.
     AAWaveShaper::setSSE(false);
     Resampler2X4::setSSE(false);
@@ -23,22 +23,22 @@ void Zuz303::createEffectUnits()
 
 void Zuz303::deleteEffectUnits()
 {
-    delete distortionUnit;
-    delete decimationUnit;
-    delete phaserUnit;
-    delete delayUnit;
-    delete waveShaper;
-    for (Resampler2X4*& r : resamplers2X4) {
+    delete effects.distortionUnit;
+    delete effects.decimationUnit;
+    delete effects.phaserUnit;
+    delete effects.delayUnit;
+    delete effects.waveShaper;
+    for (Resampler2X4*& r : effects.resamplers2X4) {
         delete r;
         r = nullptr;
     }
-    for (Resampler2X*& r : resamplers2X) {
+    for (Resampler2X*& r : effects.resamplers2X) {
         delete r;
         r = nullptr;
     }
-    distortionUnit = nullptr;
-    decimationUnit = nullptr;
-    phaserUnit = nullptr;
-    delayUnit = nullptr;
-    waveShaper = nullptr;
+    effects.distortionUnit = nullptr;
+    effects.decimationUnit = nullptr;
+    effects.phaserUnit = nullptr;
+    effects.delayUnit = nullptr;
+    effects.waveShaper = nullptr;
 }

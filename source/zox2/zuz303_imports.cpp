@@ -99,7 +99,7 @@ int Zuz303::importRebirthUnits(const rbs303_t* units, int count)
     for (int u = 0; u < count; ++u) {
         for (int k = 0; k < 32; ++k) {
             const rbs303_pattern_t& record = units[u].patterns[k];
-            Zuz303Pattern work = patterns[32 * u + k];
+            Zuz303Pattern work = bank.patterns[32 * u + k];
             work.setLength(record.length);
             const int steps = record.length < 16 ? record.length : 16;
             for (int j = 0; j < steps; ++j) {
@@ -119,7 +119,7 @@ int Zuz303::importRebirthUnits(const rbs303_t* units, int count)
                     s.flags |= kStepDown;
                 work.StoreNote(j, s);
             }
-            patterns[32 * u + k] = work;
+            bank.patterns[32 * u + k] = work;
         }
     }
     setGuiShouldUpdate(1);
@@ -184,7 +184,7 @@ int Zuz303::importPhoscyonPatterns(const char* path)
     char line[512];
     for (; complete < kNumPatterns; ++complete) {
         Zuz303Pattern& pattern = work[complete];
-        pattern = patterns[complete];
+        pattern = bank.patterns[complete];
         long header[3];
         if (!nextLine(f, line, sizeof(line)) || readIntegers(line, header, 3) < 3)
             break;
@@ -211,7 +211,7 @@ int Zuz303::importPhoscyonPatterns(const char* path)
     }
     std::fclose(f);
     for (int i = 0; i < complete; ++i)
-        patterns[i] = work[i];
+        bank.patterns[i] = work[i];
     if (complete)
         setGuiShouldUpdate(1);
     return 1;

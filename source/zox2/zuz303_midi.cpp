@@ -55,8 +55,8 @@ const char* const kNoteButtonNames[13] = {"C", "C#", "D", "D#", "E", "F", "F#", 
 
 void Zuz303::resetMidiInput()
 {
-    midiInQueueCount = 0;
-    std::memset(heldKeys, 0, sizeof(heldKeys));
+    midiIn.midiInQueueCount = 0;
+    std::memset(midiIn.heldKeys, 0, sizeof(midiIn.heldKeys));
 }
 
 VstInt32 Zuz303::processEvents(VstEvents* events)
@@ -65,29 +65,29 @@ VstInt32 Zuz303::processEvents(VstEvents* events)
         return 1;
     // A host may deliver one block's events in several calls: each call adds
     // to what is queued, up to the queue size.
-    int count = midiInQueueCount;
+    int count = midiIn.midiInQueueCount;
     if (count < 0 || count > kMidiInQueueSize)
         count = 0;
     for (int i = 0; i < events->numEvents && count < kMidiInQueueSize; ++i) {
         const VstEvent* e = events->events[i];
         if (!e)
             continue;
-        std::memcpy(&midiInQueue[count], e, sizeof(VstMidiEvent));
-        if (midiInQueue[count].deltaFrames < 0)
-            midiInQueue[count].deltaFrames = 0;
+        std::memcpy(&midiIn.midiInQueue[count], e, sizeof(VstMidiEvent));
+        if (midiIn.midiInQueue[count].deltaFrames < 0)
+            midiIn.midiInQueue[count].deltaFrames = 0;
         ++count;
     }
     // Stable insertion sort by offset: equal offsets keep their arrival order.
     for (int i = 1; i < count; ++i) {
-        VstMidiEvent e = midiInQueue[i];
+        VstMidiEvent e = midiIn.midiInQueue[i];
         int j = i;
-        while (j > 0 && midiInQueue[j - 1].deltaFrames > e.deltaFrames) {
-            midiInQueue[j] = midiInQueue[j - 1];
+        while (j > 0 && midiIn.midiInQueue[j - 1].deltaFrames > e.deltaFrames) {
+            midiIn.midiInQueue[j] = midiIn.midiInQueue[j - 1];
             --j;
         }
-        midiInQueue[j] = e;
+        midiIn.midiInQueue[j] = e;
     }
-    midiInQueueCount = count;
+    midiIn.midiInQueueCount = count;
     return 1;
 }
 
@@ -100,18 +100,18 @@ void Zuz303::setMidiMode(int mode)
 
 void Zuz303::setMidiLearn(int on)
 {
-    midiLearn = on;
-    touchedParameter = -1;
-    touchedButton = -1;
+    midiIn.midiLearn = on;
+    midiIn.touchedParameter = -1;
+    midiIn.touchedButton = -1;
 }
 
 void Zuz303::touchParameter(int parameter)
 {
-    touchedParameter = parameter;
-    touchedButton = -1;
+    midiIn.touchedParameter = parameter;
+    midiIn.touchedButton = -1;
 }
 
-void Zuz303::clearKeyProgrammingLatch() { keyProgrammingLatch = 0; }
+void Zuz303::clearKeyProgrammingLatch() { midiIn.keyProgrammingLatch = 0; }
 
 void Zuz303::setDefaultKeyMap()
 {
@@ -122,12 +122,12 @@ void Zuz303::setDefaultKeyMap()
                     {kKeySlotForward, 84},   {kKeySlotBack, 83},      {kKeySlotEditZero, 82},   {kKeySlotPatternLatch, 37},
                     {kKeySlotClear, 39}};
     for (const auto& d : defaults)
-        midiKeyMapping.setMapping(d.slot, d.key);
+        midiIn.midiKeyMapping.setMapping(d.slot, d.key);
 }
 
 void Zuz303::setDefaultControllerMap()
 {
-    for (int32_t& p : midiCCMap)
+    for (int32_t& p : midiIn.midiCCMap)
         p = -1;
     static const struct {
         int cc, parameter;
@@ -135,13 +135,13 @@ void Zuz303::setDefaultControllerMap()
                     {78, kParamDecay}, {79, kParamAccent},     {92, kParamDrive},     {91, kParamDistortion},
                     {7, kParamVolume}, {70, kParamWaveform},   {80, kParamDistortionType}};
     for (const auto& d : defaults)
-        midiCCMap[d.cc] = d.parameter;
+        midiIn.midiCCMap[d.cc] = d.parameter;
 }
 
 int Zuz303::LookupCC(int parameter)
 {
     for (int cc = 0; cc < kMidiCCMapSize; ++cc)
-        if (midiCCMap[cc] == parameter)
+        if (midiIn.midiCCMap[cc] == parameter)
             return cc;
     return -1;
 }
@@ -152,8 +152,8 @@ void Zuz303::ReplaceCC(int cc, int parameter)
         return;
     const int old = LookupCC(parameter);
     if (old >= 0)
-        midiCCMap[old] = -1;
-    midiCCMap[cc] = parameter;
+        midiIn.midiCCMap[old] = -1;
+    midiIn.midiCCMap[cc] = parameter;
 }
 
 int Zuz303::LookupMidiKey(int id)
@@ -161,42 +161,42 @@ int Zuz303::LookupMidiKey(int id)
     if (id < kLearnButtonOffset || id > kLearnPatternLatch)
         return -1;
     if (id > kLearnButtonOffset && id <= kLearnButtonOffset + 12) {
-        const long long k = (long long)midiKeyMapping.getMapping(kKeySlotBase) + (id - kLearnButtonOffset);
+        const long long k = (long long)midiIn.midiKeyMapping.getMapping(kKeySlotBase) + (id - kLearnButtonOffset);
         return k > 0x7FFFFFFF ? -1 : (int)k;
     }
-    return midiKeyMapping.getMapping(learnSlot(id));
+    return midiIn.midiKeyMapping.getMapping(learnSlot(id));
 }
 
 int Zuz303::MidiKeyProgramming(int key, int velocity)
 {
-    if (midiLearn) {
-        if (touchedButton <= 0)
+    if (midiIn.midiLearn) {
+        if (midiIn.touchedButton <= 0)
             return velocity;
-        const int id = touchedButton;
+        const int id = midiIn.touchedButton;
         // The note keys above the base only follow slot 0; they take no key of their own.
         if (!(id > kLearnButtonOffset && id <= kLearnButtonOffset + 12) && id != kLearnPatternLatch) {
             const int slot = learnSlot(id);
             if (slot >= 0)
-                midiKeyMapping.setMapping(slot, key);
+                midiIn.midiKeyMapping.setMapping(slot, key);
         }
-        touchedButton = -1;
+        midiIn.touchedButton = -1;
         setGuiShouldUpdate(1);
         return -1;
     }
-    if (keyProgrammingLatch)
+    if (midiIn.keyProgrammingLatch)
         return velocity;
 
-    int code = noteWindowIndex(midiKeyMapping.getMapping(kKeySlotBase), key);
+    int code = noteWindowIndex(midiIn.midiKeyMapping.getMapping(kKeySlotBase), key);
     if (code < 0) {
         for (const auto& b : kKeyButtons)
-            if (midiKeyMapping.getMapping(b.slot) == key) {
+            if (midiIn.midiKeyMapping.getMapping(b.slot) == key) {
                 code = b.code;
                 break;
             }
     }
     if (code < 0) {
-        if (midiKeyMapping.getMapping(kKeySlotPatternLatch) == key)
-            keyProgrammingLatch = 1;
+        if (midiIn.midiKeyMapping.getMapping(kKeySlotPatternLatch) == key)
+            midiIn.keyProgrammingLatch = 1;
         return velocity;
     }
     SwitchBoard(code);
@@ -214,8 +214,8 @@ bool Zuz303::getMidiKeyName(VstInt32 /*channel*/, MidiKeyName* keyName)
     char* text = keyName->keyName;
     const size_t size = sizeof(keyName->keyName);
     // Names follow the key map in use and the order keys are matched in.
-    if (settings.midiKeyProgramming && !keyProgrammingLatch) {
-        const int n = noteWindowIndex(midiKeyMapping.getMapping(kKeySlotBase), key);
+    if (settings.midiKeyProgramming && !midiIn.keyProgrammingLatch) {
+        const int n = noteWindowIndex(midiIn.midiKeyMapping.getMapping(kKeySlotBase), key);
         if (n >= 0) {
             std::snprintf(text, size, "%s", kNoteButtonNames[n]);
             return true;
@@ -228,7 +228,7 @@ bool Zuz303::getMidiKeyName(VstInt32 /*channel*/, MidiKeyName* keyName)
                      {kKeySlotClear, "Clear"},     {kKeySlotPitchMode, "Pitch Mode"}, {kKeySlotForward, "Next"},
                      {kKeySlotBack, "Back"},       {kKeySlotEditZero, "Zero"},  {kKeySlotPatternLatch, "Pattern"}};
         for (const auto& nm : names)
-            if (midiKeyMapping.getMapping(nm.slot) == key) {
+            if (midiIn.midiKeyMapping.getMapping(nm.slot) == key) {
                 std::snprintf(text, size, "%s", nm.name);
                 return true;
             }
@@ -243,16 +243,16 @@ void Zuz303::HandleMidi(int /*channel*/, int type, int data1, int data2)
     data2 &= 0x7F;
     switch (type & 0xF0) {
     case 0x90:
-        lastKeyIn = data1;
-        lastVelocityIn = data2;
+        midiIn.lastKeyIn = data1;
+        midiIn.lastVelocityIn = data2;
         if (midiModePlaysNotes()) {
-            running = 0;
+            sequencer.running = 0;
             if (data2 > 0) {
-                if (noteHeld)
+                if (voice.noteHeld)
                     SlideTo(data1, data2);
                 else
                     NoteOn(data1, data2);
-            } else if (data1 == lastNote) {
+            } else if (data1 == voice.lastNote) {
                 NoteOff();
             }
         } else if (midiModeSelectsPatterns()) {
@@ -260,17 +260,17 @@ void Zuz303::HandleMidi(int /*channel*/, int type, int data1, int data2)
             if (velocity > 0 && settings.midiKeyProgramming)
                 velocity = MidiKeyProgramming(data1, velocity);
             if (velocity > 0) {
-                heldKeys[data1] = 1;
+                midiIn.heldKeys[data1] = 1;
                 setPattern(data1);
-                if (running) {
+                if (sequencer.running) {
                     const int length = getCurrentPatternPtr()->getLength();
                     if (length > 0)
-                        sequencerStep %= length;
+                        sequencer.sequencerStep %= length;
                 } else {
                     // A start keeps a pending slide.
-                    const int32_t slide = slideActive;
+                    const int32_t slide = voice.slideActive;
                     startSequencer();
-                    slideActive = slide;
+                    voice.slideActive = slide;
                 }
             } else {
                 releaseKey(data1);
@@ -279,7 +279,7 @@ void Zuz303::HandleMidi(int /*channel*/, int type, int data1, int data2)
         break;
     case 0x80:
         if (midiModePlaysNotes()) {
-            if (data1 == lastNote)
+            if (data1 == voice.lastNote)
                 NoteOff();
         } else if (midiModeSelectsPatterns()) {
             releaseKey(data1);
@@ -289,7 +289,7 @@ void Zuz303::HandleMidi(int /*channel*/, int type, int data1, int data2)
         handleController(data1, data2);
         break;
     case 0xE0:
-        pitchBendIn = data2 * 128 + data1;
+        midiIn.pitchBendIn = data2 * 128 + data1;
         break;
     default:
         break;
@@ -298,9 +298,9 @@ void Zuz303::HandleMidi(int /*channel*/, int type, int data1, int data2)
 
 void Zuz303::releaseKey(int key)
 {
-    heldKeys[key & 0x7F] = 0;
+    midiIn.heldKeys[key & 0x7F] = 0;
     for (int k = 127; k >= 0; --k)
-        if (heldKeys[k]) {
+        if (midiIn.heldKeys[k]) {
             setPattern(k);
             return;
         }
@@ -309,8 +309,8 @@ void Zuz303::releaseKey(int key)
 
 void Zuz303::stopPatternPlay()
 {
-    running = 0;
-    voiceGate = 0;
+    sequencer.running = 0;
+    voice.voiceGate = 0;
     if (settings.midiOutput && outputChannelValid()) {
         const char status = (char)(0xB0 | (settings.midiOutputChannel & 0x0F));
         sendMidiMessage(0, status, 123, 0);
@@ -321,12 +321,12 @@ void Zuz303::stopPatternPlay()
 void Zuz303::handleController(int cc, int value)
 {
     if (cc == 64)
-        sustainPedal = value > 63;
+        midiIn.sustainPedal = value > 63;
     if (cc == 123 || cc == 126) {
         if (midiModePlaysNotes()) {
             NoteOff();
         } else if (midiModeSelectsPatterns()) {
-            std::memset(heldKeys, 0, sizeof(heldKeys));
+            std::memset(midiIn.heldKeys, 0, sizeof(midiIn.heldKeys));
             stopPatternPlay();
         }
         return;
@@ -335,14 +335,14 @@ void Zuz303::handleController(int cc, int value)
         return;
 
     const float v = (float)value / 127.f;
-    const int target = touchedParameter;
-    if (midiLearn && target >= 0 && target < kNumParams) {
+    const int target = midiIn.touchedParameter;
+    if (midiIn.midiLearn && target >= 0 && target < kNumParams) {
         ReplaceCC(cc, target);
         setParameter(target, v);
-        touchedParameter = -1;
+        midiIn.touchedParameter = -1;
         return;
     }
-    const int p = midiCCMap[cc];
+    const int p = midiIn.midiCCMap[cc];
     if (p >= 0 && p < kNumParams)
         setParameter(p, v);
 }

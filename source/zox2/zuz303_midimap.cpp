@@ -23,8 +23,8 @@ int Zuz303::ReadMidiCC(const char* path)
     // Read into copies and apply at the end: the audio thread never sees a
     // map that is half one file and half the other.
     int32_t map[kMidiCCMapSize];
-    std::memcpy(map, midiCCMap, sizeof(map));
-    MidiKeyMapping keys = midiKeyMapping;
+    std::memcpy(map, midiIn.midiCCMap, sizeof(map));
+    MidiKeyMapping keys = midiIn.midiKeyMapping;
     // ReplaceCC on the copy: the parameter leaves its lowest controller.
     auto bind = [&map](int cc, int parameter) {
         for (int i = 0; i < kMidiCCMapSize; ++i)
@@ -69,8 +69,8 @@ int Zuz303::ReadMidiCC(const char* path)
     }
     std::fclose(file);
 
-    std::memcpy(midiCCMap, map, sizeof(map));
-    midiKeyMapping = keys;
+    std::memcpy(midiIn.midiCCMap, map, sizeof(map));
+    midiIn.midiKeyMapping = keys;
     return 1;
 }
 
@@ -82,7 +82,7 @@ int Zuz303::WriteMidiCC(const char* path)
     FILE* f = out.file();
     std::fprintf(f, "MidiMapSize = %d\n", (int)kMidiCCMapSize);
     for (int i = 0; i < kMidiCCMapSize; ++i)
-        std::fprintf(f, "%d\n", (int)midiCCMap[i]);
-    midiKeyMapping.writeToStream(f);
+        std::fprintf(f, "%d\n", (int)midiIn.midiCCMap[i]);
+    midiIn.midiKeyMapping.writeToStream(f);
     return out.commit() ? 1 : 0;
 }

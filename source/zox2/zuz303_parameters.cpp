@@ -15,19 +15,19 @@ void Zuz303::setProgramName(char* name)
 {
     if (!name)
         return;
-    vst_strncpy(programs[currentProgram].name, name, kVstMaxProgNameLen - 1);
+    vst_strncpy(knobs.programs[knobs.currentProgram].name, name, kVstMaxProgNameLen - 1);
 }
 
 void Zuz303::getProgramName(char* name)
 {
-    vst_strncpy(name, programs[currentProgram].name, kVstMaxProgNameLen - 1);
+    vst_strncpy(name, knobs.programs[knobs.currentProgram].name, kVstMaxProgNameLen - 1);
 }
 
 bool Zuz303::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, char* text)
 {
     if (index < 0 || index >= kNumPrograms)
         return false;
-    vst_strncpy(text, programs[index].name, kVstMaxProgNameLen - 1);
+    vst_strncpy(text, knobs.programs[index].name, kVstMaxProgNameLen - 1);
     return true;
 }
 
@@ -35,7 +35,7 @@ bool Zuz303::copyProgram(VstInt32 destination)
 {
     if (destination < 0 || destination >= kNumPrograms)
         return false;
-    programs[destination] = programs[currentProgram];
+    knobs.programs[destination] = knobs.programs[knobs.currentProgram];
     return true;
 }
 
@@ -79,9 +79,9 @@ float Zuz303::markParameterTouched(VstInt32 index, float value)
 {
     // In learn mode only the user's own touch (touchParameter, a button)
     // picks the learn target; automation and controllers must not move it.
-    if (!midiLearn) {
-        touchedParameter = index;
-        touchedButton = -1;
+    if (!midiIn.midiLearn) {
+        midiIn.touchedParameter = index;
+        midiIn.touchedButton = -1;
     }
     // Host input is untrusted: nothing past this point ever sees NaN or a value outside 0..1.
     return cleanParameterValue(value);

@@ -33,7 +33,7 @@ int Zuz303::exportPatterns(const char* path)
     if (!out.file())
         return 0;
     for (int i = 0; i < kNumPatterns; ++i)
-        patterns[i].writeBlock(out.file(), nullptr);
+        bank.patterns[i].writeBlock(out.file(), nullptr);
     return out.commit() ? 1 : 0;
 }
 
@@ -48,13 +48,13 @@ int Zuz303::importPatterns(const char* path)
     std::unique_ptr<Zuz303Pattern[]> work(new Zuz303Pattern[kNumPatterns]);
     int blocks = 0;
     for (; blocks < kNumPatterns; ++blocks) {
-        work[blocks] = patterns[blocks];
+        work[blocks] = bank.patterns[blocks];
         if (!work[blocks].readBlock(f, nullptr))
             break;
     }
     std::fclose(f);
     for (int i = 0; i < blocks; ++i)
-        patterns[i] = work[i];
+        bank.patterns[i] = work[i];
     if (blocks)
         setGuiShouldUpdate(1);
     return 1;
@@ -82,7 +82,7 @@ int Zuz303::savePatch(int pattern, const char* path)
 {
     if (pattern < 0 || pattern >= kNumPatterns || !path)
         return 0;
-    const int result = patterns[pattern].Save(path, nullptr, nullptr);
+    const int result = bank.patterns[pattern].Save(path, nullptr, nullptr);
     char parameterPath[kDataPathSize + 8];
     makeParameterPath(parameterPath, sizeof(parameterPath), path);
     if (*parameterPath)
@@ -94,7 +94,7 @@ int Zuz303::loadPatch(int pattern, const char* path)
 {
     if (pattern < 0 || pattern >= kNumPatterns || !path)
         return 0;
-    const int result = patterns[pattern].Load(path, nullptr, &patternMetaData);
+    const int result = bank.patterns[pattern].Load(path, nullptr, &bank.patternMetaData);
     if (!result)
         return 0;
     setGuiShouldUpdate(1);
@@ -178,10 +178,10 @@ void Zuz303::getPatternMetaData()
     if (!settings.loadParameters)
         return;
     for (int t = 0; t < 12; ++t)
-        if (patternMetaData.isTagSet(t))
-            applyKnobSnapshotValue(kMetaParameter[t], patternMetaData.getTagValue(t));
-    if (patternMetaData.isTagSet(kMetaTempo) && settings.syncMode == kSyncInternal) {
-        const double bpm = patternMetaData.getTagValue(kMetaTempo);
+        if (bank.patternMetaData.isTagSet(t))
+            applyKnobSnapshotValue(kMetaParameter[t], bank.patternMetaData.getTagValue(t));
+    if (bank.patternMetaData.isTagSet(kMetaTempo) && settings.syncMode == kSyncInternal) {
+        const double bpm = bank.patternMetaData.getTagValue(kMetaTempo);
         if (bpm >= kMetaTempoMin && bpm <= kMetaTempoMax)
             setTempo(bpm);
     }
@@ -190,14 +190,14 @@ void Zuz303::getPatternMetaData()
 void Zuz303::setPatternMetaData()
 {
     for (int t = 0; t < 12; ++t)
-        patternMetaData.setValue(meta_tag_table[t], getParameter(kMetaParameter[t]));
-    patternMetaData.setValue(meta_tag_table[kMetaTempo], (float)getTempo());
+        bank.patternMetaData.setValue(meta_tag_table[t], getParameter(kMetaParameter[t]));
+    bank.patternMetaData.setValue(meta_tag_table[kMetaTempo], (float)getTempo());
 }
 
 void Zuz303::setCurrentPatchFilename(const char* path)
 {
     if (!path)
         return;
-    std::strncpy(currentPatchFile, path, 255);
-    currentPatchFile[255] = 0;
+    std::strncpy(bank.currentPatchFile, path, 255);
+    bank.currentPatchFile[255] = 0;
 }

@@ -18,15 +18,15 @@ inline int clampPattern(int n)
 
 void Zuz303::initSequencer()
 {
-    running = 0;
-    pitchMode = 0;
-    nextPattern = currentPattern;
-    sequencerStep = 0;
-    swingIndex = 0;
-    stepPosition = 0.0;
-    stepClock = 10000000;
-    stepSlide = 0;
-    for (uint8_t& n : soundingNotes)
+    sequencer.running = 0;
+    sequencer.pitchMode = 0;
+    sequencer.nextPattern = sequencer.currentPattern;
+    sequencer.sequencerStep = 0;
+    sequencer.swingIndex = 0;
+    sequencer.stepPosition = 0.0;
+    sequencer.stepClock = 10000000;
+    sequencer.stepSlide = 0;
+    for (uint8_t& n : sequencer.soundingNotes)
         n = 0;
 }
 
@@ -35,65 +35,65 @@ void Zuz303::setTempo(double bpm)
     // NaN and infinities from a host's time info are refused like a zero tempo.
     if (!(bpm >= 1e-6) || !std::isfinite(bpm))
         return;
-    samplesPer16th = getSampleRate() / ((bpm / 60.0) * 4.0);
-    tempo = bpm;
+    sequencer.samplesPer16th = getSampleRate() / ((bpm / 60.0) * 4.0);
+    sequencer.tempo = bpm;
 }
 
 void Zuz303::startSequencer()
 {
-    running = 1;
-    sequencerStep = 0;
-    slideActive = 0;
-    stepSlide = 0;
-    stepClock = 0;
-    stepPosition = 0.0;
-    swingIndex = 0;
+    sequencer.running = 1;
+    sequencer.sequencerStep = 0;
+    voice.slideActive = 0;
+    sequencer.stepSlide = 0;
+    sequencer.stepClock = 0;
+    sequencer.stepPosition = 0.0;
+    sequencer.swingIndex = 0;
 }
 
 void Zuz303::stopSequencer()
 {
-    running = 0;
-    noteHeld = false;
-    voiceGate = 0;
-    slideActive = 0;
+    sequencer.running = 0;
+    voice.noteHeld = false;
+    voice.voiceGate = 0;
+    voice.slideActive = 0;
 }
 
 void Zuz303::ResetSequencer()
 {
-    sequencerStep = 0;
-    slideActive = 0;
-    stepSlide = 0;
-    voiceGate = 0;
-    stepClock = 0;
-    stepPosition = 0.0;
-    swingIndex = 0;
+    sequencer.sequencerStep = 0;
+    voice.slideActive = 0;
+    sequencer.stepSlide = 0;
+    voice.voiceGate = 0;
+    sequencer.stepClock = 0;
+    sequencer.stepPosition = 0.0;
+    sequencer.swingIndex = 0;
 }
 
 void Zuz303::setPattern(int n)
 {
     n = clampPattern(n);
     if (settings.patternSwitchMode) {
-        nextPattern = n;
+        sequencer.nextPattern = n;
         return;
     }
-    if (n != currentPattern)
+    if (n != sequencer.currentPattern)
         setGuiShouldUpdate(1);
-    currentPattern = n;
-    nextPattern = n;
+    sequencer.currentPattern = n;
+    sequencer.nextPattern = n;
 }
 
 void Zuz303::setCurrentPattern(int n)
 {
     n = clampPattern(n);
-    if (n != currentPattern)
+    if (n != sequencer.currentPattern)
         setGuiShouldUpdate(1);
-    currentPattern = n;
-    nextPattern = n;
+    sequencer.currentPattern = n;
+    sequencer.nextPattern = n;
 }
 
 void Zuz303::setNextPattern(int n)
 {
-    nextPattern = clampPattern(n);
+    sequencer.nextPattern = clampPattern(n);
 }
 
 void Zuz303::setEditNote(int step)
@@ -103,12 +103,12 @@ void Zuz303::setEditNote(int step)
         step = last;
     if (step < 0)
         step = 0;
-    editStep = step;
+    sequencer.editStep = step;
 }
 
 void Zuz303::setEditNotePitch(int pitch)
 {
-    int step = editStep;
+    int step = sequencer.editStep;
     if (step < 0 || step >= kPatternMaxSteps)
         return;
     Zuz303Pattern* p = getCurrentPatternPtr();
@@ -121,13 +121,13 @@ float Zuz303::getState(int id)
 {
     switch (id) {
     case 14:
-        return (float)running;
+        return (float)sequencer.running;
     case 15:
-        return (float)pitchMode;
+        return (float)sequencer.pitchMode;
     case 100:
         return (float)getCurrentPatternPtr()->getLength();
     case 1000:
-        return (float)detuneFlag;
+        return (float)panel.detuneFlag;
     default:
         return 0.f;
     }
@@ -135,57 +135,57 @@ float Zuz303::getState(int id)
 
 void Zuz303::RunSequencer()
 {
-    if (currentPattern < 0 || currentPattern >= kNumPatterns)
-        currentPattern = clampPattern(currentPattern);
+    if (sequencer.currentPattern < 0 || sequencer.currentPattern >= kNumPatterns)
+        sequencer.currentPattern = clampPattern(sequencer.currentPattern);
     Zuz303Pattern* pattern = getCurrentPatternPtr();
 
-    if (stepClock == 0 && running) {
+    if (sequencer.stepClock == 0 && sequencer.running) {
         if (settings.resetOscillator)
-            oscPhase = 0.f;
+            voice.oscPhase = 0.f;
         // A pattern shortened or an index moved elsewhere never reads past the steps.
-        if (sequencerStep < 0 || sequencerStep >= kPatternMaxSteps)
-            sequencerStep = 0;
-        const step_t note = *pattern->FetchNote(sequencerStep);
+        if (sequencer.sequencerStep < 0 || sequencer.sequencerStep >= kPatternMaxSteps)
+            sequencer.sequencerStep = 0;
+        const step_t note = *pattern->FetchNote(sequencer.sequencerStep);
         const int f = note.flags;
         const int gate = f & kStepGate;
         const int accent = (f & kStepAccent) ? 1 : 0;
 
-        slideActive = stepSlide;
-        stepSlide = (f & kStepSlide) ? 1 : 0;
-        voiceAccent = (accent && gate) || (slideActive && voiceAccent) ? 1 : 0;
-        noteAccent = accent && gate ? 1 : 0;
-        const int noteLength = pattern->getNoteLength(sequencerStep);
-        stepLength = noteLength;
-        if (!slideActive)
-            voiceGate = gate;
+        voice.slideActive = sequencer.stepSlide;
+        sequencer.stepSlide = (f & kStepSlide) ? 1 : 0;
+        voice.voiceAccent = (accent && gate) || (voice.slideActive && voice.voiceAccent) ? 1 : 0;
+        voice.noteAccent = accent && gate ? 1 : 0;
+        const int noteLength = pattern->getNoteLength(sequencer.sequencerStep);
+        sequencer.stepLength = noteLength;
+        if (!voice.slideActive)
+            voice.voiceGate = gate;
 
         if (gate) {
             const int key = (note.pitch & 0x1F) + 36 + 12 * (((f & kStepUp) ? 1 : 0) - ((f & kStepDown) ? 1 : 0));
             const int clamped = key < 0 ? 0 : (key > 127 ? 127 : key);
-            targetFrequency = stepFrequency(clamped);
-            if (voiceGate && settings.midiOutput && outputChannelValid()) {
-                int velocity = voiceAccent ? 127 : settings.accentVelocity - 1;
+            voice.targetFrequency = stepFrequency(clamped);
+            if (voice.voiceGate && settings.midiOutput && outputChannelValid()) {
+                int velocity = voice.voiceAccent ? 127 : settings.accentVelocity - 1;
                 // A velocity of 0 would be a note-off; keep it a valid note-on.
                 velocity = velocity < 1 ? 1 : (velocity > 127 ? 127 : velocity);
-                lastNote = clamped;
-                if (queueMidiOut(sliceOffset + sliceSamples, 0x90 | (settings.midiOutputChannel & 0x0F), lastNote, velocity))
-                    soundingNotes[lastNote] = 1;
+                voice.lastNote = clamped;
+                if (queueMidiOut(output.sliceOffset + output.sliceSamples, 0x90 | (settings.midiOutputChannel & 0x0F), voice.lastNote, velocity))
+                    sequencer.soundingNotes[voice.lastNote] = 1;
             }
         }
         if (!(f & (kStepGate | kStepTie)))
-            stepLength = 1;
+            sequencer.stepLength = 1;
 
-        sequencerStep += noteLength;
-        if (sequencerStep >= pattern->getLength())
-            sequencerStep = 0;
+        sequencer.sequencerStep += noteLength;
+        if (sequencer.sequencerStep >= pattern->getLength())
+            sequencer.sequencerStep = 0;
 
-        if (voiceGate && !slideActive) {
-            samplesSinceTrigger = 0;
-            voiceTrigger = 1;
+        if (voice.voiceGate && !voice.slideActive) {
+            voice.samplesSinceTrigger = 0;
+            voice.voiceTrigger = 1;
         }
-        swingIndex += 1;
-        shuffleAmount = pattern->getShuffle() / 127.0;
-        stepClock = 1;
+        sequencer.swingIndex += 1;
+        sequencer.shuffleAmount = pattern->getShuffle() / 127.0;
+        sequencer.stepClock = 1;
     }
 
     const bool triplet = pattern->getTriplet() != 0;
@@ -194,57 +194,57 @@ void Zuz303::RunSequencer()
         scale *= 2.0;
     if (triplet)
         scale *= settings.tripletScale;
-    tempoScale = scale;
+    sequencer.tempoScale = scale;
 
-    if (!running)
+    if (!sequencer.running)
         return;
 
-    const double s = shuffleAmount;
-    sliceSamples += 1;
+    const double s = sequencer.shuffleAmount;
+    output.sliceSamples += 1;
 
     // A TripletScale of 0 or less from a settings file would stop the clock.
-    const double divisor = tempoScale > 0.0 ? tempoScale : 1.0;
+    const double divisor = sequencer.tempoScale > 0.0 ? sequencer.tempoScale : 1.0;
     double duration;
     if (triplet) {
         const double swing[3] = {1.0 - 2.0 * s / 3.0, 1.0 + s / 3.0, 1.0 + s / 3.0};
-        duration = samplesPer16th * swing[swingIndex % 3] / divisor;
-        if (swingIndex >= 3)
-            swingIndex -= 3;
+        duration = sequencer.samplesPer16th * swing[sequencer.swingIndex % 3] / divisor;
+        if (sequencer.swingIndex >= 3)
+            sequencer.swingIndex -= 3;
     } else {
         const double swing[2] = {1.0 - s, 1.0 + s};
-        duration = samplesPer16th * swing[swingIndex % 2] / divisor;
-        if (swingIndex >= 2)
-            swingIndex -= 2;
+        duration = sequencer.samplesPer16th * swing[sequencer.swingIndex % 2] / divisor;
+        if (sequencer.swingIndex >= 2)
+            sequencer.swingIndex -= 2;
     }
 
-    stepPosition += 1.0;
-    stepClock += 1;
+    sequencer.stepPosition += 1.0;
+    sequencer.stepClock += 1;
     // The carried remainder collects rounding over long runs; a boundary that
     // falls exactly on a sample must not move a tick early because of it.
-    const double noteSamples = stepLength * duration;
-    if (stepPosition > noteSamples + kBoundarySlack) {
-        stepPosition -= noteSamples;
-        stepClock = 0;
+    const double noteSamples = sequencer.stepLength * duration;
+    if (sequencer.stepPosition > noteSamples + kBoundarySlack) {
+        sequencer.stepPosition -= noteSamples;
+        sequencer.stepClock = 0;
     }
 
-    if (stepSlide)
+    if (sequencer.stepSlide)
         return;
 
-    if (stepPosition > (stepLength - gateCloseOffset()) * duration + kBoundarySlack && voiceGate) {
-        voiceGate = 0;
+    if (sequencer.stepPosition > (sequencer.stepLength - gateCloseOffset()) * duration + kBoundarySlack && voice.voiceGate) {
+        voice.voiceGate = 0;
         if (settings.midiOutput && outputChannelValid()) {
             const int channel = settings.midiOutputChannel & 0x0F;
-            const int delta = sliceOffset + sliceSamples;
+            const int delta = output.sliceOffset + output.sliceSamples;
             for (int n = 0; n < 128; ++n) {
-                if (!soundingNotes[n])
+                if (!sequencer.soundingNotes[n])
                     continue;
                 // Released only once both messages are queued, so a full queue
                 // leaves the note for the next gate-off instead of hanging it.
-                if (midiOutCount.load(std::memory_order_relaxed) > kMidiOutQueueSize - 2)
+                if (output.midiOutCount.load(std::memory_order_relaxed) > kMidiOutQueueSize - 2)
                     break;
                 queueMidiOut(delta, 0x80 | channel, n, 0);
                 queueMidiOut(delta, 0x90 | channel, n, 0);
-                soundingNotes[n] = 0;
+                sequencer.soundingNotes[n] = 0;
             }
         }
     }

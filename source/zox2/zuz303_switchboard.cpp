@@ -13,10 +13,10 @@ int editIndex(int step)
 
 void Zuz303::SwitchBoard(int code)
 {
-    if (midiLearn) {
+    if (midiIn.midiLearn) {
         // A code that names no button leaves no target (and cannot overflow).
-        touchedButton = (code >= 0 && code <= kSwitchDetune) ? code + kLearnButtonOffset : -1;
-        touchedParameter = -1;
+        midiIn.touchedButton = (code >= 0 && code <= kSwitchDetune) ? code + kLearnButtonOffset : -1;
+        midiIn.touchedParameter = -1;
         return;
     }
     if (settings.programmingMode == 1) {
@@ -25,31 +25,31 @@ void Zuz303::SwitchBoard(int code)
     }
 
     Zuz303Pattern* pattern = getCurrentPatternPtr();
-    const int at = editIndex(editStep);
+    const int at = editIndex(sequencer.editStep);
     step_t step = pattern->steps[at];
 
     if (code >= kSwitchNoteFirst && code <= kSwitchNoteFirst + 12) {
         step.pitch = (uint8_t)(code - kSwitchNoteFirst);
         pattern->steps[at] = step;
-        if (pitchMode)
+        if (sequencer.pitchMode)
             advanceEditStep(true);
         return;
     }
     switch (code) {
     case kSwitchClear:
         pattern->Clear(settings.clearNotes);
-        editStep = 0;
+        sequencer.editStep = 0;
         break;
     case kSwitchRunStop:
         toggleRunStop();
         break;
     case kSwitchPitchMode:
-        pitchMode = pitchMode ? 0 : 1;
-        if (!pitchMode)
-            editStep = 0;
+        sequencer.pitchMode = sequencer.pitchMode ? 0 : 1;
+        if (!sequencer.pitchMode)
+            sequencer.editStep = 0;
         break;
     case kSwitchEditZero:
-        editStep = 0;
+        sequencer.editStep = 0;
         break;
     case kSwitchGate:
     case kSwitchDown:
@@ -62,8 +62,8 @@ void Zuz303::SwitchBoard(int code)
         break;
     }
     case kSwitchDetune:
-        detuneFlag = 1 - detuneFlag;
-        settings.relativeTuning = detuneFlag ? 1.0015f : 1.0f;
+        panel.detuneFlag = 1 - panel.detuneFlag;
+        settings.relativeTuning = panel.detuneFlag ? 1.0015f : 1.0f;
         break;
     default:
         stepNavigation(code);
@@ -75,9 +75,9 @@ void Zuz303::SwitchBoard303(int code)
 {
     Zuz303Pattern* pattern = getCurrentPatternPtr();
     const int length = pattern->getLength();
-    const int at = editIndex(editStep);
+    const int at = editIndex(sequencer.editStep);
     step_t step = pattern->steps[at];
-    const bool pitchEntry = pitchMode != 0;
+    const bool pitchEntry = sequencer.pitchMode != 0;
 
     if (code >= kSwitchNoteFirst && code <= kSwitchNoteFirst + 12) {
         step.pitch = (uint8_t)(code - kSwitchNoteFirst);
@@ -89,23 +89,23 @@ void Zuz303::SwitchBoard303(int code)
     switch (code) {
     case kSwitchClear:
         pattern->Clear(1);
-        editStep = 0;
+        sequencer.editStep = 0;
         break;
     case kSwitchRunStop:
         toggleRunStop();
         break;
     case kSwitchPitchMode:
         if (pitchEntry)
-            editStep = 0;
-        pitchMode = 1;
+            sequencer.editStep = 0;
+        sequencer.pitchMode = 1;
         break;
     case kSwitchEditZero:
-        editStep = 0;
+        sequencer.editStep = 0;
         break;
     case kSwitchGate:  // the time-mode button
         if (!pitchEntry)
-            editStep = 0;
-        pitchMode = 0;
+            sequencer.editStep = 0;
+        sequencer.pitchMode = 0;
         break;
     case kSwitchDown:  // down, or a note in time mode
     case kSwitchUp:    // up, or a tie
@@ -159,10 +159,10 @@ void Zuz303::stepNavigation(int code)
 {
     Zuz303Pattern* pattern = getCurrentPatternPtr();
     const int length = pattern->getLength();
-    const int at = editIndex(editStep);
+    const int at = editIndex(sequencer.editStep);
     switch (code) {
     case kSwitchStepBack:
-        editStep = at - 1 < 0 ? length - 1 : at - 1;
+        sequencer.editStep = at - 1 < 0 ? length - 1 : at - 1;
         break;
     case kSwitchStepForward:
         advanceEditStep(true);
@@ -181,24 +181,24 @@ void Zuz303::stepNavigation(int code)
 void Zuz303::advanceEditStep(bool wrap)
 {
     const int length = getCurrentPatternPtr()->getLength();
-    const int at = editIndex(editStep);
+    const int at = editIndex(sequencer.editStep);
     if (wrap)
-        editStep = at + 1 >= length ? 0 : at + 1;
+        sequencer.editStep = at + 1 >= length ? 0 : at + 1;
     else if (at < length - 1)
-        editStep = at + 1;
+        sequencer.editStep = at + 1;
 }
 
 void Zuz303::toggleRunStop()
 {
-    running = running ? 0 : 1;
-    if (running) {
+    sequencer.running = sequencer.running ? 0 : 1;
+    if (sequencer.running) {
         startSequencer();
         return;
     }
     stopSequencer();
     if (settings.midiOutput && outputChannelValid()) {
         const int channel = settings.midiOutputChannel & 0x0F;
-        sendMidiMessage(0, (char)(0x80 | channel), (char)(lastNote & 0x7F), 0);
+        sendMidiMessage(0, (char)(0x80 | channel), (char)(voice.lastNote & 0x7F), 0);
         addMidiOutEvent(0, (char)(0xB0 | channel), 123, 0);
     }
 }

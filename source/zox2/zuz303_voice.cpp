@@ -60,80 +60,80 @@ void fillNoteTable(float* table, double ratio)
 void Zuz303::initVoiceRunningValues()
 {
     const TIntegrator<double> fresh;
-    for (TIntegrator<double>* s : {&tuneSmooth, &cutoffSmooth, &resonanceSmooth, &envmodSmooth, &gateFollower,
-                                   &ampGate1, &ampGate2, &filterEnv, &ampEnv, &accentSweep, &sweepSmooth, &accentAmp,
-                                   &accentFollower, &accentOut, &glide, &cutoffSmoothC1, &cutoffSmoothC2,
-                                   &levelSmooth, &vcaSmooth, &dcRemover})
+    for (TIntegrator<double>* s : {&voice.tuneSmooth, &voice.cutoffSmooth, &voice.resonanceSmooth, &voice.envmodSmooth, &voice.gateFollower,
+                                   &voice.ampGate1, &voice.ampGate2, &voice.filterEnv, &voice.ampEnv, &voice.accentSweep, &voice.sweepSmooth, &voice.accentAmp,
+                                   &voice.accentFollower, &voice.accentOut, &voice.glide, &voice.cutoffSmoothC1, &voice.cutoffSmoothC2,
+                                   &voice.levelSmooth, &voice.vcaSmooth, &voice.dcRemover})
         *s = fresh;
     for (int i = 0; i < 4; ++i) {
-        filterA[i] = fresh;
-        filterB[i] = fresh;
+        voice.filterA[i] = fresh;
+        voice.filterB[i] = fresh;
     }
-    oscPhase = 0.f;
-    targetFrequency = 110.f;
-    currentFrequency = 110.f;
-    noteHeld = false;
-    voiceGate = voiceTrigger = voiceAccent = noteAccent = slideActive = 0;
-    releaseCounter = 0;
-    samplesSinceTrigger = 0;
-    probeCountdown = 0;
-    accentCarry = 0.f;
-    feedbackA = feedbackB = 0.f;
+    voice.oscPhase = 0.f;
+    voice.targetFrequency = 110.f;
+    voice.currentFrequency = 110.f;
+    voice.noteHeld = false;
+    voice.voiceGate = voice.voiceTrigger = voice.voiceAccent = voice.noteAccent = voice.slideActive = 0;
+    voice.releaseCounter = 0;
+    voice.samplesSinceTrigger = 0;
+    voice.probeCountdown = 0;
+    voice.accentCarry = 0.f;
+    voice.feedbackA = voice.feedbackB = 0.f;
 }
 
 void Zuz303::buildLookupTables()
 {
-    fillNoteTable(noteTable, 1.059463094359);
-    fillNoteTable(stretchedNoteTable, 1.061463094359);
+    fillNoteTable(voice.noteTable, 1.059463094359);
+    fillNoteTable(voice.stretchedNoteTable, 1.061463094359);
     for (int i = 0; i < 2048; ++i) {
         const double x = i / 1024.0;
         double e = std::exp(5 * x + 5) / 22050 - 0.0015;
         e = e < 0 ? 0 : (e > 1 ? 1 : e);
-        expCutoffTable[i] = (float)e;
+        voice.expCutoffTable[i] = (float)e;
     }
-    septabsize = 256;
-    fillFromKnots(septab, 512, septabsize, kSeptabKnots);
-    fillFromKnots(amptab, 512, septabsize, kAmptabKnots);
+    voice.septabsize = 256;
+    fillFromKnots(voice.septab, 512, voice.septabsize, kSeptabKnots);
+    fillFromKnots(voice.amptab, 512, voice.septabsize, kAmptabKnots);
     // Kept for the pitch-bend and shaping paths that the voice does not use today.
     for (int i = 0; i < 129; ++i)
-        bendTable[i] = (float)std::pow(2.0, (i - 64) * 2.0 / 128.0);
+        voice.bendTable[i] = (float)std::pow(2.0, (i - 64) * 2.0 / 128.0);
     for (int i = 0; i < 16384; ++i)
-        fineTable[i] = (float)std::pow(2.0, (i - 8192) * 2.0 / 16384.0);
+        voice.fineTable[i] = (float)std::pow(2.0, (i - 8192) * 2.0 / 16384.0);
     for (int i = 0; i < 1024; ++i)
-        tanhTable[i] = (float)std::tanh(-2.0 + i / 256.0);
+        voice.tanhTable[i] = (float)std::tanh(-2.0 + i / 256.0);
     for (int i = 0; i < 2048; ++i)
-        sineTable[i] = (float)std::sin(2.0 * 3.14159265358979323846 * i / 2048.0);
+        voice.sineTable[i] = (float)std::sin(2.0 * 3.14159265358979323846 * i / 2048.0);
 }
 
 void Zuz303::initVoiceDefaults()
 {
-    voiceGate = voiceTrigger = voiceAccent = noteAccent = slideActive = 0;
-    noteHeld = false;
-    shortDecayTime = 0.19f;
-    longDecayTime = 2.6f;
-    accentDecayTime = 0.2f;
-    glideTime = 0.0653f;
+    voice.voiceGate = voice.voiceTrigger = voice.voiceAccent = voice.noteAccent = voice.slideActive = 0;
+    voice.noteHeld = false;
+    voice.shortDecayTime = 0.19f;
+    voice.longDecayTime = 2.6f;
+    voice.accentDecayTime = 0.2f;
+    voice.glideTime = 0.0653f;
 }
 
 void Zuz303::initVoiceConstants()
 {
-    gateAttackRate = 0.014f;
-    gateReleaseRate = 0.02f;
-    envOffsetNumerator = 0.45f;
-    accentAmpWeight = 2.4f;
+    voice.gateAttackRate = 0.014f;
+    voice.gateReleaseRate = 0.02f;
+    voice.envOffsetNumerator = 0.45f;
+    voice.accentAmpWeight = 2.4f;
 }
 
 void Zuz303::setAccentCarryFactor(float factor)
 {
-    accentCarryFactor = factor;
+    voice.accentCarryFactor = factor;
 }
 
 void Zuz303::silenceVoice()
 {
-    voiceGate = 0;
-    slideActive = 0;
-    filterEnv.Load(0);
-    ampEnv.Load(0);
+    voice.voiceGate = 0;
+    voice.slideActive = 0;
+    voice.filterEnv.Load(0);
+    voice.ampEnv.Load(0);
 }
 
 float Zuz303::noteFrequency(int note) const
@@ -142,15 +142,15 @@ float Zuz303::noteFrequency(int note) const
         note = 0;
     if (note > 127)
         note = 127;
-    return settings.tuningMode ? stretchedNoteTable[note] : noteTable[note];
+    return settings.tuningMode ? voice.stretchedNoteTable[note] : voice.noteTable[note];
 }
 
 void Zuz303::NoteOn(int note, int velocity, int)
 {
-    lastNote = note;
-    lastVelocity = velocity;
-    noteHeld = true;
-    voiceAccent = noteAccent = velocity > settings.accentVelocity ? 1 : 0;
+    voice.lastNote = note;
+    voice.lastVelocity = velocity;
+    voice.noteHeld = true;
+    voice.voiceAccent = voice.noteAccent = velocity > settings.accentVelocity ? 1 : 0;
     if (settings.capNotes) {
         if (note > 83)
             note = 83;
@@ -158,27 +158,27 @@ void Zuz303::NoteOn(int note, int velocity, int)
         while (note > 83)
             note -= 12;
     }
-    targetFrequency = noteFrequency(note);
-    stepSlide = 0;
-    slideActive = 0;
-    voiceGate = 1;
-    voiceTrigger = 1;
+    voice.targetFrequency = noteFrequency(note);
+    sequencer.stepSlide = 0;
+    voice.slideActive = 0;
+    voice.voiceGate = 1;
+    voice.voiceTrigger = 1;
 }
 
 void Zuz303::NoteOff(int, int)
 {
-    noteHeld = false;
-    voiceGate = 0;
-    slideActive = 0;
+    voice.noteHeld = false;
+    voice.voiceGate = 0;
+    voice.slideActive = 0;
 }
 
 void Zuz303::SlideTo(int note, int velocity, int)
 {
-    lastNote = note;
-    lastVelocity = velocity;
-    voiceAccent = noteAccent = velocity > settings.accentVelocity ? 1 : 0;
-    slideActive = 1;
+    voice.lastNote = note;
+    voice.lastVelocity = velocity;
+    voice.voiceAccent = voice.noteAccent = velocity > settings.accentVelocity ? 1 : 0;
+    voice.slideActive = 1;
     while (note > slideFoldLimit())
         note -= 12;
-    targetFrequency = noteFrequency(note);
+    voice.targetFrequency = noteFrequency(note);
 }

@@ -28,11 +28,11 @@ inline Zuz303::VoiceRates Zuz303::voiceRates(float sr, float r, double accentAmp
     }
     k.classFactor = k.rateClass == 0 ? 1.0884354f : (k.rateClass == 1 ? 1.0f : 0.5f);
 
-    k.rShort = kLn10 / (sr * shortDecayTime);
-    k.rLong = kLn10 / (sr * longDecayTime);
-    k.rAccent = kLn10 / (sr * accentDecayTime);
+    k.rShort = kLn10 / (sr * voice.shortDecayTime);
+    k.rLong = kLn10 / (sr * voice.longDecayTime);
+    k.rAccent = kLn10 / (sr * voice.accentDecayTime);
     k.rVca = kLn10 / (sr * settings.vcaDecay);
-    k.rGlide = kLn10 / (sr * glideTime);
+    k.rGlide = kLn10 / (sr * voice.glideTime);
 
     const double s = r < 0.5f ? 0.0 : std::sqrt(2.0 * (r - 0.5));
     k.rSweep = kLn10 / (sr * ((1 - s) * 0.00052 + s * 0.063));
@@ -48,39 +48,39 @@ inline Zuz303::VoiceRates Zuz303::voiceRates(float sr, float r, double accentAmp
 
 inline void Zuz303::envelopeStep(double decayRate, double rVca)
 {
-    if (voiceTrigger) {
-        accentCarry = accentCarryFactor * (float)accentSweep.GetValue();
-        samplesSinceTrigger = 0;
+    if (voice.voiceTrigger) {
+        voice.accentCarry = voice.accentCarryFactor * (float)voice.accentSweep.GetValue();
+        voice.samplesSinceTrigger = 0;
     }
-    if (voiceGate && samplesSinceTrigger <= 0) {
-        filterEnv.Load(1);
-        ampEnv.Load(1);
+    if (voice.voiceGate && voice.samplesSinceTrigger <= 0) {
+        voice.filterEnv.Load(1);
+        voice.ampEnv.Load(1);
     } else {
-        filterEnv.Integrate(0, decayRate);
-        ampEnv.Integrate(0, rVca);
+        voice.filterEnv.Integrate(0, decayRate);
+        voice.ampEnv.Integrate(0, rVca);
     }
-    voiceCountUp(samplesSinceTrigger);
+    voiceCountUp(voice.samplesSinceTrigger);
 }
 
 inline double Zuz303::accentStep(float A, float r, const VoiceRates& k, float& aF)
 {
-    const double a = A * filterEnv.GetValue() + accentCarry * A;
+    const double a = A * voice.filterEnv.GetValue() + voice.accentCarry * A;
     aF = (float)a;
-    accentCarry += (0 - accentCarry) * 0.0007f;
-    if (std::fabs(accentCarry) < 1e-20f)  // its own decay would end on a denormal
-        accentCarry = 0.f;
-    if (voiceAccent && a > accentSweep.GetValue())
-        accentSweep.Integrate(a, k.rSweep);
+    voice.accentCarry += (0 - voice.accentCarry) * 0.0007f;
+    if (std::fabs(voice.accentCarry) < 1e-20f)  // its own decay would end on a denormal
+        voice.accentCarry = 0.f;
+    if (voice.voiceAccent && a > voice.accentSweep.GetValue())
+        voice.accentSweep.Integrate(a, k.rSweep);
     else
-        accentSweep.Integrate(0, (1 - r) * 0.01 + r * 0.0002);
-    sweepSmooth.Integrate(accentSweep.GetValue(), 0.07);
-    if (accentAmp.GetValue() > ampEnv.GetValue() * voiceGate)
-        accentAmp.Integrate(0, 0.0006);
+        voice.accentSweep.Integrate(0, (1 - r) * 0.01 + r * 0.0002);
+    voice.sweepSmooth.Integrate(voice.accentSweep.GetValue(), 0.07);
+    if (voice.accentAmp.GetValue() > voice.ampEnv.GetValue() * voice.voiceGate)
+        voice.accentAmp.Integrate(0, 0.0006);
     else
-        accentAmp.Integrate(noteAccent * a, k.rAccAmp);
-    accentFollower.QIntegrate(accentAmp.GetValue(), r * 0.01 + (1 - r) * 0.05);
-    accentOut.Load(accentFollower.GetValue());
-    return accentOut.GetValue();
+        voice.accentAmp.Integrate(voice.noteAccent * a, k.rAccAmp);
+    voice.accentFollower.QIntegrate(voice.accentAmp.GetValue(), r * 0.01 + (1 - r) * 0.05);
+    voice.accentOut.Load(voice.accentFollower.GetValue());
+    return voice.accentOut.GetValue();
 }
 
 inline void Zuz303::glideStep(float tuneS, float& lastTune, float& tuneFactor, double rGlide)
@@ -89,13 +89,13 @@ inline void Zuz303::glideStep(float tuneS, float& lastTune, float& tuneFactor, d
         lastTune = tuneS;
         tuneFactor = std::exp2(2 * tuneS - 1);
     }
-    if (slideActive) {
-        glide.Integrate(targetFrequency, rGlide);
+    if (voice.slideActive) {
+        voice.glide.Integrate(voice.targetFrequency, rGlide);
     } else {
-        glide.Load(targetFrequency);
-        glide.Integrate(targetFrequency, 1.0);
+        voice.glide.Load(voice.targetFrequency);
+        voice.glide.Integrate(voice.targetFrequency, 1.0);
     }
-    currentFrequency = (float)(glide.GetValue() * tuneFactor);
+    voice.currentFrequency = (float)(voice.glide.GetValue() * tuneFactor);
 }
 
 inline int Zuz303::oscillatorIndex(float inc, float classFactor)
@@ -104,8 +104,8 @@ inline int Zuz303::oscillatorIndex(float inc, float classFactor)
     if (!(periodD < 1e7))  // silent or odd pitch: the longest cycle
         periodD = 1e7;
     const int period = (int)periodD;
-    oscIndex = (int)((float)period * classFactor);
-    return oscIndex;
+    voice.oscIndex = (int)((float)period * classFactor);
+    return voice.oscIndex;
 }
 
 inline float Zuz303::cutoffStep(const VoiceRates& k, float r, float m, float d, float cutS, float aF)
@@ -113,7 +113,7 @@ inline float Zuz303::cutoffStep(const VoiceRates& k, float r, float m, float d, 
     float c = k.lo + (k.hi - k.lo) * cutS;
     c = (float)(c * ((settings.tm3 - 0.5) * 0.5 + 1));
     c = (0.14f + (0.65f - 0.14f) * m) * d + c;
-    c = (float)(c + k.aw * ((float)(voiceAccent * aF) * (1 - r) + sweepSmooth.GetValue() * r));
+    c = (float)(c + k.aw * ((float)(voice.voiceAccent * aF) * (1 - r) + voice.sweepSmooth.GetValue() * r));
     c = (float)(c + m * 0.1 * (1 - cutS));
     if (c > 1.4f)
         c = 1.4f;
@@ -123,17 +123,17 @@ inline float Zuz303::cutoffStep(const VoiceRates& k, float r, float m, float d, 
 inline float Zuz303::filterStep(float o, float c, float resS, int rateClass)
 {
     if (!settings.vcaNoise) {
-        c = (float)cutoffSmoothC1.QIntegrate(c, 0.1);
-        c = (float)cutoffSmoothC2.QIntegrate(c, 0.1);
+        c = (float)voice.cutoffSmoothC1.QIntegrate(c, 0.1);
+        c = (float)voice.cutoffSmoothC2.QIntegrate(c, 0.1);
     }
-    c = interp1(c, expCutoffTable, 1024, 2048);
+    c = interp1(c, voice.expCutoffTable, 1024, 2048);
     c = (float)(c * 1.4);
     if (rateClass == 2)
         c = (float)(c * 0.6);
-    const float fb = interp1(c, septab, septabsize, 512) * settings.tm4;
+    const float fb = interp1(c, voice.septab, voice.septabsize, 512) * settings.tm4;
     const float level = settings.vcaLeveling == 0
-                            ? (1 - resS) * 0.8f + interp1(c, amptab, septabsize, 512) * 0.8f * resS
-                            : 1.5f * (interp1(c, amptab, septabsize, 512) * 1.6f * resS + (1 - resS) * 0.8f);
+                            ? (1 - resS) * 0.8f + interp1(c, voice.amptab, voice.septabsize, 512) * 0.8f * resS
+                            : 1.5f * (interp1(c, voice.amptab, voice.septabsize, 512) * 1.6f * resS + (1 - resS) * 0.8f);
     float drive = c * 2.3f + 0.01f;
     drive = drive < 0.6f ? 0.6f : (drive > 1.2f ? 1.2f : drive);
     const float G = 1 / drive;
@@ -141,45 +141,45 @@ inline float Zuz303::filterStep(float o, float c, float resS, int rateClass)
     float y;
     switch (settings.filterMode) {
     case 2: {
-        const double x = o - (float)(feedbackA * resS * fb);
-        const double s1 = filterA[0].Integrate(x, c);
-        const double s2 = filterA[1].Integrate(s1, c);
-        const double s3 = filterA[2].Integrate(s2, c);
-        const double s4 = filterA[3].Integrate(s3, c);
-        feedbackA = (float)s4;
+        const double x = o - (float)(voice.feedbackA * resS * fb);
+        const double s1 = voice.filterA[0].Integrate(x, c);
+        const double s2 = voice.filterA[1].Integrate(s1, c);
+        const double s3 = voice.filterA[2].Integrate(s2, c);
+        const double s4 = voice.filterA[3].Integrate(s3, c);
+        voice.feedbackA = (float)s4;
         y = (float)s3;
         break;
     }
     case 0: {
-        const double x = o - (float)(feedbackA * resS * fb) * (settings.tm6 * 0.05 + 1);
-        const double s1 = filterA[0].Integrate(x, c);
-        const double s2 = filterA[1].Integrate(s1, c);
-        const double s3 = filterA[2].Integrate(s2, c);
+        const double x = o - (float)(voice.feedbackA * resS * fb) * (settings.tm6 * 0.05 + 1);
+        const double s1 = voice.filterA[0].Integrate(x, c);
+        const double s2 = voice.filterA[1].Integrate(s1, c);
+        const double s3 = voice.filterA[2].Integrate(s2, c);
         const double u = rtanh((float)(drive * s3)) * G;
-        const double s4 = filterA[3].Integrate(u, c);
-        feedbackA = (float)s4;
+        const double s4 = voice.filterA[3].Integrate(u, c);
+        voice.feedbackA = (float)s4;
         y = (float)s4;
         break;
     }
     case 1: {
-        const float xa = (float)(o - feedbackA * resS * fb * (settings.tm6 * 0.05 + 1));
-        float a1 = (float)filterA[0].Integrate(xa, c);
+        const float xa = (float)(o - voice.feedbackA * resS * fb * (settings.tm6 * 0.05 + 1));
+        float a1 = (float)voice.filterA[0].Integrate(xa, c);
         a1 = rtanh(drive * a1) * G;
-        float a2 = (float)filterA[1].Integrate(a1, c);
+        float a2 = (float)voice.filterA[1].Integrate(a1, c);
         a2 = rtanh(drive * a2) * G;
-        float a3 = (float)filterA[2].Integrate(a2, c);
+        float a3 = (float)voice.filterA[2].Integrate(a2, c);
         a3 = rtanh(drive * a3) * G;
-        const float a4 = (float)filterA[3].Integrate(a3, c);
-        feedbackA = a4;
-        const float yA = (c * 0.5f) * (float)filterA[2].GetValue() + (1 - c * 0.5f) * (float)filterA[3].GetValue();
-        const float xb = (float)(o - (float)(feedbackB * resS * fb));
-        const float b1 = (float)filterB[0].Integrate(xb, c);
-        const float b2 = (float)filterB[1].Integrate(b1, c);
-        const float b3 = (float)filterB[2].Integrate(b2, c);
-        const float b4 = (float)filterB[3].Integrate(b3, c);
+        const float a4 = (float)voice.filterA[3].Integrate(a3, c);
+        voice.feedbackA = a4;
+        const float yA = (c * 0.5f) * (float)voice.filterA[2].GetValue() + (1 - c * 0.5f) * (float)voice.filterA[3].GetValue();
+        const float xb = (float)(o - (float)(voice.feedbackB * resS * fb));
+        const float b1 = (float)voice.filterB[0].Integrate(xb, c);
+        const float b2 = (float)voice.filterB[1].Integrate(b1, c);
+        const float b3 = (float)voice.filterB[2].Integrate(b2, c);
+        const float b4 = (float)voice.filterB[3].Integrate(b3, c);
         (void)b3;
-        feedbackB = b4;
-        const float yB = (float)filterB[2].GetValue();
+        voice.feedbackB = b4;
+        const float yB = (float)voice.filterB[2].GetValue();
         const float q = resS * resS;
         y = yA * q + (1 - q) * yB;
         break;
@@ -188,13 +188,13 @@ inline float Zuz303::filterStep(float o, float c, float resS, int rateClass)
         y = o;
         break;
     }
-    return (float)(y * levelSmooth.QIntegrate(level * 1.1f, 0.1));
+    return (float)(y * voice.levelSmooth.QIntegrate(level * 1.1f, 0.1));
 }
 
 inline float Zuz303::amplifierStep(float y, float vcaGate, double accOut)
 {
-    const float v = (float)(vcaGate * ampEnv.GetValue() + accentAmpWeight * accOut);
+    const float v = (float)(vcaGate * voice.ampEnv.GetValue() + voice.accentAmpWeight * accOut);
     if (!settings.vcaNoise)
-        return (float)(y * vcaSmooth.QIntegrate(v, 0.1));
+        return (float)(y * voice.vcaSmooth.QIntegrate(v, 0.1));
     return y * v;
 }

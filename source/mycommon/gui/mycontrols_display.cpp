@@ -24,6 +24,63 @@ int32_t stripHeightOf(int32_t frameCount, int32_t frameHeight) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// CDigitDrag
+
+bool CDigitDrag::start(const CControl& control, const CPoint& where, const CButtonState& buttons) {
+    if (!buttons.isLeftButton()) return false;
+    startValue = control.getValue();
+    startPoint = where;
+    return true;
+}
+
+CMouseEventResult CDigitDrag::press(CControl& control, CPoint& where, const CButtonState& buttons) {
+    if (!start(control, where, buttons)) return kMouseEventNotHandled;
+    control.beginEdit();
+    control.invalid();
+    control.valueChanged();
+    return control.onMouseMoved(where, buttons);
+}
+
+CMouseEventResult CDigitDrag::move(CControl& control, const CPoint& where, const CButtonState& buttons, bool zoom) {
+    if (!control.getMouseEnabled()) return kMouseEventNotHandled;
+    float scale = (zoom && (buttons & kZoomModifier)) ? 0.1f : 1.f;
+    // A drag that did not start on the display passes over it.
+    if (buttons.isLeftButton() && control.isEditing()) {
+        // Compared with the value before this move, not the one last drawn,
+        // so a drag back to the drawn value is still told.
+        float before = control.getValue();
+        float dy = static_cast<float>(where.y - startPoint.y);
+        // Stored and kept within the range, without the display's own redraw rules.
+        control.CControl::setValue(startValue - step * dy * scale);
+        if (control.getValue() != before) control.valueChanged();
+        control.setDirty(true);
+    }
+    return kMouseEventHandled;
+}
+
+CMouseEventResult CDigitDrag::release(CControl& control) {
+    control.valueChanged();
+    if (control.isDirty()) control.invalid();
+    control.endEdit();
+    return kMouseEventHandled;
+}
+
+bool CDigitDrag::wheel(CControl& control, float distance, const CButtonState& buttons) {
+    if (!control.getMouseEnabled()) return false;
+    float inc = control.getWheelInc();
+    float step = (buttons & kZoomModifier) ? distance * inc : distance * 10.f * inc;
+    control.setValue(control.getValue() + step);
+    control.bounceValue();
+    if (control.isDirty()) {
+        control.invalid();
+        control.beginEdit();
+        control.valueChanged();
+        control.endEdit();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 // CScrollMultipleDigits
 
 CScrollMultipleDigits::CScrollMultipleDigits(const CRect& s, CControlListener* l, int32_t t, float initialValue,
@@ -50,9 +107,7 @@ CScrollMultipleDigits::CScrollMultipleDigits(const CRect& s, CControlListener* l
 CScrollMultipleDigits::CScrollMultipleDigits(const CScrollMultipleDigits& o)
     : CControl(o),
       digitCount(o.digitCount),
-      startValue(o.startValue),
-      startPoint(o.startPoint),
-      pixelStep(o.pixelStep) {
+      drag(o.drag) {
     std::copy(o.digitX, o.digitX + kMaxDigits, digitX);
     std::copy(o.digitY, o.digitY + kMaxDigits, digitY);
     std::copy(o.digitWidth, o.digitWidth + kMaxDigits, digitWidth);
@@ -94,50 +149,19 @@ void CScrollMultipleDigits::draw(CDrawContext* context) {
 }
 
 CMouseEventResult CScrollMultipleDigits::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    if (!buttons.isLeftButton()) return kMouseEventNotHandled;
-    startValue = value;
-    startPoint = where;
-    beginEdit();
-    invalid();
-    valueChanged();
-    return onMouseMoved(where, buttons);
+    return drag.press(*this, where, buttons);
 }
 
 CMouseEventResult CScrollMultipleDigits::onMouseMoved(CPoint& where, const CButtonState& buttons) {
-    if (!getMouseEnabled()) return kMouseEventNotHandled;
-    float scale = (buttons & kZoomModifier) ? 0.1f : 1.f;
-    if (buttons.isLeftButton()) {
-        // Compared with the value before this move, not the one last drawn,
-        // so a drag back to the drawn value is still told.
-        float before = value;
-        float dy = static_cast<float>(where.y - startPoint.y);
-        value = startValue - pixelStep * dy * scale;
-        bounceValue();
-        if (value != before) valueChanged();
-        setDirty(true);
-    }
-    return kMouseEventHandled;
+    return drag.move(*this, where, buttons);
 }
 
 CMouseEventResult CScrollMultipleDigits::onMouseUp(CPoint&, const CButtonState&) {
-    valueChanged();
-    if (isDirty()) invalid();
-    endEdit();
-    return kMouseEventHandled;
+    return CDigitDrag::release(*this);
 }
 
 bool CScrollMultipleDigits::onWheel(const CPoint&, float distance, const CButtonState& buttons) {
-    if (!getMouseEnabled()) return false;
-    float step = (buttons & kZoomModifier) ? distance * wheelInc : distance * 10.f * wheelInc;
-    setValue(value + step);
-    bounceValue();
-    if (isDirty()) {
-        invalid();
-        beginEdit();
-        valueChanged();
-        endEdit();
-    }
-    return true;
+    return CDigitDrag::wheel(*this, distance, buttons);
 }
 
 void CScrollMultipleDigits::setValue(float val) {

@@ -7,6 +7,30 @@
 
 #include "vstgui.h"
 
+// Dragging a digit display: the value follows the vertical distance from the
+// press, `step` per pixel, dragging up raising it; the zoom modifier makes it
+// a tenth as fast where the display allows it. The wheel moves it by ten
+// wheel increments a notch, one with the zoom modifier. Each display keeps one.
+class CDigitDrag {
+public:
+    explicit CDigitDrag(float step) : step(step) {}
+    // Left button only: remembers where and from what value the drag starts.
+    bool start(const CControl& control, const CPoint& where, const CButtonState& buttons);
+    // A move of the drag; not handled while the display takes no mouse input.
+    CMouseEventResult move(CControl& control, const CPoint& where, const CButtonState& buttons, bool zoom = true);
+    // One wheel turn in an edit gesture of its own; false when the display
+    // takes no mouse input.
+    static bool wheel(CControl& control, float distance, const CButtonState& buttons);
+
+    // The press and the release of the displays that tell the listener at both.
+    CMouseEventResult press(CControl& control, CPoint& where, const CButtonState& buttons);
+    static CMouseEventResult release(CControl& control);
+
+    float step;
+    float startValue = 0.f;
+    CPoint startPoint;
+};
+
 // A number shown by up to seven digit film strips (images 0..9 stacked top to
 // bottom), each at its own place in the container. Dragging up or turning the
 // wheel raises it.
@@ -42,9 +66,7 @@ protected:
     int32_t digitWidth[kMaxDigits] = {};
     int32_t digitHeight[kMaxDigits] = {};
     CBitmap* digitBitmap[kMaxDigits] = {};
-    float startValue = 0.f;
-    CPoint startPoint;
-    float pixelStep = 0.25f;
+    CDigitDrag drag{0.25f};
 };
 
 // The toolkit's text field used as a text display.

@@ -8,6 +8,84 @@
 #include "cframe.h"
 
 // ---------------------------------------------------------------------------
+// CKnobDrag
+
+float CKnobDrag::workingRangeFor(const CKnob& knob, const CButtonState& buttons) const {
+    float r = (buttons & kZoomModifier) ? range * knob.getZoomFactor() : range;
+    // A range of nothing would turn the first pixel into an infinite value.
+    return r > 0 ? r : 1.f;
+}
+
+CMouseEventResult CKnobDrag::press(CKnob& knob, CPoint& where, const CButtonState& buttons) {
+    if (!buttons.isLeftButton()) return kMouseEventNotHandled;
+    knob.beginEdit();
+    if (knob.checkDefaultValue(buttons)) {
+        knob.endEdit();
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    }
+    float span = knob.getMax() - knob.getMin();
+    pressPoint = where;
+    dragStartValue = knob.getOldValue();
+    linear = false;
+    dragEntryValue = knob.getValue();
+    lastButtons = buttons;
+
+    bool alt = (buttons & kAlt) != 0;
+    int32_t mode = knob.getFrame() ? knob.getFrame()->getKnobMode() : kCircularMode;
+    bool wantLinear = (mode == kLinearMode) ? !alt : alt;
+    if (wantLinear) {
+        workingRange = workingRangeFor(knob, buttons);
+        linear = true;
+    } else {
+        workingRange = workingRangeFor(knob, CButtonState());
+        CPoint local = where - knob.getViewSize().getTopLeft();
+        dragStartValue = knob.valueFromPoint(local);
+    }
+    coefficient = span / workingRange;
+    lastDragPoint = where;
+    return knob.onMouseMoved(where, buttons);
+}
+
+CMouseEventResult CKnobDrag::move(CKnob& knob, CPoint& where, const CButtonState& buttons) {
+    // Moves that pass over the knob without a press of its own change nothing.
+    if (!buttons.isLeftButton() || !knob.isEditing() || where == lastDragPoint) return kMouseEventHandled;
+    lastDragPoint = where;
+    float vmin = knob.getMin(), vmax = knob.getMax();
+    float v;
+    if (linear) {
+        float diff = float((pressPoint.y - where.y) + (where.x - pressPoint.x));
+        if (buttons != lastButtons) {
+            // A modifier change alters the speed from here on, not the value.
+            workingRange = workingRangeFor(knob, buttons);
+            float newCoefficient = (vmax - vmin) / workingRange;
+            dragEntryValue += diff * (coefficient - newCoefficient);
+            coefficient = newCoefficient;
+            lastButtons = buttons;
+        }
+        v = dragEntryValue + diff * coefficient;
+        if (quantize && (buttons & kZoomModifier) && quantizeSteps > 0) v = std::trunc(v * quantizeSteps) / quantizeSteps;
+    } else {
+        CPoint local = where - knob.getViewSize().getTopLeft();
+        v = knob.valueFromPoint(local);
+        // Crossing the gap between the ends pins the knob to the end it came from.
+        float half = (vmax - vmin) * 0.5f;
+        if (dragStartValue - v > half) v = vmax;
+        else if (v - dragStartValue > half) v = vmin;
+        else dragStartValue = v;
+    }
+    // Stored and kept within the range, without the knob's own redraw rules.
+    knob.CControl::setValue(v);
+    if (knob.getValue() != knob.getOldValue()) knob.valueChanged();
+    if (knob.isDirty()) knob.invalid();
+    return kMouseEventHandled;
+}
+
+CMouseEventResult CKnobDrag::release(CKnob& knob) {
+    knob.endEdit();
+    return kMouseEventHandled;
+}
+
+// ---------------------------------------------------------------------------
 // CMyAnimKnob
 
 CMyAnimKnob::CMyAnimKnob(const CRect& s, CControlListener* l, int32_t t, int32_t count, int32_t height,
@@ -22,21 +100,11 @@ CMyAnimKnob::CMyAnimKnob(const CRect& s, CControlListener* l, int32_t t, CBitmap
 
 CMyAnimKnob::CMyAnimKnob(const CMyAnimKnob& o)
     : CKnob(o),
-      pressPoint(o.pressPoint),
-      lastDragPoint(o.lastDragPoint),
-      dragStartValue(o.dragStartValue),
-      dragEntryValue(o.dragEntryValue),
-      workingRange(o.workingRange),
-      coefficient(o.coefficient),
-      lastButtons(o.lastButtons),
-      linear(o.linear),
-      range(o.range),
+      drag(o.drag),
       frameCount(o.frameCount),
       frameHeight(o.frameHeight),
       inverse(o.inverse),
-      quantize(o.quantize),
       drawLine(o.drawLine),
-      quantizeSteps(o.quantizeSteps),
       lineColor(o.lineColor),
       lineStartAngle(o.lineStartAngle),
       lineEndAngle(o.lineEndAngle),
@@ -55,80 +123,15 @@ void CMyAnimKnob::setValue(float val) {
     if (val != value) setDirty(true);
 }
 
-float CMyAnimKnob::workingRangeFor(const CButtonState& buttons) const {
-    float r = (buttons & kZoomModifier) ? range * zoomFactor : range;
-    // A range of nothing would turn the first pixel into an infinite value.
-    return r > 0 ? r : 1.f;
-}
-
 CMouseEventResult CMyAnimKnob::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    if (!buttons.isLeftButton()) return kMouseEventNotHandled;
-    beginEdit();
-    if (checkDefaultValue(buttons)) {
-        endEdit();
-        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
-    }
-    pressPoint = where;
-    lastDragPoint = CPoint(-1, -1);
-    dragStartValue = oldValue;
-    linear = false;
-    dragEntryValue = value;
-    workingRange = workingRangeFor(CButtonState());
-    coefficient = (vmax - vmin) / workingRange;
-    lastButtons = buttons;
-
-    bool alt = (buttons & kAlt) != 0;
-    int32_t mode = getFrame() ? getFrame()->getKnobMode() : kCircularMode;
-    bool wantLinear = (mode == kLinearMode) ? !alt : alt;
-    if (wantLinear) {
-        workingRange = workingRangeFor(buttons);
-        lastDragPoint = where;
-        linear = true;
-        coefficient = (vmax - vmin) / workingRange;
-    } else {
-        CPoint local = where - size.getTopLeft();
-        dragStartValue = valueFromPoint(local);
-        lastDragPoint = where;
-    }
-    return onMouseMoved(where, buttons);
+    return drag.press(*this, where, buttons);
 }
 
 CMouseEventResult CMyAnimKnob::onMouseMoved(CPoint& where, const CButtonState& buttons) {
-    // Moves that pass over the knob without a press of its own change nothing.
-    if (!buttons.isLeftButton() || !isEditing() || where == lastDragPoint) return kMouseEventHandled;
-    lastDragPoint = where;
-    if (linear) {
-        float diff = float((pressPoint.y - where.y) + (where.x - pressPoint.x));
-        if (buttons != lastButtons) {
-            // A modifier change alters the speed from here on, not the value.
-            workingRange = workingRangeFor(buttons);
-            float newCoefficient = (vmax - vmin) / workingRange;
-            dragEntryValue += diff * (coefficient - newCoefficient);
-            coefficient = newCoefficient;
-            lastButtons = buttons;
-        }
-        value = dragEntryValue + diff * coefficient;
-        if (quantize && (buttons & kZoomModifier) && quantizeSteps > 0)
-            value = std::trunc(value * quantizeSteps) / quantizeSteps;
-        bounceValue();
-    } else {
-        CPoint local = where - size.getTopLeft();
-        value = valueFromPoint(local);
-        // Crossing the gap between the ends pins the knob to the end it came from.
-        float half = (vmax - vmin) * 0.5f;
-        if (dragStartValue - value > half) value = vmax;
-        else if (value - dragStartValue > half) value = vmin;
-        else dragStartValue = value;
-    }
-    if (value != oldValue) valueChanged();
-    if (isDirty()) invalid();
-    return kMouseEventHandled;
+    return drag.move(*this, where, buttons);
 }
 
-CMouseEventResult CMyAnimKnob::onMouseUp(CPoint&, const CButtonState&) {
-    endEdit();
-    return kMouseEventHandled;
-}
+CMouseEventResult CMyAnimKnob::onMouseUp(CPoint&, const CButtonState&) { return drag.release(*this); }
 
 CCoord CMyAnimKnob::getImageOffset() const {
     if (!background || value < 0 || frameHeight <= 0 || frameCount <= 1) return 0;

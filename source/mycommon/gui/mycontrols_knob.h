@@ -13,6 +13,36 @@
 // handling; it has no state of its own.
 class CControlModifier {};
 
+// The film-strip knobs' drag. Linear (up and right raise the value over a
+// configured range of pixels, Shift slower, optional quantize with Shift) or
+// circular (the value under the pointer's angle), after the frame's knob mode
+// with Alt choosing the other. A press opens an edit gesture that the release
+// closes; Command-click resets to the default value. Each knob keeps one.
+class CKnobDrag {
+public:
+    CMouseEventResult press(CKnob& knob, CPoint& where, const CButtonState& buttons);
+    CMouseEventResult move(CKnob& knob, CPoint& where, const CButtonState& buttons);
+    CMouseEventResult release(CKnob& knob);
+
+    // Pixels of mouse travel for a full-scale linear drag.
+    float range = 200.f;
+    bool quantize = false;
+    float quantizeSteps = 24.f;
+
+private:
+    float workingRangeFor(const CKnob& knob, const CButtonState& buttons) const;
+
+    // Meaningful between a press and its release.
+    CPoint pressPoint;
+    CPoint lastDragPoint;
+    float dragStartValue = 0.f;   // circular: value at the last accepted move
+    float dragEntryValue = 0.f;   // linear: value at the press, kept at modifier changes
+    float workingRange = 200.f;
+    float coefficient = 0.f;      // value change per pixel
+    CButtonState lastButtons;
+    bool linear = false;
+};
+
 class CMyAnimKnob : public CKnob {
 public:
     // bitmap may be null: the knob then shows only its indicator line.
@@ -30,13 +60,13 @@ public:
     // A clamped request still redraws.
     void setValue(float val) override;
 
-    virtual void setQuantize(bool state) { quantize = state; }
-    virtual bool getQuantize() const { return quantize; }
-    virtual void setQuantizeSteps(float steps) { quantizeSteps = steps; }
+    virtual void setQuantize(bool state) { drag.quantize = state; }
+    virtual bool getQuantize() const { return drag.quantize; }
+    virtual void setQuantizeSteps(float steps) { drag.quantizeSteps = steps; }
 
     // Pixels of mouse travel for a full-scale linear drag.
-    void setRange(float pixels) { range = pixels; }
-    float getConfiguredRange() const { return range; }
+    void setRange(float pixels) { drag.range = pixels; }
+    float getConfiguredRange() const { return drag.range; }
     void setDrawLine(bool state) { drawLine = state; }
     void setLineColor(const CColor& color) { lineColor = color; }
     void setLineWidth(float width) { lineWidth = width; }
@@ -50,28 +80,13 @@ public:
     CBaseObject* newCopy() const override { return new CMyAnimKnob(*this); }
 
 protected:
-    float workingRangeFor(const CButtonState& buttons) const;
     void drawIndicator(CDrawContext* context);
 
-    // Drag state, meaningful between a press and its release.
-    CPoint pressPoint;
-    CPoint lastDragPoint;
-    float dragStartValue = 0.f;   // circular: value at the last accepted move
-    float dragEntryValue = 0.f;   // linear: value at the press, kept at modifier changes
-    float workingRange = 200.f;
-    float coefficient = 0.f;      // value change per pixel
-    CButtonState lastButtons;
-    bool linear = false;
-
-    // Hides the base knob's working range on purpose: this one is the
-    // configured sensitivity every drag starts from.
-    float range = 200.f;
+    CKnobDrag drag;
     int32_t frameCount;
     int32_t frameHeight;
     bool inverse = false;
-    bool quantize = false;
     bool drawLine = false;
-    float quantizeSteps = 24.f;
     CColor lineColor = CColor(255, 255, 255, 255);
     float lineStartAngle = -140.f;  // degrees, 0 straight up, clockwise positive
     float lineEndAngle = 140.f;

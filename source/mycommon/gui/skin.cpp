@@ -24,7 +24,8 @@ bool isBlank(int c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-void copyText(char (&dst)[256], const char* src)
+template <size_t N>
+void copyText(char (&dst)[N], const char* src)
 {
     std::snprintf(dst, sizeof dst, "%s", src ? src : "");
 }
@@ -241,7 +242,7 @@ int Skin::parseFile(const char* path, int depth)
 {
     if (!path)
         return 0;
-    char found[1024];
+    char found[2048];
     resolve_path_nocase(path, found, sizeof found);
     struct stat st;
     if (stat(found, &st) != 0 || !S_ISREG(st.st_mode))
@@ -316,7 +317,7 @@ int Skin::parseFile(const char* path, int depth)
                 char file[256];
                 if (!(ok = in.quoted(file)))
                     break;
-                char inc[512];
+                char inc[1536];
                 const int n = std::snprintf(inc, sizeof inc, "%s%s", baseDir, file);
                 if (!isSafeRelative(file) || n < 0 || (size_t)n >= sizeof inc) {
                     note("include refused", file);
@@ -510,7 +511,7 @@ bool Skin::addBitmap(const char* dir, const char* file)
     copyText(b.name, file);
     // A name that may not be read gets a record without an image, like a
     // missing file.
-    char path[512];
+    char path[1536];
     const int n = std::snprintf(path, sizeof path, "%s%s", dir ? dir : "", file);
     if (!isSafeRelative(file)) {
         note("bitmap refused", file);
@@ -520,7 +521,7 @@ bool Skin::addBitmap(const char* dir, const char* file)
         b.bitmap = new CBitmap(0, 0);
     } else {
         check_path(path);
-        char found[1024];
+        char found[2048];
         if (!resolve_path_nocase(path, found, sizeof found))
             note("bitmap missing", file);
         b.bitmap = loadImage(found);

@@ -111,7 +111,7 @@ private:
     float ledColors[256][3] = {};
     int32_t offsetX = 0, offsetY = 0;
     int32_t cableType = 0;
-    char baseDir[256] = {};
+    char baseDir[1024] = {};  // as long as a data folder may be
     int32_t crossfade = 0;
     int32_t version = 1;
     int includeDepth = 0;

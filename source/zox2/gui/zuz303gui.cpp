@@ -80,15 +80,19 @@ bool Zuz303Gui::SelectSkin(const char* name)
 {
     skin->Reset();
     const char* dir = getPlugDir();
-    // The skin keeps its folder in a field of its own; a data folder that does
-    // not fit there would make it read files from another place.
-    const bool dirFits = *dir && std::strlen(dir) < 256;
+    // No data folder (one too long to be named) gives no skin rather than
+    // files read from another place.
+    const bool dirFits = *dir != 0;
     std::string path;
     if (dirFits && isPlainName(name)) {
         path = std::string(dir) + name + ".skn";
         if (skin->Parse(path.c_str())) {
             skinLoaded = true;
             skin->loadBitmaps(dir);
+            // An open window keeps its size until it is built again; a host
+            // asking before the next opening gets the new skin's size.
+            if (!frame)
+                takeWindowSizeFromSkin();
             return true;
         }
     }

@@ -13,7 +13,7 @@ VstInt32 Zuz303::chunkByteSize()
 
 void Zuz303::fillChunkParameters(Zuz303Chunk& image)
 {
-    std::memcpy(image.parameters, parameters, sizeof(image.parameters));
+    std::memcpy(image.parameters, knobs.parameters, sizeof(image.parameters));
 }
 
 void Zuz303::adoptChunkValues(Zuz303Chunk& image, VstInt32 byteSize)
@@ -33,5 +33,5 @@ void Zuz303::adoptChunkValues(Zuz303Chunk& image, VstInt32 byteSize)
 
 void Zuz303::applyChunkValues(const Zuz303Chunk& image)
 {
-    std::memcpy(parameters, image.parameters, sizeof(image.parameters));
+    std::memcpy(knobs.parameters, image.parameters, sizeof(image.parameters));
 }

@@ -3,6 +3,8 @@
 // one re-announces the store without applying them.
 #include "zuz303.h"
 
+#include "aeffeditor.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -42,23 +44,25 @@ void Zuz303::setParameter(VstInt32 index, float value)
     value = markParameterTouched(index, value);
     if (index < 0 || index >= kParameterStoreSize)
         return;
-    parameters[index] = value;
+    knobs.parameters[index] = value;
 
     echoParameter(index, value);
-    // The editor, once attached, is told here so its control follows.
+    // The editor is told so its control follows.
+    if (AEffEditor* e = editor)
+        e->setParameter(index, value);
 }
 
 float Zuz303::getParameter(VstInt32 index)
 {
     if (index < 0 || index >= kParameterStoreSize)
         return 0.f;
-    return parameters[index];
+    return knobs.parameters[index];
 }
 
 void Zuz303::setProgram(VstInt32 program)
 {
     program = clampProgram(program);
-    currentProgram = program;
+    knobs.currentProgram = program;
     // Re-announce every value: moves the editor's controls and re-sends the echo.
     for (int i = 0; i < kParameterStoreSize; ++i)
         setParameter(i, getParameter(i));
@@ -66,7 +70,7 @@ void Zuz303::setProgram(VstInt32 program)
 
 void Zuz303::applyStartValues()
 {
-    for (float& p : parameters)
+    for (float& p : knobs.parameters)
         p = 1.0f;
     for (const auto& d : kProgramDefaults)
         setParameter(d.index, d.value);

@@ -22,20 +22,20 @@ void Zuz303::createWavetables()
     else
         gSquareTable =
             new Wavetable(wtsquareMap, wtsquareMapSize, wtsquareIndex, wtsquareLength, wtsquareData, wtsquareCount);
-    sawTable = gSawTable;
-    squareTable = gSquareTable;
+    voice.sawTable = gSawTable;
+    voice.squareTable = gSquareTable;
 }
 
 void Zuz303::releaseWavetables()
 {
     std::lock_guard<std::mutex> lock(gWavetableLock);
-    if (sawTable && sawTable->forget() <= 0) {
+    if (voice.sawTable && voice.sawTable->forget() <= 0) {
         delete gSawTable;
         gSawTable = nullptr;
     }
-    if (squareTable && squareTable->forget() <= 0) {
+    if (voice.squareTable && voice.squareTable->forget() <= 0) {
         delete gSquareTable;
         gSquareTable = nullptr;
     }
-    sawTable = squareTable = nullptr;
+    voice.sawTable = voice.squareTable = nullptr;
 }

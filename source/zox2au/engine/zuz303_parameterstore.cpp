@@ -38,18 +38,18 @@ Zuz303Program::Zuz303Program()
 float* Zuz303::parameterField(int index)
 {
     switch (index) {
-    case kParamTune: return &knobs.tune;
-    case kParamCutoff: return &knobs.cutoff;
-    case kParamResonance: return &knobs.resonance;
-    case kParamEnvmod: return &knobs.envmod;
-    case kParamDecay: return &knobs.decay;
-    case kParamAccent: return &knobs.accent;
-    case kParamDrive: return &knobs.drive;
-    case kParamDistortion: return &knobs.distortion;
-    case kParamVolume: return &knobs.volume;
-    case kParamWaveform: return &knobs.waveform;
-    case kParamDistortionType: return &knobs.distortionType;
-    case kParamHighpassFilter: return &knobs.highpassFilter;
+    case kParamTune: return &own.tune;
+    case kParamCutoff: return &own.cutoff;
+    case kParamResonance: return &own.resonance;
+    case kParamEnvmod: return &own.envmod;
+    case kParamDecay: return &own.decay;
+    case kParamAccent: return &own.accent;
+    case kParamDrive: return &own.drive;
+    case kParamDistortion: return &own.distortion;
+    case kParamVolume: return &own.volume;
+    case kParamWaveform: return &own.waveform;
+    case kParamDistortionType: return &own.distortionType;
+    case kParamHighpassFilter: return &own.highpassFilter;
     default: return nullptr;
     }
 }
@@ -68,7 +68,7 @@ void Zuz303::setParameter(VstInt32 index, float value)
 
     float* field = parameterField(index);
     if (field) {
-        float* stored = &programs[currentProgram].values[programSlot(index)];
+        float* stored = &knobs.programs[knobs.currentProgram].values[programSlot(index)];
         switch (index) {
         case kParamWaveform:
         case kParamHighpassFilter:
@@ -96,9 +96,9 @@ float Zuz303::getParameter(VstInt32 index)
 void Zuz303::setProgram(VstInt32 program)
 {
     program = clampProgram(program);
-    currentProgram = program;
+    knobs.currentProgram = program;
     for (int i = 0; i < kNumParams; ++i)
-        setParameter(i, programs[program].values[programSlot(i)]);
+        setParameter(i, knobs.programs[program].values[programSlot(i)]);
 }
 
 void Zuz303::getParameterName(VstInt32 index, char* text)
@@ -109,7 +109,7 @@ void Zuz303::getParameterName(VstInt32 index, char* text)
 void Zuz303::applyStartValues()
 {
     setParameter(kParamTempo, 0.42222223f);  // no field: the tempo lives apart
-    setProgram(currentProgram);
+    setProgram(knobs.currentProgram);
 }
 
 void Zuz303::applyKnobSnapshotValue(int index, float value)

@@ -59,8 +59,8 @@ Wavetable* attach(std::atomic<Wavetable*>& shared, const char* fileName)
 void Zuz303::createWavetables()
 {
     std::lock_guard<std::mutex> lock(gWavetableLock);
-    sawTable = attach(g_wt_saw, "Data/1ca37741f.dat");
-    squareTable = attach(g_wt_squ, "Data/3c2a6627a.dat");
+    voice.sawTable = attach(g_wt_saw, "Data/1ca37741f.dat");
+    voice.squareTable = attach(g_wt_squ, "Data/3c2a6627a.dat");
 }
 
 void Zuz303::releaseWavetables()
@@ -69,5 +69,5 @@ void Zuz303::releaseWavetables()
     for (std::atomic<Wavetable*>* shared : {&g_wt_saw, &g_wt_squ})
         if (Wavetable* t = shared->load(std::memory_order_acquire))
             t->forget();  // the count is kept; the table stays
-    sawTable = squareTable = nullptr;
+    voice.sawTable = voice.squareTable = nullptr;
 }

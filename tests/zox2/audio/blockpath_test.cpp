@@ -20,7 +20,7 @@ struct Block {
 
 void queueEvent(Zuz303& e, int delta, int status, int d1, int d2, int type = kVstMidiType)
 {
-    VstMidiEvent& ev = e.midiInQueue[e.midiInQueueCount++];
+    VstMidiEvent& ev = Zuz303Probe::midiIn(e).midiInQueue[Zuz303Probe::midiIn(e).midiInQueueCount++];
     ev = VstMidiEvent{};
     ev.type = type;
     ev.byteSize = sizeof(VstMidiEvent);
@@ -116,16 +116,16 @@ TEST_F(BlockPathTest, EventOffsetsAreClampedIntoTheBlock)
         {0, 0, 0, 0},           // an empty block still hands its events over
     };
     for (const Case& c : cases) {
-        e->running = 0;
-        e->midiInQueueCount = 0;
+        Zuz303Probe::sequencer(*e).running = 0;
+        Zuz303Probe::midiIn(*e).midiInQueueCount = 0;
         queueEvent(*e, c.on, 0x90, 60, 100);
         queueEvent(*e, c.off, 0x80, 60, 0);
         queueEvent(*e, 5, 0xF0, 1, 2, kVstSysExType);  // splits only
         Block b(c.frames > 0 ? c.frames : 1);
         e->processReplacing(nullptr, b.outs, c.frames);
         EXPECT_EQ(e->getCurrentPattern(), 60) << c.on;
-        EXPECT_EQ(e->running, c.running) << c.on;
-        EXPECT_EQ(e->midiInQueueCount, 0);
+        EXPECT_EQ(Zuz303Probe::sequencer(*e).running, c.running) << c.on;
+        EXPECT_EQ(Zuz303Probe::midiIn(*e).midiInQueueCount, 0);
         if (c.frames > 0) {
             EXPECT_NE(b.left.back(), -9.f) << "the whole block was written";
         }
@@ -158,7 +158,7 @@ TEST_F(BlockPathTest, OutputQueueHoldsSixtyFourWhoeverAdds)
     for (int i = 0; i < 100; ++i)
         e->addMidiOutEvent(i, (char)0x90, 60, 100);
     EXPECT_EQ(e->getMidiOutQueueCount(), 64);
-    EXPECT_EQ(e->midiOutQueue[63].deltaFrames, 63);
+    EXPECT_EQ(Zuz303Probe::output(*e).midiOutQueue[63].deltaFrames, 63);
 
     e->resetMidiOutput();
     std::atomic<bool> go{false};
@@ -173,7 +173,7 @@ TEST_F(BlockPathTest, OutputQueueHoldsSixtyFourWhoeverAdds)
     a.join();
     b.join();
     EXPECT_EQ(e->getMidiOutQueueCount(), 64);
-    const VstMidiEvent& ev = e->midiOutQueue[10];
+    const VstMidiEvent& ev = Zuz303Probe::output(*e).midiOutQueue[10];
     EXPECT_EQ(ev.type, kVstMidiType);
     EXPECT_EQ(ev.byteSize, (VstInt32)sizeof(VstMidiEvent));
     EXPECT_EQ((unsigned char)ev.midiData[0], 0xB0);

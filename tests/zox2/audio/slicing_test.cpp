@@ -43,7 +43,7 @@ std::vector<float> play(int block, long total, const std::vector<TimedEvent>& ev
         const int n = (int)std::min<long>(block, total - done);
         while (next < events.size() && events[next].at < done + n) {
             const TimedEvent& t = events[next++];
-            VstMidiEvent& ev = e->midiInQueue[e->midiInQueueCount++];
+            VstMidiEvent& ev = Zuz303Probe::midiIn(*e).midiInQueue[Zuz303Probe::midiIn(*e).midiInQueueCount++];
             ev = VstMidiEvent{};
             ev.type = kVstMidiType;
             ev.deltaFrames = (VstInt32)(t.at - done);
@@ -85,7 +85,7 @@ TEST(Slicing, EventsTakeEffectAtTheirOwnSample)
         e->processReplacing(nullptr, w, 1);
         const int bounds[] = {0, 200, 511, 512};
         for (int k = 0; k < 3; ++k) {
-            VstMidiEvent& ev = e->midiInQueue[e->midiInQueueCount++];
+            VstMidiEvent& ev = Zuz303Probe::midiIn(*e).midiInQueue[Zuz303Probe::midiIn(*e).midiInQueueCount++];
             ev = VstMidiEvent{};
             ev.type = kVstMidiType;
             ev.midiData[0] = (char)events[k].status;

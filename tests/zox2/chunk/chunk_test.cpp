@@ -41,21 +41,21 @@ void setKnownState(Zuz303& e)
             pat.StoreNote(i, step_t{stepPitch(p, i), stepFlags(p, i)});
     }
     for (int q = 0; q < 16; ++q) {
-        Zuz303Program& prog = e.programs[q];
+        Zuz303Program& prog = Zuz303Probe::knobs(e).programs[q];
         std::memset(prog.name, 0, sizeof prog.name);
         std::strcpy(prog.name, programName(q).c_str());
         for (int k = 0; k < 43; ++k)
             prog.values[k] = programValue(q, k);
     }
     for (int i = 0; i < 256; ++i)
-        e.parameters[i] = parameterValue(i);
+        Zuz303Probe::knobs(e).parameters[i] = parameterValue(i);
     const KnownSettings s;
     Zuz303Probe::settings(e).midiMode = s.midiMode;
     Zuz303Probe::settings(e).syncMode = s.syncMode;
-    e.editStep = s.editStep;
-    e.currentPattern = s.currentPattern;
-    e.pitchMode = s.pitchMode;
-    e.currentProgram = s.currentProgram;
+    Zuz303Probe::sequencer(e).editStep = s.editStep;
+    Zuz303Probe::sequencer(e).currentPattern = s.currentPattern;
+    Zuz303Probe::sequencer(e).pitchMode = s.pitchMode;
+    Zuz303Probe::knobs(e).currentProgram = s.currentProgram;
     Zuz303Probe::settings(e).filterSlope = s.filterSlope;
     Zuz303Probe::settings(e).tuningMode = s.tuningMode;
     Zuz303Probe::settings(e).highpass = s.highpass;
@@ -129,20 +129,20 @@ void expectSameState(Zuz303& a, Zuz303& b, bool withParameters = true)
         EXPECT_EQ(0, std::memcmp(&a.getPatternsPtr()[p], &b.getPatternsPtr()[p], sizeof(Zuz303Pattern)))
             << "pattern " << p;
     for (int q = 0; q < 16; ++q) {
-        EXPECT_STREQ(a.programs[q].name, b.programs[q].name) << "program " << q;
+        EXPECT_STREQ(Zuz303Probe::knobs(a).programs[q].name, Zuz303Probe::knobs(b).programs[q].name) << "program " << q;
         for (int k = 0; k < 43; ++k)
-            EXPECT_EQ(a.programs[q].values[k], b.programs[q].values[k]) << "program " << q << " value " << k;
+            EXPECT_EQ(Zuz303Probe::knobs(a).programs[q].values[k], Zuz303Probe::knobs(b).programs[q].values[k]) << "program " << q << " value " << k;
     }
     if (withParameters) {
         for (int i = 0; i < 256; ++i)
-            EXPECT_EQ(a.parameters[i], b.parameters[i]) << "parameter " << i;
+            EXPECT_EQ(Zuz303Probe::knobs(a).parameters[i], Zuz303Probe::knobs(b).parameters[i]) << "parameter " << i;
     }
     EXPECT_EQ(a.getSettings().midiMode, b.getSettings().midiMode);
     EXPECT_EQ(a.getSettings().syncMode, b.getSettings().syncMode);
-    EXPECT_EQ(a.editStep, b.editStep);
-    EXPECT_EQ(a.currentPattern, b.currentPattern);
-    EXPECT_EQ(a.pitchMode, b.pitchMode);
-    EXPECT_EQ(a.currentProgram, b.currentProgram);
+    EXPECT_EQ(Zuz303Probe::sequencer(a).editStep, Zuz303Probe::sequencer(b).editStep);
+    EXPECT_EQ(Zuz303Probe::sequencer(a).currentPattern, Zuz303Probe::sequencer(b).currentPattern);
+    EXPECT_EQ(Zuz303Probe::sequencer(a).pitchMode, Zuz303Probe::sequencer(b).pitchMode);
+    EXPECT_EQ(Zuz303Probe::knobs(a).currentProgram, Zuz303Probe::knobs(b).currentProgram);
     EXPECT_EQ(a.getSettings().highpass, b.getSettings().highpass);
     EXPECT_EQ(a.getSettings().filterMode, b.getSettings().filterMode);
     EXPECT_EQ(a.getSettings().midiOutput, b.getSettings().midiOutput);
@@ -212,7 +212,7 @@ TEST(Chunk, OtherByteOrderRestoresTheSameState)
     auto b = makeEngine(host);
     EXPECT_EQ(restore(*b, knownStateLayout(true)), 21152);
     expectSameState(*a, *b);
-    EXPECT_STREQ(b->programs[5].name, "Prog 5");
+    EXPECT_STREQ(Zuz303Probe::knobs(*b).programs[5].name, "Prog 5");
 
     // Short blocks of either order agree too.
     auto c = makeEngine(host);
@@ -313,29 +313,29 @@ TEST(Chunk, DamagedValuesAreBroughtIntoRange)
     putF(16904 + 24, nan);                // program 0, value 0
     putF(16904 + 196 + 24 + 4, 3.f);      // program 1, value 1
     std::memset(&bytes[16904 + 196 * 2], 'A', 24);  // program 2: name without its terminator
-    const float cutoffBefore = e->parameters[1];
-    const float program0Before = e->programs[0].values[0];
+    const float cutoffBefore = Zuz303Probe::knobs(*e).parameters[1];
+    const float program0Before = Zuz303Probe::knobs(*e).programs[0].values[0];
 
     restore(*e, bytes);
-    EXPECT_EQ(e->currentPattern, 127);
-    EXPECT_EQ(e->currentProgram, 0);
-    EXPECT_EQ(e->editStep, 63);
-    EXPECT_EQ(e->pitchMode, 0);
+    EXPECT_EQ(Zuz303Probe::sequencer(*e).currentPattern, 127);
+    EXPECT_EQ(Zuz303Probe::knobs(*e).currentProgram, 0);
+    EXPECT_EQ(Zuz303Probe::sequencer(*e).editStep, 63);
+    EXPECT_EQ(Zuz303Probe::sequencer(*e).pitchMode, 0);
     EXPECT_EQ(e->getPatternsPtr()[0].getLength(), 1);
     EXPECT_EQ(e->getPatternsPtr()[1].getLength(), 64);
     EXPECT_EQ(e->getPatternsPtr()[1].getTriplet(), 1);
     EXPECT_EQ(e->getPatternsPtr()[2].getLength(), 64);
     EXPECT_EQ(e->getPatternsPtr()[2].getShuffle(), 60);
-    EXPECT_EQ(e->parameters[1], cutoffBefore);
-    EXPECT_EQ(e->parameters[8], 1.f);
-    EXPECT_EQ(e->parameters[2], 0.f);
-    EXPECT_EQ(e->parameters[3], 1.f);
-    EXPECT_EQ(e->parameters[200], 0.f);
-    EXPECT_EQ(e->programs[0].values[0], program0Before);
-    EXPECT_EQ(e->programs[1].values[1], 1.f);
-    EXPECT_EQ(std::strlen(e->programs[2].name), 23u);
+    EXPECT_EQ(Zuz303Probe::knobs(*e).parameters[1], cutoffBefore);
+    EXPECT_EQ(Zuz303Probe::knobs(*e).parameters[8], 1.f);
+    EXPECT_EQ(Zuz303Probe::knobs(*e).parameters[2], 0.f);
+    EXPECT_EQ(Zuz303Probe::knobs(*e).parameters[3], 1.f);
+    EXPECT_EQ(Zuz303Probe::knobs(*e).parameters[200], 0.f);
+    EXPECT_EQ(Zuz303Probe::knobs(*e).programs[0].values[0], program0Before);
+    EXPECT_EQ(Zuz303Probe::knobs(*e).programs[1].values[1], 1.f);
+    EXPECT_EQ(std::strlen(Zuz303Probe::knobs(*e).programs[2].name), 23u);
     for (int i = 0; i < 256; ++i)
-        EXPECT_TRUE(e->parameters[i] >= 0.f && e->parameters[i] <= 1.f) << i;
+        EXPECT_TRUE(Zuz303Probe::knobs(*e).parameters[i] >= 0.f && Zuz303Probe::knobs(*e).parameters[i] <= 1.f) << i;
 
     // The host's copy of the image shows what was applied.
     const std::vector<uint8_t> after = takeChunk(*e);
@@ -371,7 +371,7 @@ TEST(Chunk, OddSizes)
         }
         // What the block did not bring keeps the engine's own values.
         for (int i = (size <= 20128 ? 0 : (size - 20128 + 3) / 4); i < 256; ++i)
-            ASSERT_EQ(e->parameters[i], fresh->parameters[i]) << "parameter " << i;
+            ASSERT_EQ(Zuz303Probe::knobs(*e).parameters[i], Zuz303Probe::knobs(*fresh).parameters[i]) << "parameter " << i;
         Zuz303Probe::settings(*e).midiOutput = 0;
     }
     // An oversized block: its first 21,152 bytes count, the rest is never read as state.
@@ -418,27 +418,28 @@ TEST(Chunk, ProjectFromTheThirtyTwoBitBuild)
     auto known = makeEngine(host);
     setKnownState(*known);
     const int stored = known->getProgram();
-    known->programs[stored].values[kParamVolume] = 1.f;
-    known->programs[stored].values[kParamDistortion] = 0.f;
+    Zuz303Program* programs = Zuz303Probe::knobs(*known).programs;
+    programs[stored].values[kParamVolume] = 1.f;
+    programs[stored].values[kParamDistortion] = 0.f;
     std::vector<uint8_t> block = takeChunk(*known);
     block.resize(20128);
     const int place[kNumParams] = {6, 0, 1, 2, 3, 4, 9, 8, 5, 10, 7, 11, 12};  // of each parameter
     for (int q = 0; q < 16; ++q)
         for (int p = 0; p < kNumParams; ++p)
-            std::memcpy(&block[16904 + 196 * (size_t)q + 24 + 4 * (size_t)place[p]], &known->programs[q].values[p], 4);
+            std::memcpy(&block[16904 + 196 * (size_t)q + 24 + 4 * (size_t)place[p]], &programs[q].values[p], 4);
 
     auto reference = makeEngine(host);
     const float before = playNote(*reference);
 
     auto e = makeEngine(host);
     float parameters[256];
-    std::memcpy(parameters, e->parameters, sizeof parameters);
+    std::memcpy(parameters, Zuz303Probe::knobs(*e).parameters, sizeof parameters);
     EXPECT_EQ(restore(*e, block), 20128);
     expectSameState(*e, *known, false);  // every program by meaning
     // The stored program's values are what the 32-bit build played; the rest stays.
     for (int i = 0; i < 256; ++i) {
         const bool fromProgram = i < kNumParams && i != kParamTempo;
-        EXPECT_EQ(e->parameters[i], fromProgram ? known->programs[stored].values[i] : parameters[i]) << i;
+        EXPECT_EQ(Zuz303Probe::knobs(*e).parameters[i], fromProgram ? programs[stored].values[i] : parameters[i]) << i;
     }
     Zuz303Probe::settings(*e).midiOutput = 0;
     Zuz303Probe::settings(*e).midiTransmitKnobs = 0;

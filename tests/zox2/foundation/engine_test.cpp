@@ -38,7 +38,7 @@ TEST(Engine, DataFolderFollowsTheEnvironment)
     TempDataFolder data;
     TestHost host;
     auto e = makeEngine(host);
-    EXPECT_EQ(std::string(e->dataFolder), data.path());
+    EXPECT_EQ(std::string(Zuz303Probe::life(*e).dataFolder), data.path());
     EXPECT_EQ(std::string(e->getCurrentPatchFilename()), data.path() + "Patterns/");
 }
 
@@ -46,17 +46,17 @@ TEST(Engine, InstanceCounterInAnyOrder)
 {
     TempDataFolder data;
     TestHost host;
-    ASSERT_EQ(Zuz303::numberOfInstances, 0);
+    ASSERT_EQ(Zuz303Probe::instances(), 0);
     auto a = makeEngine(host);
-    EXPECT_EQ(Zuz303::numberOfInstances, 1);
-    EXPECT_EQ(a->instanceNumber, 1);
+    EXPECT_EQ(Zuz303Probe::instances(), 1);
+    EXPECT_EQ(Zuz303Probe::life(*a).instanceNumber, 1);
     auto b = makeEngine(host);
-    EXPECT_EQ(Zuz303::numberOfInstances, 2);
-    EXPECT_EQ(b->instanceNumber, 2);
+    EXPECT_EQ(Zuz303Probe::instances(), 2);
+    EXPECT_EQ(Zuz303Probe::life(*b).instanceNumber, 2);
     a.reset();
-    EXPECT_EQ(Zuz303::numberOfInstances, 1);
+    EXPECT_EQ(Zuz303Probe::instances(), 1);
     b.reset();
-    EXPECT_EQ(Zuz303::numberOfInstances, 0);
+    EXPECT_EQ(Zuz303Probe::instances(), 0);
 }
 
 TEST(Engine, SetProgramClampsAndKeepsValues)
@@ -74,7 +74,7 @@ TEST(Engine, SetProgramClampsAndKeepsValues)
     EXPECT_EQ(e->getProgram(), 0);
     for (int i = 0; i < 256; ++i)
         EXPECT_FLOAT_EQ(e->getParameter(i), before[i]) << i;
-    EXPECT_EQ(e->touchedParameter, 255);
+    EXPECT_EQ(Zuz303Probe::midiIn(*e).touchedParameter, 255);
 }
 
 TEST(Engine, CopyProgramAndOutOfRange)
@@ -108,8 +108,8 @@ TEST(Engine, SetParameterMarksTheLearnTarget)
     TestHost host;
     auto e = makeEngine(host);
     e->setParameter(300, 0.7f);
-    EXPECT_EQ(e->touchedParameter, 300);
-    EXPECT_EQ(e->touchedButton, -1);
+    EXPECT_EQ(Zuz303Probe::midiIn(*e).touchedParameter, 300);
+    EXPECT_EQ(Zuz303Probe::midiIn(*e).touchedButton, -1);
     EXPECT_FLOAT_EQ(e->getParameter(300), 0.f);
 }
 

@@ -2,6 +2,7 @@
 // lack most of what a skin has.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "cbitmap.h"
@@ -140,6 +141,31 @@ TEST(SkinChoice, StepDigitsFromTheDisplayWhenOneDigitLacksAPicture)
     ASSERT_NE(steps, nullptr);
     EXPECT_EQ(steps->getDigitCount(), 2);
     gui->close();
+}
+
+}  // namespace
+
+namespace {
+
+// A data folder far longer than a skin's own names still gives its skin.
+TEST(SkinChoice, ALongDataFolderKeepsItsSkin)
+{
+    InstalledData data;
+    std::string deep = data.folder.path();
+    for (int i = 0; i < 8; ++i)
+        deep += std::string(40, (char)('a' + i)) + "/";
+    std::filesystem::create_directories(deep);
+    for (const char* item : {"BeautifulScreen2.skn", "BeautifulScreen2", "Resources", "Gui.ini"})
+        std::filesystem::copy(data.folder.file(item), deep + item, std::filesystem::copy_options::recursive);
+    ASSERT_GT(deep.size(), 300u);
+    setenv("ZOX2_DATA_FOLDER", deep.c_str(), 1);  // the fixture puts the old value back
+    auto e = makeEditorEngine();
+    EXPECT_TRUE(e->gui()->isSkinLoaded());
+    ASSERT_TRUE(e->gui()->open(nullptr));
+    EXPECT_NE(e->gui()->getControl(202), nullptr);
+    e->gui()->close();
+    e.reset();
+    setenv("ZOX2_DATA_FOLDER", data.folder.path().c_str(), 1);
 }
 
 }  // namespace

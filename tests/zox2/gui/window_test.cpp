@@ -330,3 +330,40 @@ TEST(EditorDialogs, APanelOutlivesAFrameThatGoesFirst)
 }
 
 }  // namespace
+
+namespace {
+
+// The editing engine asks for a full refresh when a controller comes in, and
+// only then.
+TEST(EditorSeam, ControllersRaiseTheRefreshFlag)
+{
+    InstalledData data;
+    Zuz303Edit engine(&TestHost::callback);
+    struct Row {
+        const char* what;
+        VstInt32 type;
+        unsigned char status;
+        int expected;
+    } rows[] = {
+        {"note-on", kVstMidiType, 0x90, 0},
+        {"controller on channel 5", kVstMidiType, 0xB4, 1},
+        {"system exclusive", kVstSysExType, 0xB0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        engine.setGuiShouldUpdate(0);
+        VstMidiEvent e{};
+        e.type = r.type;
+        e.byteSize = sizeof e;
+        e.midiData[0] = (char)r.status;
+        e.midiData[1] = 74;
+        e.midiData[2] = 100;
+        VstEvents events{};
+        events.numEvents = 1;
+        events.events[0] = reinterpret_cast<VstEvent*>(&e);
+        engine.processEvents(&events);
+        EXPECT_EQ(engine.getGuiShouldUpdate(), r.expected);
+    }
+}
+
+}  // namespace

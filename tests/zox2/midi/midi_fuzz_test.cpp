@@ -32,7 +32,7 @@ TEST(MidiFuzz, RandomBytesThroughQueueAndHandler)
             for (int i = 0; i < 13; ++i)
                 e->getMidiKeyMapping()->key[i] = (rng() & 3) ? (int)(rng() % 140) - 6 : wild();
             for (int i = 0; i < 128; ++i)
-                e->midiCCMap[i] = (rng() & 7) ? (int)(rng() % 16) - 2 : wild();
+                Zuz303Probe::midiIn(*e).midiCCMap[i] = (rng() & 7) ? (int)(rng() % 16) - 2 : wild();
         }
         e->setMidiMode((int)(rng() % 4) - 1 + (rng() % 50 == 0 ? 1000 : 0));
         e->setMidiKeyProgramming(rng() & 1);
@@ -44,7 +44,7 @@ TEST(MidiFuzz, RandomBytesThroughQueueAndHandler)
         if (rng() % 8 == 0)
             e->SwitchBoard(wild());
         if (rng() % 16 == 0)
-            e->keyProgrammingLatch = 0;
+            Zuz303Probe::midiIn(*e).keyProgrammingLatch = 0;
         Zuz303Probe::settings(*e).midiOutput = rng() & 1;
         Zuz303Probe::settings(*e).midiOutputChannel = (int)(rng() % 18) - 1;
 
@@ -64,24 +64,24 @@ TEST(MidiFuzz, RandomBytesThroughQueueAndHandler)
         if (events->numEvents > n)
             events->numEvents = n;
         e->processEvents(events);
-        ASSERT_GE(e->midiInQueueCount, 0);
-        ASSERT_LE(e->midiInQueueCount, 64);
-        for (int i = 1; i < e->midiInQueueCount; ++i)
-            ASSERT_LE(e->midiInQueue[i - 1].deltaFrames, e->midiInQueue[i].deltaFrames);
+        ASSERT_GE(Zuz303Probe::midiIn(*e).midiInQueueCount, 0);
+        ASSERT_LE(Zuz303Probe::midiIn(*e).midiInQueueCount, 64);
+        for (int i = 1; i < Zuz303Probe::midiIn(*e).midiInQueueCount; ++i)
+            ASSERT_LE(Zuz303Probe::midiIn(*e).midiInQueue[i - 1].deltaFrames, Zuz303Probe::midiIn(*e).midiInQueue[i].deltaFrames);
 
         // Every other round the audio path drains the queue; otherwise it is handed on here.
         if (round & 1) {
             render(*e, 1 + (int)(rng() % 256), 1 + (int)(rng() % 300));
-            ASSERT_EQ(e->midiInQueueCount, 0);
+            ASSERT_EQ(Zuz303Probe::midiIn(*e).midiInQueueCount, 0);
         } else {
-            for (int i = 0; i < e->midiInQueueCount; ++i) {
-                const VstMidiEvent& q = e->midiInQueue[i];
+            for (int i = 0; i < Zuz303Probe::midiIn(*e).midiInQueueCount; ++i) {
+                const VstMidiEvent& q = Zuz303Probe::midiIn(*e).midiInQueue[i];
                 if (q.type != kVstMidiType)
                     continue;
                 const int status = (unsigned char)q.midiData[0];
                 e->HandleMidi(status & 0x0F, status & 0xF0, q.midiData[1] & 0x7F, q.midiData[2] & 0x7F);
             }
-            e->midiInQueueCount = 0;
+            Zuz303Probe::midiIn(*e).midiInQueueCount = 0;
         }
         for (int i = 0; i < 20; ++i)
             e->HandleMidi(wild(), (rng() & 1) ? wild() : (int)(0x80 + (rng() % 8) * 16), wild(), wild());
@@ -93,8 +93,8 @@ TEST(MidiFuzz, RandomBytesThroughQueueAndHandler)
         char text[8];
         MidiKeyMapping::getMappingNoteText(e->LookupMidiKey(wild() % 40), text);
 
-        ASSERT_GE(e->currentPattern, 0);
-        ASSERT_LT(e->currentPattern, 128);
+        ASSERT_GE(Zuz303Probe::sequencer(*e).currentPattern, 0);
+        ASSERT_LT(Zuz303Probe::sequencer(*e).currentPattern, 128);
         for (int p = 0; p < 13; ++p) {
             const float v = e->getParameter(p);
             ASSERT_TRUE(v >= 0.f && v <= 1.f) << p;

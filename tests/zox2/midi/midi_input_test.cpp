@@ -51,11 +51,11 @@ TEST(MidiQueue, SortsByOffsetAndKeepsArrivalOrderOfEqualOffsets)
     b.add(0, 0xB0, 74, 1);
     b.add(100, 0x90, 62, 100);
     EXPECT_EQ(e.processEvents(b.events()), 1);
-    ASSERT_EQ(e.midiInQueueCount, 5);
+    ASSERT_EQ(Zuz303Probe::midiIn(e).midiInQueueCount, 5);
     const int expected[5][2] = {{0, 74}, {100, 60}, {100, 61}, {100, 62}, {300, 60}};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(e.midiInQueue[i].deltaFrames, expected[i][0]) << i;
-        EXPECT_EQ(e.midiInQueue[i].midiData[1], expected[i][1]) << i;
+        EXPECT_EQ(Zuz303Probe::midiIn(e).midiInQueue[i].deltaFrames, expected[i][0]) << i;
+        EXPECT_EQ(Zuz303Probe::midiIn(e).midiInQueue[i].midiData[1], expected[i][1]) << i;
     }
 }
 
@@ -70,19 +70,19 @@ TEST(MidiQueue, SecondBatchInOneBlockIsAddedAndTheQueueStopsAtSixtyFour)
     second.add(10, 0x90, 4, 1);
     e.processEvents(first.events());
     e.processEvents(second.events());
-    ASSERT_EQ(e.midiInQueueCount, 4);
+    ASSERT_EQ(Zuz303Probe::midiIn(e).midiInQueueCount, 4);
     const int order[4] = {2, 4, 3, 1};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(e.midiInQueue[i].midiData[1], order[i]) << i;
+        EXPECT_EQ(Zuz303Probe::midiIn(e).midiInQueue[i].midiData[1], order[i]) << i;
 
     EventBlock many;
     for (int i = 0; i < 100; ++i)
         many.add(i, 0x90, (unsigned char)(i & 0x7F), 1);
     e.processEvents(many.events());
-    EXPECT_EQ(e.midiInQueueCount, 64);
+    EXPECT_EQ(Zuz303Probe::midiIn(e).midiInQueueCount, 64);
     // The first 60 of the new batch (offsets 0..59) joined the 4 queued.
-    EXPECT_EQ(e.midiInQueue[62].deltaFrames, 59);
-    EXPECT_EQ(e.midiInQueue[63].deltaFrames, 200);
+    EXPECT_EQ(Zuz303Probe::midiIn(e).midiInQueue[62].deltaFrames, 59);
+    EXPECT_EQ(Zuz303Probe::midiIn(e).midiInQueue[63].deltaFrames, 200);
 }
 
 TEST(MidiQueue, HostBlocksThatLie)
@@ -95,17 +95,17 @@ TEST(MidiQueue, HostBlocksThatLie)
     VstEvents* ev = b.events();
     ev->events[1] = nullptr;  // a hole in the list
     EXPECT_EQ(e.processEvents(ev), 1);
-    ASSERT_EQ(e.midiInQueueCount, 1);
-    EXPECT_EQ(e.midiInQueue[0].deltaFrames, 0) << "a negative offset plays at the block start";
+    ASSERT_EQ(Zuz303Probe::midiIn(e).midiInQueueCount, 1);
+    EXPECT_EQ(Zuz303Probe::midiIn(e).midiInQueue[0].deltaFrames, 0) << "a negative offset plays at the block start";
 
     ev->numEvents = -3;
     EXPECT_EQ(e.processEvents(ev), 1);
-    EXPECT_EQ(e.midiInQueueCount, 1);
+    EXPECT_EQ(Zuz303Probe::midiIn(e).midiInQueueCount, 1);
     EXPECT_EQ(e.processEvents(nullptr), 1);
-    e.midiInQueueCount = 1000;  // a wild count is treated as empty
+    Zuz303Probe::midiIn(e).midiInQueueCount = 1000;  // a wild count is treated as empty
     b.records.resize(1);
     e.processEvents(b.events());
-    EXPECT_EQ(e.midiInQueueCount, 1);
+    EXPECT_EQ(Zuz303Probe::midiIn(e).midiInQueueCount, 1);
 }
 
 TEST(MidiSynthMode, SecondKeySlidesAndOnlyTheCurrentNoteEnds)
@@ -113,25 +113,25 @@ TEST(MidiSynthMode, SecondKeySlidesAndOnlyTheCurrentNoteEnds)
     TempDataFolder data;
     RecordingEngine e;
     e.setMidiMode(kMidiModeSynth);
-    e.running = 1;
+    Zuz303Probe::sequencer(e).running = 1;
     e.note(48, 90);
-    EXPECT_EQ(e.running, 0) << "a note in synth mode stops the sequencer";
-    EXPECT_EQ(e.lastNote, 48);
-    EXPECT_TRUE(e.noteHeld);
-    EXPECT_EQ(e.slideActive, 0);
-    EXPECT_EQ(e.voiceAccent, 0);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).running, 0) << "a note in synth mode stops the sequencer";
+    EXPECT_EQ(Zuz303Probe::voice(e).lastNote, 48);
+    EXPECT_TRUE(Zuz303Probe::voice(e).noteHeld);
+    EXPECT_EQ(Zuz303Probe::voice(e).slideActive, 0);
+    EXPECT_EQ(Zuz303Probe::voice(e).voiceAccent, 0);
 
     e.note(55, 101);
-    EXPECT_EQ(e.lastNote, 55);
-    EXPECT_EQ(e.slideActive, 1);
-    EXPECT_EQ(e.voiceAccent, 1) << "above AccentVelocity";
+    EXPECT_EQ(Zuz303Probe::voice(e).lastNote, 55);
+    EXPECT_EQ(Zuz303Probe::voice(e).slideActive, 1);
+    EXPECT_EQ(Zuz303Probe::voice(e).voiceAccent, 1) << "above AccentVelocity";
 
     e.note(48, 0);
-    EXPECT_EQ(e.voiceGate, 1) << "releasing the older key does nothing";
-    EXPECT_TRUE(e.noteHeld);
+    EXPECT_EQ(Zuz303Probe::voice(e).voiceGate, 1) << "releasing the older key does nothing";
+    EXPECT_TRUE(Zuz303Probe::voice(e).noteHeld);
     e.HandleMidi(0, 0x90, 55, 0);  // note-on with velocity 0 ends it too
-    EXPECT_EQ(e.voiceGate, 0);
-    EXPECT_FALSE(e.noteHeld);
+    EXPECT_EQ(Zuz303Probe::voice(e).voiceGate, 0);
+    EXPECT_FALSE(Zuz303Probe::voice(e).noteHeld);
 }
 
 TEST(MidiPatternMode, HeldKeysSelectPatternsAndTheLastReleaseStops)
@@ -141,18 +141,18 @@ TEST(MidiPatternMode, HeldKeysSelectPatternsAndTheLastReleaseStops)
     Zuz303Probe::settings(e).midiOutput = 1;
     Zuz303Probe::settings(e).midiOutputChannel = 5;
     e.note(60, 100);
-    EXPECT_EQ(e.currentPattern, 60);
-    EXPECT_EQ(e.running, 1);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).currentPattern, 60);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).running, 1);
     e.note(62, 100);
-    EXPECT_EQ(e.currentPattern, 62);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).currentPattern, 62);
     e.note(62, 0);
-    EXPECT_EQ(e.currentPattern, 60);
-    EXPECT_EQ(e.running, 1);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).currentPattern, 60);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).running, 1);
     EXPECT_TRUE(e.sentNow.empty());
-    e.voiceGate = 1;
+    Zuz303Probe::voice(e).voiceGate = 1;
     e.note(60, 0);
-    EXPECT_EQ(e.running, 0);
-    EXPECT_EQ(e.voiceGate, 0);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).running, 0);
+    EXPECT_EQ(Zuz303Probe::voice(e).voiceGate, 0);
     using M = RecordingEngine::Msg;
     ASSERT_EQ(e.sentNow.size(), 1u);
     EXPECT_EQ(e.sentNow[0], (M{0, 0xB5, 123, 0}));
@@ -164,17 +164,17 @@ TEST(MidiPatternMode, KeyWhileRunningTrimsTheStepAndAStartKeepsAPendingSlide)
 {
     TempDataFolder data;
     RecordingEngine e;
-    e.patterns[3].setLength(4);
-    e.running = 1;
-    e.sequencerStep = 10;
+    Zuz303Probe::bank(e).patterns[3].setLength(4);
+    Zuz303Probe::sequencer(e).running = 1;
+    Zuz303Probe::sequencer(e).sequencerStep = 10;
     e.note(3, 100);
-    EXPECT_EQ(e.sequencerStep, 2);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).sequencerStep, 2);
     e.note(3, 0);
 
-    e.slideActive = 1;
+    Zuz303Probe::voice(e).slideActive = 1;
     e.note(5, 100);
-    EXPECT_EQ(e.running, 1);
-    EXPECT_EQ(e.slideActive, 1);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).running, 1);
+    EXPECT_EQ(Zuz303Probe::voice(e).slideActive, 1);
 }
 
 TEST(MidiControllers, AllNotesOffByMode)
@@ -185,24 +185,24 @@ TEST(MidiControllers, AllNotesOffByMode)
         synth.setMidiMode(kMidiModeSynth);
         synth.note(50, 100);
         synth.cc(number, 0);
-        EXPECT_EQ(synth.voiceGate, 0) << number;
+        EXPECT_EQ(Zuz303Probe::voice(synth).voiceGate, 0) << number;
 
         RecordingEngine pattern;
         pattern.note(50, 100);
         pattern.note(51, 100);
         pattern.cc(number, 0);
-        EXPECT_EQ(pattern.running, 0) << number;
+        EXPECT_EQ(Zuz303Probe::sequencer(pattern).running, 0) << number;
         pattern.note(52, 100);
         pattern.note(52, 0);
-        EXPECT_EQ(pattern.running, 0) << number << ": the held keys were forgotten";
+        EXPECT_EQ(Zuz303Probe::sequencer(pattern).running, 0) << number << ": the held keys were forgotten";
 
         RecordingEngine other;
         other.setMidiMode(2);
-        other.running = 1;
+        Zuz303Probe::sequencer(other).running = 1;
         other.note(50, 100);
         other.cc(number, 0);
-        EXPECT_EQ(other.running, 1) << number;
-        EXPECT_EQ(other.currentPattern, 0) << number;
+        EXPECT_EQ(Zuz303Probe::sequencer(other).running, 1) << number;
+        EXPECT_EQ(Zuz303Probe::sequencer(other).currentPattern, 0) << number;
     }
 }
 
@@ -231,11 +231,11 @@ TEST(MidiControllers, EntriesOutsideTheParametersAndHighNumbersAreIgnored)
     TempDataFolder data;
     RecordingEngine e;
     float before[kParameterStoreSize];
-    e.midiCCMap[20] = 13;
-    e.midiCCMap[21] = 200;
-    e.midiCCMap[22] = -7;
-    e.midiCCMap[120] = 1;  // 120 and up are channel-mode messages
-    e.midiCCMap[127] = 1;
+    Zuz303Probe::midiIn(e).midiCCMap[20] = 13;
+    Zuz303Probe::midiIn(e).midiCCMap[21] = 200;
+    Zuz303Probe::midiIn(e).midiCCMap[22] = -7;
+    Zuz303Probe::midiIn(e).midiCCMap[120] = 1;  // 120 and up are channel-mode messages
+    Zuz303Probe::midiIn(e).midiCCMap[127] = 1;
     for (int i = 0; i < kParameterStoreSize; ++i)
         before[i] = e.getParameter(i);
     for (int number : {20, 21, 22, 120, 121, 122, 124, 125, 127})
@@ -250,13 +250,13 @@ TEST(MidiControllers, ReplaceAndLookup)
     RecordingEngine e;
     EXPECT_EQ(e.LookupCC(kParamCutoff), 74);
     e.ReplaceCC(20, kParamCutoff);
-    EXPECT_EQ(e.midiCCMap[20], kParamCutoff);
-    EXPECT_EQ(e.midiCCMap[74], -1);
+    EXPECT_EQ(Zuz303Probe::midiIn(e).midiCCMap[20], kParamCutoff);
+    EXPECT_EQ(Zuz303Probe::midiIn(e).midiCCMap[74], -1);
     // A file may give one parameter several controllers; a replace frees only the lowest.
-    e.midiCCMap[30] = kParamCutoff;
+    Zuz303Probe::midiIn(e).midiCCMap[30] = kParamCutoff;
     e.ReplaceCC(40, kParamCutoff);
-    EXPECT_EQ(e.midiCCMap[20], -1);
-    EXPECT_EQ(e.midiCCMap[30], kParamCutoff);
+    EXPECT_EQ(Zuz303Probe::midiIn(e).midiCCMap[20], -1);
+    EXPECT_EQ(Zuz303Probe::midiIn(e).midiCCMap[30], kParamCutoff);
     EXPECT_EQ(e.LookupCC(kParamCutoff), 30);
     for (int bad : {-1, 128, 100000}) {
         e.ReplaceCC(bad, kParamCutoff);
@@ -271,8 +271,8 @@ TEST(MidiLearn, TouchedParameterTakesTheNextController)
     e.setMidiLearn(1);
     e.touchParameter(kParamCutoff);
     e.cc(20, 64);
-    EXPECT_EQ(e.midiCCMap[20], kParamCutoff);
-    EXPECT_EQ(e.midiCCMap[74], -1);
+    EXPECT_EQ(Zuz303Probe::midiIn(e).midiCCMap[20], kParamCutoff);
+    EXPECT_EQ(Zuz303Probe::midiIn(e).midiCCMap[74], -1);
     EXPECT_FLOAT_EQ(e.getParameter(kParamCutoff), 64.f / 127.f);
     EXPECT_EQ(e.getTouchedParameter(), -1);
 
@@ -293,7 +293,7 @@ TEST(MidiLearn, OnlyTheUsersTouchPicksTheTarget)
     e.setParameter(kParamVolume, 0.3f);
     EXPECT_EQ(e.getTouchedParameter(), kParamResonance);
     e.cc(21, 127);
-    EXPECT_EQ(e.midiCCMap[21], kParamResonance);
+    EXPECT_EQ(Zuz303Probe::midiIn(e).midiCCMap[21], kParamResonance);
     EXPECT_EQ(e.LookupCC(kParamVolume), 7);
 
     // Without a target, controllers only play.
@@ -301,13 +301,13 @@ TEST(MidiLearn, OnlyTheUsersTouchPicksTheTarget)
     EXPECT_FLOAT_EQ(e.getParameter(kParamCutoff), 20.f / 127.f);
     EXPECT_EQ(e.getTouchedParameter(), -1);
     e.cc(22, 50);
-    EXPECT_EQ(e.midiCCMap[22], -1);
+    EXPECT_EQ(Zuz303Probe::midiIn(e).midiCCMap[22], -1);
     EXPECT_EQ(e.LookupCC(kParamCutoff), 74);
 
     // A touch outside the host parameters is no target.
     e.touchParameter(40);
     e.cc(23, 50);
-    EXPECT_EQ(e.midiCCMap[23], -1);
+    EXPECT_EQ(Zuz303Probe::midiIn(e).midiCCMap[23], -1);
 
     // Switching learn on or off forgets the targets.
     e.touchParameter(kParamDecay);
@@ -334,11 +334,11 @@ TEST(MidiLearn, TouchedButtonTakesTheNextKey)
         e.setMidiLearn(1);
         MidiKeyMapping before = *e.getMidiKeyMapping();
         e.SwitchBoard(r.code);
-        e.guiShouldUpdate = 0;
+        Zuz303Probe::life(e).guiShouldUpdate = 0;
         e.note(100, 90);
-        EXPECT_EQ(e.currentPattern, 0) << r.code << ": the key is used up";
+        EXPECT_EQ(Zuz303Probe::sequencer(e).currentPattern, 0) << r.code << ": the key is used up";
         EXPECT_EQ(e.getTouchedButton(), -1) << r.code;
-        EXPECT_EQ(e.guiShouldUpdate, 1) << r.code;
+        EXPECT_EQ(Zuz303Probe::life(e).guiShouldUpdate, 1) << r.code;
         for (int s = 0; s < kNumKeySlots; ++s) {
             EXPECT_EQ(e.getMidiKeyMapping()->getMapping(s), s == r.slot ? 100 : before.getMapping(s))
                 << r.code << " slot " << s;
@@ -358,7 +358,7 @@ TEST(MidiLearn, TouchedButtonTakesTheNextKey)
     EXPECT_EQ(e.getMidiKeyMapping()->getMapping(kKeySlotSlide), -1);
     // In learn mode with no touched button a key selects a pattern.
     e.note(90, 90);
-    EXPECT_EQ(e.currentPattern, 90);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).currentPattern, 90);
 }
 
 TEST(MidiKeys, LookupByLearnId)
@@ -383,10 +383,10 @@ TEST(MidiKeys, RunStopKeyStartsAndItsOwnReleaseStops)
     e.setMidiKeyProgramming(1);
     e.note(36, 100);
     // The key toggles run on, then counts as released: no key is held, so play stops.
-    EXPECT_EQ(e.running, 0);
-    EXPECT_EQ(e.currentPattern, 0);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).running, 0);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).currentPattern, 0);
     e.note(36, 0);
-    EXPECT_EQ(e.running, 0);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).running, 0);
 }
 
 TEST(MidiKeys, LatchKeyHandsEveryKeyBackToPatternSelect)
@@ -395,19 +395,19 @@ TEST(MidiKeys, LatchKeyHandsEveryKeyBackToPatternSelect)
     RecordingEngine e;
     e.setMidiKeyProgramming(1);
     e.note(50, 100);  // D: a note button
-    EXPECT_EQ(e.currentPattern, 0);
-    EXPECT_EQ(e.patterns[0].steps[0].pitch, 2);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).currentPattern, 0);
+    EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].steps[0].pitch, 2);
     e.note(50, 0);
     e.note(37, 100);
-    EXPECT_EQ(e.keyProgrammingLatch, 1);
-    EXPECT_EQ(e.currentPattern, 37);
-    EXPECT_EQ(e.running, 1);
+    EXPECT_EQ(Zuz303Probe::midiIn(e).keyProgrammingLatch, 1);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).currentPattern, 37);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).running, 1);
     e.note(37, 0);
     e.setMidiKeyProgramming(0);
     e.setMidiKeyProgramming(1);
     e.note(50, 100);
-    EXPECT_EQ(e.currentPattern, 50) << "the latch stays until the engine is made again";
-    EXPECT_EQ(e.patterns[0].steps[0].pitch, 2);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).currentPattern, 50) << "the latch stays until the engine is made again";
+    EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].steps[0].pitch, 2);
 }
 
 TEST(MidiKeys, NoteWindowComesFirstAndFollowsTheBase)
@@ -418,14 +418,14 @@ TEST(MidiKeys, NoteWindowComesFirstAndFollowsTheBase)
     MidiKeyMapping* map = e.getMidiKeyMapping();
     map->key[kKeySlotBase] = 70;  // the window 70..82 now covers Down, Up, Accent, Slide and Gate
     e.note(76, 100);
-    EXPECT_EQ(e.patterns[0].steps[0].pitch, 6);
-    EXPECT_EQ(e.patterns[0].steps[0].flags, 0x01);
+    EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].steps[0].pitch, 6);
+    EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].steps[0].flags, 0x01);
     map->key[kKeySlotBase] = -1;  // keys 0..11 act as note buttons 1..12
     e.note(11, 100);
-    EXPECT_EQ(e.patterns[0].steps[0].pitch, 12);
+    EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].steps[0].pitch, 12);
     map->key[kKeySlotBase] = 0x7FFFFFF8;  // from a file: no window, no overflow
     e.note(3, 100);
-    EXPECT_EQ(e.currentPattern, 3);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).currentPattern, 3);
 }
 
 TEST(MidiKeys, KeyNamesFollowTheMapInUse)
@@ -460,7 +460,7 @@ TEST(MidiKeys, KeyNamesFollowTheMapInUse)
     EXPECT_EQ(name(100), "Accent");
     EXPECT_EQ(name(76), "Pattern 76");
 
-    e.keyProgrammingLatch = 1;
+    Zuz303Probe::midiIn(e).keyProgrammingLatch = 1;
     EXPECT_EQ(name(26), "Pattern 26");
 
     bool answered = true;
@@ -479,13 +479,13 @@ TEST(MidiModes, SettingSynthModeEndsTheNote)
 {
     TempDataFolder data;
     RecordingEngine e;
-    e.voiceGate = 1;
-    e.noteHeld = true;
+    Zuz303Probe::voice(e).voiceGate = 1;
+    Zuz303Probe::voice(e).noteHeld = true;
     e.setMidiMode(kMidiModePattern);
-    EXPECT_EQ(e.voiceGate, 1);
+    EXPECT_EQ(Zuz303Probe::voice(e).voiceGate, 1);
     e.setMidiMode(kMidiModeSynth);
-    EXPECT_EQ(e.voiceGate, 0);
-    EXPECT_FALSE(e.noteHeld);
+    EXPECT_EQ(Zuz303Probe::voice(e).voiceGate, 0);
+    EXPECT_FALSE(Zuz303Probe::voice(e).noteHeld);
     EXPECT_EQ(e.getMidiMode(), kMidiModeSynth);
 }
 
@@ -495,14 +495,14 @@ TEST(MidiInput, StartUpState)
     RecordingEngine e;
     EXPECT_EQ(e.getMidiLearn(), 0);
     EXPECT_EQ(e.getMidiKeyProgramming(), 0);
-    EXPECT_EQ(e.keyProgrammingLatch, 0);
-    EXPECT_EQ(e.midiInQueueCount, 0);
+    EXPECT_EQ(Zuz303Probe::midiIn(e).keyProgrammingLatch, 0);
+    EXPECT_EQ(Zuz303Probe::midiIn(e).midiInQueueCount, 0);
     const int keys[kNumKeySlots] = {48, 72, 74, 76, 77, 36, 38, 84, 83, 82, 37, 39, 78};
     for (int s = 0; s < kNumKeySlots; ++s)
         EXPECT_EQ(e.getMidiKeyMapping()->getMapping(s), keys[s]) << s;
     int mapped = 0;
     for (int cc = 0; cc < 128; ++cc)
-        mapped += e.midiCCMap[cc] >= 0;
+        mapped += Zuz303Probe::midiIn(e).midiCCMap[cc] >= 0;
     EXPECT_EQ(mapped, 11);
 }
 

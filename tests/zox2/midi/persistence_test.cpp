@@ -25,8 +25,8 @@ TEST(MidiLearnFile, BindingsSurviveARestart)
     EXPECT_NE(text.find("MidiKeyMapping = 13\n"), std::string::npos) << text;
 
     auto e = makeEngine(host);
-    EXPECT_EQ(e->midiCCMap[20], kParamCutoff);
-    EXPECT_EQ(e->midiCCMap[74], -1);
+    EXPECT_EQ(Zuz303Probe::midiIn(*e).midiCCMap[20], kParamCutoff);
+    EXPECT_EQ(Zuz303Probe::midiIn(*e).midiCCMap[74], -1);
     EXPECT_EQ(e->LookupCC(kParamResonance), 76);
     EXPECT_EQ(e->getMidiKeyMapping()->getMapping(kKeySlotAccent), 100);
     EXPECT_EQ(e->getMidiKeyMapping()->getMapping(kKeySlotBase), 48);

@@ -117,7 +117,7 @@ TEST_F(MidiOutTest, KeyHeldPatternWithControllersAsTheHostSeesThem)
     for (int block = 0; block < 6; ++block) {
         const size_t before = host.sent.size();
         if (block == 0) {
-            VstMidiEvent& ev = e->midiInQueue[e->midiInQueueCount++];
+            VstMidiEvent& ev = Zuz303Probe::midiIn(*e).midiInQueue[Zuz303Probe::midiIn(*e).midiInQueueCount++];
             ev = VstMidiEvent{};
             ev.type = kVstMidiType;
             ev.deltaFrames = 100;
@@ -127,7 +127,7 @@ TEST_F(MidiOutTest, KeyHeldPatternWithControllersAsTheHostSeesThem)
         if (block == 3)
             e->setParameter(kParamCutoff, 0.5f);
         if (block == 5) {
-            VstMidiEvent& ev = e->midiInQueue[e->midiInQueueCount++];
+            VstMidiEvent& ev = Zuz303Probe::midiIn(*e).midiInQueue[Zuz303Probe::midiIn(*e).midiInQueueCount++];
             ev = VstMidiEvent{};
             ev.type = kVstMidiType;
             ev.deltaFrames = 300;

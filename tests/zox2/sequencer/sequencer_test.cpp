@@ -18,17 +18,17 @@ Trace tick(Zuz303& e, long ticks, long first = 1)
 {
     Trace t;
     for (long i = first; i < first + ticks; ++i) {
-        const bool starting = e.stepClock == 0 && e.running;
-        const int gateBefore = e.voiceGate;
-        e.voiceTrigger = 0;
+        const bool starting = Zuz303Probe::sequencer(e).stepClock == 0 && Zuz303Probe::sequencer(e).running;
+        const int gateBefore = Zuz303Probe::voice(e).voiceGate;
+        Zuz303Probe::voice(e).voiceTrigger = 0;
         e.RunSequencer();
         if (starting)
             t.starts.push_back(i);
-        if (e.voiceTrigger)
+        if (Zuz303Probe::voice(e).voiceTrigger)
             t.triggers.push_back(i);
-        if (gateBefore && !e.voiceGate)
+        if (gateBefore && !Zuz303Probe::voice(e).voiceGate)
             t.gateOffs.push_back(i);
-        if (!gateBefore && e.voiceGate)
+        if (!gateBefore && Zuz303Probe::voice(e).voiceGate)
             t.gateOns.push_back(i);
     }
     return t;
@@ -63,12 +63,12 @@ TEST_F(SequencerTest, NothingStartsBeforeTheFirstStart)
 {
     Trace t = tick(*e, 20000);
     EXPECT_TRUE(t.starts.empty());
-    EXPECT_EQ(e->voiceGate, 0);
+    EXPECT_EQ(Zuz303Probe::voice(*e).voiceGate, 0);
     e->startSequencer();
     t = tick(*e, 1);
     ASSERT_EQ(t.starts.size(), 1u);
-    EXPECT_EQ(e->voiceGate, 1);
-    EXPECT_EQ(e->sequencerStep, 1);
+    EXPECT_EQ(Zuz303Probe::voice(*e).voiceGate, 1);
+    EXPECT_EQ(Zuz303Probe::sequencer(*e).sequencerStep, 1);
 }
 
 TEST_F(SequencerTest, StraightSixteenthsCarryTheRemainder)
@@ -127,7 +127,7 @@ TEST_F(SequencerTest, TenThousandStepsStayOnTheTempoGrid)
     e->startSequencer();
     long tickNo = 0, step = 0;
     while (step < 10000) {
-        const bool starting = e->stepClock == 0 && e->running;
+        const bool starting = Zuz303Probe::sequencer(*e).stepClock == 0 && Zuz303Probe::sequencer(*e).running;
         ++tickNo;
         e->RunSequencer();
         if (starting) {
@@ -154,8 +154,8 @@ TEST_F(SequencerTest, FullShuffleAlternatesDoubleAndSingleSample)
     EXPECT_NE(std::find(t.triggers.begin(), t.triggers.end(), t.starts[1]), t.triggers.end());
     e->startSequencer();
     tick(*e, 11027);
-    EXPECT_EQ(e->voiceTrigger, 1);
-    EXPECT_EQ(e->voiceGate, 0);
+    EXPECT_EQ(Zuz303Probe::voice(*e).voiceTrigger, 1);
+    EXPECT_EQ(Zuz303Probe::voice(*e).voiceGate, 0);
 }
 
 TEST_F(SequencerTest, ShuffledTripletsCycleThroughThreeFactors)
@@ -204,13 +204,13 @@ TEST_F(SequencerTest, RestBeforeTiesLastsOneStepAndSkipsThem)
     setSteps({{0, 0}, {0, kStepTie}, {0, kStepTie}, {7, kStepGate}});
     e->startSequencer();
     Trace t = tick(*e, 1);
-    EXPECT_EQ(e->sequencerStep, 3);
-    EXPECT_EQ(e->stepLength, 1);
-    EXPECT_EQ(e->voiceGate, 0);
+    EXPECT_EQ(Zuz303Probe::sequencer(*e).sequencerStep, 3);
+    EXPECT_EQ(Zuz303Probe::sequencer(*e).stepLength, 1);
+    EXPECT_EQ(Zuz303Probe::voice(*e).voiceGate, 0);
     t = tick(*e, 5600, 2);
     ASSERT_EQ(t.starts.size(), 1u);
     EXPECT_EQ(t.starts[0], 5514);
-    EXPECT_EQ(e->sequencerStep, 0) << "step 3 was played and the pointer wrapped";
+    EXPECT_EQ(Zuz303Probe::sequencer(*e).sequencerStep, 0) << "step 3 was played and the pointer wrapped";
 }
 
 TEST_F(SequencerTest, SlideKeepsTheGateAndGlidesWithoutANewAttack)
@@ -224,10 +224,10 @@ TEST_F(SequencerTest, SlideKeepsTheGateAndGlidesWithoutANewAttack)
     EXPECT_EQ(t.triggers.size(), 1u) << "one attack for the slid pair";
     ASSERT_EQ(t.gateOffs.size(), 1u);
     EXPECT_GT(t.gateOffs[0], t.starts[1]) << "the gate stays on into the slid step";
-    EXPECT_EQ(e->slideActive, 0) << "the third step ends the slide";
+    EXPECT_EQ(Zuz303Probe::voice(*e).slideActive, 0) << "the third step ends the slide";
     // MIDI out: the second note-on comes before any note-off, then both end.
     ASSERT_GE(e->getMidiOutQueueCount(), 6);
-    const VstMidiEvent* q = e->midiOutQueue;
+    const VstMidiEvent* q = Zuz303Probe::output(*e).midiOutQueue;
     EXPECT_EQ((unsigned char)q[0].midiData[0], 0x90);
     EXPECT_EQ(q[0].midiData[1], 36);
     EXPECT_EQ((unsigned char)q[1].midiData[0], 0x90);
@@ -243,14 +243,14 @@ TEST_F(SequencerTest, AccentCarriesThroughASlide)
     setSteps({{0, kStepGate | kStepAccent | kStepSlide}, {3, kStepGate}, {0, kStepGate}});
     e->startSequencer();
     tick(*e, 1);
-    EXPECT_EQ(e->voiceAccent, 1);
-    EXPECT_EQ(e->noteAccent, 1);
+    EXPECT_EQ(Zuz303Probe::voice(*e).voiceAccent, 1);
+    EXPECT_EQ(Zuz303Probe::voice(*e).noteAccent, 1);
     tick(*e, 5513);  // second step starts at the last of these ticks
-    EXPECT_EQ(e->sequencerStep, 2);
-    EXPECT_EQ(e->voiceAccent, 1) << "held through the slide";
-    EXPECT_EQ(e->noteAccent, 0);
+    EXPECT_EQ(Zuz303Probe::sequencer(*e).sequencerStep, 2);
+    EXPECT_EQ(Zuz303Probe::voice(*e).voiceAccent, 1) << "held through the slide";
+    EXPECT_EQ(Zuz303Probe::voice(*e).noteAccent, 0);
     tick(*e, 5513);
-    EXPECT_EQ(e->voiceAccent, 0);
+    EXPECT_EQ(Zuz303Probe::voice(*e).voiceAccent, 0);
 }
 
 TEST_F(SequencerTest, PitchOfAGatedStep)
@@ -272,7 +272,7 @@ TEST_F(SequencerTest, PitchOfAGatedStep)
         Zuz303Probe::settings(*e).vcoTuning = c.tuning;
         e->startSequencer();
         tick(*e, 1);
-        EXPECT_NEAR(e->targetFrequency, c.hz, c.hz * 1e-5) << c.pitch << " flags " << c.flags;
+        EXPECT_NEAR(Zuz303Probe::voice(*e).targetFrequency, c.hz, c.hz * 1e-5) << c.pitch << " flags " << c.flags;
     }
 }
 
@@ -285,7 +285,7 @@ TEST_F(SequencerTest, MidiOutVelocitiesChannelAndSilence)
     e->startSequencer();
     tick(*e, 5513 + 1);
     ASSERT_EQ(e->getMidiOutQueueCount(), 4);
-    const VstMidiEvent* q = e->midiOutQueue;
+    const VstMidiEvent* q = Zuz303Probe::output(*e).midiOutQueue;
     EXPECT_EQ((unsigned char)q[0].midiData[0], 0x92);
     EXPECT_EQ(q[0].midiData[2], 127) << "accent";
     EXPECT_EQ((unsigned char)q[1].midiData[0], 0x82);
@@ -300,7 +300,7 @@ TEST_F(SequencerTest, MidiOutVelocitiesChannelAndSilence)
     e->startSequencer();
     tick(*e, 1);
     ASSERT_EQ(e->getMidiOutQueueCount(), 1);
-    EXPECT_EQ(e->midiOutQueue[0].midiData[2], 1);
+    EXPECT_EQ(Zuz303Probe::output(*e).midiOutQueue[0].midiData[2], 1);
 
     // Channel -1, or one outside 0..15 (whose status would become a system
     // message): nothing queued, nothing marked as sounding.
@@ -311,7 +311,7 @@ TEST_F(SequencerTest, MidiOutVelocitiesChannelAndSilence)
         tick(*e, 20000);
         EXPECT_EQ(e->getMidiOutQueueCount(), 0) << channel;
         for (int n = 0; n < 128; ++n)
-            EXPECT_EQ(e->soundingNotes[n], 0);
+            EXPECT_EQ(Zuz303Probe::sequencer(*e).soundingNotes[n], 0);
     }
 }
 
@@ -323,45 +323,45 @@ TEST_F(SequencerTest, ShortenedOrOneStepPatternsWrap)
     Trace t = tick(*e, 5512 * 4);
     EXPECT_EQ(t.starts.size(), 4u);
     EXPECT_EQ(t.triggers.size(), 4u);
-    EXPECT_EQ(e->sequencerStep, 0);
+    EXPECT_EQ(Zuz303Probe::sequencer(*e).sequencerStep, 0);
 
     // A pattern shortened under a running step pointer wraps at the next
     // start instead of walking on past the end.
     pattern().setLength(64);
     e->startSequencer();
-    e->sequencerStep = 63;
+    Zuz303Probe::sequencer(*e).sequencerStep = 63;
     tick(*e, 1);
-    EXPECT_EQ(e->sequencerStep, 0);
-    e->sequencerStep = 40;
+    EXPECT_EQ(Zuz303Probe::sequencer(*e).sequencerStep, 0);
+    Zuz303Probe::sequencer(*e).sequencerStep = 40;
     pattern().setLength(16);
-    e->stepClock = 0;
+    Zuz303Probe::sequencer(*e).stepClock = 0;
     tick(*e, 1);
-    EXPECT_EQ(e->sequencerStep, 0);
-    e->sequencerStep = 1000;  // whatever else moved it
-    e->stepClock = 0;
+    EXPECT_EQ(Zuz303Probe::sequencer(*e).sequencerStep, 0);
+    Zuz303Probe::sequencer(*e).sequencerStep = 1000;  // whatever else moved it
+    Zuz303Probe::sequencer(*e).stepClock = 0;
     tick(*e, 1);
-    EXPECT_EQ(e->sequencerStep, 1);
+    EXPECT_EQ(Zuz303Probe::sequencer(*e).sequencerStep, 1);
 }
 
 TEST_F(SequencerTest, StartStopResetAndRunFlag)
 {
     e->startSequencer();
     tick(*e, 100);
-    EXPECT_EQ(e->voiceGate, 1);
+    EXPECT_EQ(Zuz303Probe::voice(*e).voiceGate, 1);
     e->stopSequencer();
-    EXPECT_EQ(e->running, 0);
-    EXPECT_EQ(e->voiceGate, 0);
-    const int step = e->sequencerStep;
+    EXPECT_EQ(Zuz303Probe::sequencer(*e).running, 0);
+    EXPECT_EQ(Zuz303Probe::voice(*e).voiceGate, 0);
+    const int step = Zuz303Probe::sequencer(*e).sequencerStep;
     Trace t = tick(*e, 20000);
     EXPECT_TRUE(t.starts.empty());
-    EXPECT_EQ(e->sequencerStep, step);
+    EXPECT_EQ(Zuz303Probe::sequencer(*e).sequencerStep, step);
 
     // ResetSequencer rewinds but leaves the run flag alone.
     e->setRunStop(1);
-    e->sequencerStep = 5;
+    Zuz303Probe::sequencer(*e).sequencerStep = 5;
     e->ResetSequencer();
     EXPECT_EQ(e->getRunStop(), 1);
-    EXPECT_EQ(e->sequencerStep, 0);
+    EXPECT_EQ(Zuz303Probe::sequencer(*e).sequencerStep, 0);
     t = tick(*e, 1);
     EXPECT_EQ(t.starts.size(), 1u);
     EXPECT_FLOAT_EQ(e->getState(14), 1.f);
@@ -376,10 +376,10 @@ TEST_F(SequencerTest, TempoAndPatternSelection)
     for (double bpm : bad) {
         e->setTempo(bpm);
         EXPECT_DOUBLE_EQ(e->getTempo(), 120.0) << bpm;
-        EXPECT_DOUBLE_EQ(e->samplesPer16th, 5512.5) << bpm;
+        EXPECT_DOUBLE_EQ(Zuz303Probe::sequencer(*e).samplesPer16th, 5512.5) << bpm;
     }
     e->setTempo(60.0);
-    EXPECT_DOUBLE_EQ(e->samplesPer16th, 11025.0);
+    EXPECT_DOUBLE_EQ(Zuz303Probe::sequencer(*e).samplesPer16th, 11025.0);
 
     struct Case {
         int in, switchMode, current, next;

@@ -24,12 +24,12 @@ std::string mapText(const std::vector<int>& cc, const std::vector<int>& keys)
 
 std::vector<int> ccMap(const Zuz303& e)
 {
-    return std::vector<int>(e.midiCCMap, e.midiCCMap + 128);
+    return std::vector<int>(Zuz303Probe::midiIn(e).midiCCMap, Zuz303Probe::midiIn(e).midiCCMap + 128);
 }
 
 std::vector<int> keyMap(const Zuz303& e)
 {
-    return std::vector<int>(e.midiKeyMapping.key, e.midiKeyMapping.key + 13);
+    return std::vector<int>(Zuz303Probe::midiIn(e).midiKeyMapping.key, Zuz303Probe::midiIn(e).midiKeyMapping.key + 13);
 }
 
 TEST(MidiCC, ShutdownWritesBothMapsAndAFreshEngineReadsThem)
@@ -40,8 +40,8 @@ TEST(MidiCC, ShutdownWritesBothMapsAndAFreshEngineReadsThem)
     {
         auto e = makeEngine(host);
         e->ReplaceCC(20, kParamCutoff);
-        e->midiCCMap[127] = kParamHighpassFilter;
-        e->midiKeyMapping.setMapping(0, 60);
+        Zuz303Probe::midiIn(*e).midiCCMap[127] = kParamHighpassFilter;
+        Zuz303Probe::midiIn(*e).midiKeyMapping.setMapping(0, 60);
         cc = ccMap(*e);
         keys = keyMap(*e);
     }
@@ -75,14 +75,14 @@ TEST(MidiCC, OldSingleControllerKeys)
     TempDataFolder data;
     TestHost host;
     auto e = makeEngine(host);
-    ASSERT_EQ(e->midiCCMap[74], kParamCutoff);
+    ASSERT_EQ(Zuz303Probe::midiIn(*e).midiCCMap[74], kParamCutoff);
     data.write("old.map", "MidiCC.Cutoff = 20\nmidicc.highpassfilter = 0x15\nMidiCC.Tune = 128\nMidiCC.Bogus = 3\n");
     EXPECT_EQ(e->ReadMidiCC(data.file("old.map").c_str()), 1);
-    EXPECT_EQ(e->midiCCMap[20], kParamCutoff);
-    EXPECT_EQ(e->midiCCMap[74], -1);
-    EXPECT_EQ(e->midiCCMap[21], kParamHighpassFilter);
-    EXPECT_EQ(e->midiCCMap[71], kParamTune);  // 128 is no controller
-    EXPECT_EQ(e->midiCCMap[3], -1);
+    EXPECT_EQ(Zuz303Probe::midiIn(*e).midiCCMap[20], kParamCutoff);
+    EXPECT_EQ(Zuz303Probe::midiIn(*e).midiCCMap[74], -1);
+    EXPECT_EQ(Zuz303Probe::midiIn(*e).midiCCMap[21], kParamHighpassFilter);
+    EXPECT_EQ(Zuz303Probe::midiIn(*e).midiCCMap[71], kParamTune);  // 128 is no controller
+    EXPECT_EQ(Zuz303Probe::midiIn(*e).midiCCMap[3], -1);
 }
 
 TEST(MidiCC, BadFilesLeaveTheMapsSound)
@@ -119,9 +119,9 @@ TEST(MidiCC, BadFilesLeaveTheMapsSound)
         data.write("bad.map", c.text);
         EXPECT_EQ(e->ReadMidiCC(data.file("bad.map").c_str()), 1);
         for (auto [cc, want] : c.cc)
-            EXPECT_EQ(e->midiCCMap[cc], want) << "cc " << cc;
+            EXPECT_EQ(Zuz303Probe::midiIn(*e).midiCCMap[cc], want) << "cc " << cc;
         for (auto [slot, want] : c.keys)
-            EXPECT_EQ(e->midiKeyMapping.key[slot], want) << "slot " << slot;
+            EXPECT_EQ(Zuz303Probe::midiIn(*e).midiKeyMapping.key[slot], want) << "slot " << slot;
     }
 }
 

@@ -69,10 +69,10 @@ int keyForCode(int code)
 
 void expectPattern(const Zuz303& e, const Sequence& s, const std::string& how)
 {
-    const Zuz303Pattern& p = e.patterns[e.currentPattern];
+    const Zuz303Pattern& p = Zuz303Probe::bank(e).patterns[Zuz303Probe::sequencer(e).currentPattern];
     EXPECT_EQ(p.getLength(), s.length) << s.name << how;
-    EXPECT_EQ(e.editStep, s.editStep) << s.name << how;
-    EXPECT_EQ(e.pitchMode, s.pitchMode) << s.name << how;
+    EXPECT_EQ(Zuz303Probe::sequencer(e).editStep, s.editStep) << s.name << how;
+    EXPECT_EQ(Zuz303Probe::sequencer(e).pitchMode, s.pitchMode) << s.name << how;
     for (int i = 0; i < 64; ++i) {
         int pitch = 0, flags = i < 16 ? 1 : 0;  // start-up clears the first 16 steps
         for (const Step& st : s.steps)
@@ -117,8 +117,8 @@ TEST(SwitchBoard, SameSequencesAsMidiKeys)
             e.HandleMidi(0, 0x80, keyForCode(code), 0);
         }
         expectPattern(e, s, " (keys)");
-        EXPECT_EQ(e.currentPattern, 0) << s.name << ": programming keys select no pattern";
-        EXPECT_EQ(e.running, 0) << s.name;
+        EXPECT_EQ(Zuz303Probe::sequencer(e).currentPattern, 0) << s.name << ": programming keys select no pattern";
+        EXPECT_EQ(Zuz303Probe::sequencer(e).running, 0) << s.name;
     }
     EXPECT_GE(rows, 4);
 }
@@ -129,22 +129,22 @@ TEST(SwitchBoard, EditStepAtTheEndOfThePattern)
     for (int layout : {0, 1}) {
         RecordingEngine e;
         e.setProgrammingMode(layout);
-        e.pitchMode = 1;
-        e.editStep = 15;
+        Zuz303Probe::sequencer(e).pitchMode = 1;
+        Zuz303Probe::sequencer(e).editStep = 15;
         e.SwitchBoard(7);
-        EXPECT_EQ(e.patterns[0].steps[15].pitch, 7) << layout;
-        EXPECT_EQ(e.editStep, layout == 0 ? 0 : 15) << layout;
+        EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].steps[15].pitch, 7) << layout;
+        EXPECT_EQ(Zuz303Probe::sequencer(e).editStep, layout == 0 ? 0 : 15) << layout;
     }
     // A shrunk pattern leaves the edit step behind; the next wrapping advance brings it back.
     RecordingEngine e;
-    e.editStep = 10;
+    Zuz303Probe::sequencer(e).editStep = 10;
     for (int i = 0; i < 12; ++i)
         e.SwitchBoard(Zuz303::kSwitchLengthDown);
-    EXPECT_EQ(e.editStep, 10);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).editStep, 10);
     e.SwitchBoard(Zuz303::kSwitchStepForward);
-    EXPECT_EQ(e.editStep, 0);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).editStep, 0);
     e.SwitchBoard(Zuz303::kSwitchStepBack);
-    EXPECT_EQ(e.editStep, 3);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).editStep, 3);
 }
 
 TEST(SwitchBoard, TimeEntryOnAnEmptyPattern)
@@ -160,8 +160,8 @@ TEST(SwitchBoard, TimeEntryOnAnEmptyPattern)
         e.SwitchBoard(code);
     const int expected[4] = {0x81, 0x20, 0x40, 0x81};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(e.patterns[0].steps[i].flags, expected[i]) << i;
-    EXPECT_EQ(e.editStep, 3);
+        EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].steps[i].flags, expected[i]) << i;
+    EXPECT_EQ(Zuz303Probe::sequencer(e).editStep, 3);
 }
 
 TEST(SwitchBoard, ClearKeepsStepsBeyondTheLength)
@@ -170,12 +170,12 @@ TEST(SwitchBoard, ClearKeepsStepsBeyondTheLength)
     for (int layout : {0, 1}) {
         RecordingEngine e;
         Zuz303Probe::settings(e).clearNotes = 0;
-        Zuz303Pattern& p = e.patterns[0];
+        Zuz303Pattern& p = Zuz303Probe::bank(e).patterns[0];
         for (auto& st : p.steps)
             st = step_t{5, 0x1E};
         p.setLength(8);
         p.setTriplet(1);
-        e.editStep = 6;
+        Zuz303Probe::sequencer(e).editStep = 6;
         e.setProgrammingMode(layout);
         e.SwitchBoard(Zuz303::kSwitchClear);
         // The device-style clear always leaves the gate on; the standard one follows ClearNotes.
@@ -187,7 +187,7 @@ TEST(SwitchBoard, ClearKeepsStepsBeyondTheLength)
         EXPECT_EQ(p.steps[63].flags, 0x1E);
         EXPECT_EQ(p.getLength(), 8);
         EXPECT_EQ(p.getTriplet(), 0);
-        EXPECT_EQ(e.editStep, 0);
+        EXPECT_EQ(Zuz303Probe::sequencer(e).editStep, 0);
     }
 }
 
@@ -209,11 +209,11 @@ TEST(SwitchBoard, ModeButtons)
     for (const Row& r : rows) {
         RecordingEngine e;
         e.setProgrammingMode(r.layout);
-        e.pitchMode = r.pitchMode;
-        e.editStep = r.editStep;
+        Zuz303Probe::sequencer(e).pitchMode = r.pitchMode;
+        Zuz303Probe::sequencer(e).editStep = r.editStep;
         e.SwitchBoard(r.code);
-        EXPECT_EQ(e.pitchMode, r.pitchModeAfter) << r.layout << " " << r.code << " from " << r.pitchMode;
-        EXPECT_EQ(e.editStep, r.editAfter) << r.layout << " " << r.code << " from " << r.pitchMode;
+        EXPECT_EQ(Zuz303Probe::sequencer(e).pitchMode, r.pitchModeAfter) << r.layout << " " << r.code << " from " << r.pitchMode;
+        EXPECT_EQ(Zuz303Probe::sequencer(e).editStep, r.editAfter) << r.layout << " " << r.code << " from " << r.pitchMode;
     }
 }
 
@@ -225,10 +225,10 @@ TEST(SwitchBoard, LengthStaysWithinOneToSixtyFour)
         e.setProgrammingMode(layout);
         for (int i = 0; i < 20; ++i)
             e.SwitchBoard(Zuz303::kSwitchLengthDown);
-        EXPECT_EQ(e.patterns[0].getLength(), 1);
+        EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].getLength(), 1);
         for (int i = 0; i < 70; ++i)
             e.SwitchBoard(Zuz303::kSwitchLengthUp);
-        EXPECT_EQ(e.patterns[0].getLength(), 64);
+        EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].getLength(), 64);
     }
 }
 
@@ -241,11 +241,11 @@ TEST(SwitchBoard, UnknownCodesAndLearnModeChangeNothing)
     for (const Row& r : rows) {
         RecordingEngine e;
         e.setProgrammingMode(r.layout);
-        e.editStep = 3;
+        Zuz303Probe::sequencer(e).editStep = 3;
         e.SwitchBoard(r.code);
         e.SwitchBoard(Zuz303::kSwitchNoteFirst + 12);  // marks step 3 only if nothing moved it
-        EXPECT_EQ(e.patterns[0].steps[3].pitch, 12) << r.code;
-        EXPECT_EQ(e.editStep, 3) << r.code;
+        EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].steps[3].pitch, 12) << r.code;
+        EXPECT_EQ(Zuz303Probe::sequencer(e).editStep, 3) << r.code;
         EXPECT_FLOAT_EQ(e.getSettings().relativeTuning, 1.0015f) << r.code;
     }
 
@@ -253,13 +253,13 @@ TEST(SwitchBoard, UnknownCodesAndLearnModeChangeNothing)
     e.setMidiLearn(1);
     e.touchParameter(kParamCutoff);
     e.SwitchBoard(Zuz303::kSwitchGate);
-    EXPECT_EQ(e.touchedButton, 30);
-    EXPECT_EQ(e.touchedParameter, -1);
-    EXPECT_EQ(e.patterns[0].steps[0].flags, 0x01) << "learn mode programs nothing";
+    EXPECT_EQ(Zuz303Probe::midiIn(e).touchedButton, 30);
+    EXPECT_EQ(Zuz303Probe::midiIn(e).touchedParameter, -1);
+    EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].steps[0].flags, 0x01) << "learn mode programs nothing";
     e.setProgrammingMode(1);
     e.SwitchBoard(Zuz303::kSwitchNoteFirst + 4);
-    EXPECT_EQ(e.touchedButton, 13 + 4);
-    EXPECT_EQ(e.patterns[0].steps[0].pitch, 0);
+    EXPECT_EQ(Zuz303Probe::midiIn(e).touchedButton, 13 + 4);
+    EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].steps[0].pitch, 0);
 }
 
 TEST(SwitchBoard, DetuneButtonFlipsTheTuningFactor)
@@ -280,12 +280,12 @@ TEST(SwitchBoard, RunStopStartsAndStopsWithOutputNoteOff)
         e.setProgrammingMode(layout);
         Zuz303Probe::settings(e).midiOutput = 1;
         Zuz303Probe::settings(e).midiOutputChannel = 2;
-        e.lastNote = 45;
+        Zuz303Probe::voice(e).lastNote = 45;
         e.SwitchBoard(Zuz303::kSwitchRunStop);
-        EXPECT_EQ(e.running, 1);
+        EXPECT_EQ(Zuz303Probe::sequencer(e).running, 1);
         EXPECT_TRUE(e.sentNow.empty());
         e.SwitchBoard(Zuz303::kSwitchRunStop);
-        EXPECT_EQ(e.running, 0);
+        EXPECT_EQ(Zuz303Probe::sequencer(e).running, 0);
         using M = RecordingEngine::Msg;
         ASSERT_EQ(e.sentNow.size(), 1u);
         EXPECT_EQ(e.sentNow[0], (M{0, 0x82, 45, 0}));
@@ -309,11 +309,11 @@ TEST(SwitchBoard, WildEditStepNeverLeavesThePattern)
         for (int step : {-7, 64, 1000}) {
             RecordingEngine e;
             e.setProgrammingMode(layout);
-            e.editStep = step;
+            Zuz303Probe::sequencer(e).editStep = step;
             for (int code = 0; code <= 28; ++code)
                 e.SwitchBoard(code);
-            EXPECT_GE(e.editStep, 0);
-            EXPECT_LT(e.editStep, 64);
+            EXPECT_GE(Zuz303Probe::sequencer(e).editStep, 0);
+            EXPECT_LT(Zuz303Probe::sequencer(e).editStep, 64);
         }
 }
 

@@ -72,18 +72,18 @@ TEST(Tables, NoteTablesHoldTheirTellingRows)
         double equal, stretched;
     } rows[] = {{0, 8.1758, 0}, {36, 65.406, 70.399}, {57, 220.0, 0}, {69, 440.0, 503.99}, {83, 987.77, 1161.7}};
     for (const auto& r : rows) {
-        EXPECT_NEAR(e.noteTable[r.n], r.equal, r.equal * 2e-5) << r.n;
+        EXPECT_NEAR(Zuz303Probe::voice(e).noteTable[r.n], r.equal, r.equal * 2e-5) << r.n;
         if (r.stretched > 0) {
-            EXPECT_NEAR(e.stretchedNoteTable[r.n], r.stretched, r.stretched * 2e-5) << r.n;
+            EXPECT_NEAR(Zuz303Probe::voice(e).stretchedNoteTable[r.n], r.stretched, r.stretched * 2e-5) << r.n;
         }
     }
     // TuningMode picks the table NoteOn reads.
     Zuz303Probe::settings(e).tuningMode = 1;
     e.NoteOn(69, 64);
-    EXPECT_FLOAT_EQ(e.targetFrequency, e.stretchedNoteTable[69]);
+    EXPECT_FLOAT_EQ(Zuz303Probe::voice(e).targetFrequency, Zuz303Probe::voice(e).stretchedNoteTable[69]);
     Zuz303Probe::settings(e).tuningMode = 0;
     e.NoteOn(69, 64);
-    EXPECT_FLOAT_EQ(e.targetFrequency, e.noteTable[69]);
+    EXPECT_FLOAT_EQ(Zuz303Probe::voice(e).targetFrequency, Zuz303Probe::voice(e).noteTable[69]);
 }
 
 TEST(Tables, CutoffAndResonanceTables)
@@ -91,24 +91,24 @@ TEST(Tables, CutoffAndResonanceTables)
     VoiceRig rig;
     Zuz303& e = rig.v();
     // Exponential cutoff: exp(5x + 5) / 22050 - 0.0015, clamped to 0..1.
-    EXPECT_FLOAT_EQ(e.expCutoffTable[0], (float)(std::exp(5.0) / 22050 - 0.0015));
-    EXPECT_FLOAT_EQ(e.expCutoffTable[512], (float)(std::exp(7.5) / 22050 - 0.0015));
-    EXPECT_EQ(e.expCutoffTable[1100], 1.f);
-    EXPECT_EQ(e.expCutoffTable[2047], 1.f);
+    EXPECT_FLOAT_EQ(Zuz303Probe::voice(e).expCutoffTable[0], (float)(std::exp(5.0) / 22050 - 0.0015));
+    EXPECT_FLOAT_EQ(Zuz303Probe::voice(e).expCutoffTable[512], (float)(std::exp(7.5) / 22050 - 0.0015));
+    EXPECT_EQ(Zuz303Probe::voice(e).expCutoffTable[1100], 1.f);
+    EXPECT_EQ(Zuz303Probe::voice(e).expCutoffTable[2047], 1.f);
     // Knots land on the grid or between two grid points.
-    EXPECT_FLOAT_EQ(e.septab[0], 0.5186f);
-    EXPECT_FLOAT_EQ(e.amptab[0], 0.1086f);
-    EXPECT_NEAR(e.septab[256], 3.2350 + (3.4554 - 3.2350) * (1.0 - 0.99437) / (1.04659 - 0.99437), 1e-4);
-    EXPECT_NEAR(e.amptab[64], 1.2431, 1e-4);  // flat stretch 0.20209..0.28155
-    EXPECT_FLOAT_EQ(e.septab[511], 2.2830f);  // the last knot holds
-    EXPECT_FLOAT_EQ(e.amptab[511], 2.8307f);
-    EXPECT_EQ(e.septabsize, 256);
+    EXPECT_FLOAT_EQ(Zuz303Probe::voice(e).septab[0], 0.5186f);
+    EXPECT_FLOAT_EQ(Zuz303Probe::voice(e).amptab[0], 0.1086f);
+    EXPECT_NEAR(Zuz303Probe::voice(e).septab[256], 3.2350 + (3.4554 - 3.2350) * (1.0 - 0.99437) / (1.04659 - 0.99437), 1e-4);
+    EXPECT_NEAR(Zuz303Probe::voice(e).amptab[64], 1.2431, 1e-4);  // flat stretch 0.20209..0.28155
+    EXPECT_FLOAT_EQ(Zuz303Probe::voice(e).septab[511], 2.2830f);  // the last knot holds
+    EXPECT_FLOAT_EQ(Zuz303Probe::voice(e).amptab[511], 2.8307f);
+    EXPECT_EQ(Zuz303Probe::voice(e).septabsize, 256);
     // The unread tables are there all the same.
-    EXPECT_FLOAT_EQ(e.bendTable[64], 1.f);
-    EXPECT_FLOAT_EQ(e.bendTable[128], 2.f);
-    EXPECT_FLOAT_EQ(e.fineTable[8192], 1.f);
-    EXPECT_FLOAT_EQ(e.tanhTable[512], 0.f);
-    EXPECT_NEAR(e.sineTable[512], 1.f, 1e-7);
+    EXPECT_FLOAT_EQ(Zuz303Probe::voice(e).bendTable[64], 1.f);
+    EXPECT_FLOAT_EQ(Zuz303Probe::voice(e).bendTable[128], 2.f);
+    EXPECT_FLOAT_EQ(Zuz303Probe::voice(e).fineTable[8192], 1.f);
+    EXPECT_FLOAT_EQ(Zuz303Probe::voice(e).tanhTable[512], 0.f);
+    EXPECT_NEAR(Zuz303Probe::voice(e).sineTable[512], 1.f, 1e-7);
 }
 
 TEST(Clipper, BoundedAndFreeOfDc)

@@ -27,18 +27,18 @@ TEST(Notes, FoldingCapAndAccentThreshold)
             e.SlideTo(r.note, 64);
         else
             e.NoteOn(r.note, 64);
-        EXPECT_FLOAT_EQ(e.targetFrequency, e.noteTable[r.plays]) << r.note << (r.slide ? " slide" : "");
-        EXPECT_EQ(e.lastNote, r.note);
+        EXPECT_FLOAT_EQ(Zuz303Probe::voice(e).targetFrequency, Zuz303Probe::voice(e).noteTable[r.plays]) << r.note << (r.slide ? " slide" : "");
+        EXPECT_EQ(Zuz303Probe::voice(e).lastNote, r.note);
     }
 
     Zuz303Probe::settings(e).accentVelocity = 100;
     for (int vel : {0, 99, 100, 101, 127}) {
         e.NoteOn(60, vel);
-        EXPECT_EQ(e.voiceAccent, vel > 100) << vel;
-        EXPECT_EQ(e.noteAccent, vel > 100) << vel;
-        EXPECT_EQ(e.lastVelocity, vel);
+        EXPECT_EQ(Zuz303Probe::voice(e).voiceAccent, vel > 100) << vel;
+        EXPECT_EQ(Zuz303Probe::voice(e).noteAccent, vel > 100) << vel;
+        EXPECT_EQ(Zuz303Probe::voice(e).lastVelocity, vel);
         e.SlideTo(62, vel);
-        EXPECT_EQ(e.voiceAccent, vel > 100) << vel;
+        EXPECT_EQ(Zuz303Probe::voice(e).voiceAccent, vel > 100) << vel;
     }
 }
 
@@ -46,34 +46,34 @@ TEST(Notes, GateTriggerAndSlideFlags)
 {
     VoiceRig rig;
     Zuz303& e = rig.v();
-    e.stepSlide = 1;
-    e.slideActive = 1;
+    Zuz303Probe::sequencer(e).stepSlide = 1;
+    Zuz303Probe::voice(e).slideActive = 1;
     e.NoteOn(48, 64);
-    EXPECT_EQ(e.voiceGate, 1);
-    EXPECT_EQ(e.voiceTrigger, 1);
-    EXPECT_EQ(e.slideActive, 0);
-    EXPECT_EQ(e.stepSlide, 0);
-    EXPECT_TRUE(e.noteHeld);
+    EXPECT_EQ(Zuz303Probe::voice(e).voiceGate, 1);
+    EXPECT_EQ(Zuz303Probe::voice(e).voiceTrigger, 1);
+    EXPECT_EQ(Zuz303Probe::voice(e).slideActive, 0);
+    EXPECT_EQ(Zuz303Probe::sequencer(e).stepSlide, 0);
+    EXPECT_TRUE(Zuz303Probe::voice(e).noteHeld);
     rig.render(10);
-    EXPECT_EQ(e.voiceTrigger, 0);
+    EXPECT_EQ(Zuz303Probe::voice(e).voiceTrigger, 0);
 
     e.SlideTo(50, 64);
-    EXPECT_EQ(e.slideActive, 1);
-    EXPECT_EQ(e.voiceGate, 1);
-    EXPECT_EQ(e.voiceTrigger, 0);
+    EXPECT_EQ(Zuz303Probe::voice(e).slideActive, 1);
+    EXPECT_EQ(Zuz303Probe::voice(e).voiceGate, 1);
+    EXPECT_EQ(Zuz303Probe::voice(e).voiceTrigger, 0);
 
     e.NoteOff(50, 0);
-    EXPECT_EQ(e.voiceGate, 0);
-    EXPECT_EQ(e.slideActive, 0);
-    EXPECT_FALSE(e.noteHeld);
+    EXPECT_EQ(Zuz303Probe::voice(e).voiceGate, 0);
+    EXPECT_EQ(Zuz303Probe::voice(e).slideActive, 0);
+    EXPECT_FALSE(Zuz303Probe::voice(e).noteHeld);
 
     // resume silences the voice at once.
     e.NoteOn(48, 64);
     rig.render(100);
     e.resume();
-    EXPECT_EQ(e.voiceGate, 0);
-    EXPECT_LT(std::fabs(e.filterEnv.GetValue()), 1e-9);
-    EXPECT_LT(std::fabs(e.ampEnv.GetValue()), 1e-9);
+    EXPECT_EQ(Zuz303Probe::voice(e).voiceGate, 0);
+    EXPECT_LT(std::fabs(Zuz303Probe::voice(e).filterEnv.GetValue()), 1e-9);
+    EXPECT_LT(std::fabs(Zuz303Probe::voice(e).ampEnv.GetValue()), 1e-9);
 }
 
 TEST(Notes, VolumeZeroFreezesAndResumes)
@@ -84,23 +84,23 @@ TEST(Notes, VolumeZeroFreezesAndResumes)
     e.NoteOn(45, 64);
     rig.render(2000);
     rig.knob(kParamVolume, 0.f);
-    const double env = e.filterEnv.GetValue(), amp = e.ampEnv.GetValue(), stage = e.filterA[3].GetValue();
-    const float phase = e.oscPhase;
+    const double env = Zuz303Probe::voice(e).filterEnv.GetValue(), amp = Zuz303Probe::voice(e).ampEnv.GetValue(), stage = Zuz303Probe::voice(e).filterA[3].GetValue();
+    const float phase = Zuz303Probe::voice(e).oscPhase;
     const auto silent = rig.render(3000);
     EXPECT_EQ(peakAbs(silent), 0.0);
-    EXPECT_EQ(e.filterEnv.GetValue(), env);
-    EXPECT_EQ(e.ampEnv.GetValue(), amp);
-    EXPECT_EQ(e.filterA[3].GetValue(), stage);
-    EXPECT_EQ(e.oscPhase, phase);
+    EXPECT_EQ(Zuz303Probe::voice(e).filterEnv.GetValue(), env);
+    EXPECT_EQ(Zuz303Probe::voice(e).ampEnv.GetValue(), amp);
+    EXPECT_EQ(Zuz303Probe::voice(e).filterA[3].GetValue(), stage);
+    EXPECT_EQ(Zuz303Probe::voice(e).oscPhase, phase);
 
     // A trigger that arrives while frozen is kept for the first active sample.
     e.NoteOn(57, 64);
     rig.render(500);
-    EXPECT_EQ(e.voiceTrigger, 1);
+    EXPECT_EQ(Zuz303Probe::voice(e).voiceTrigger, 1);
     rig.knob(kParamVolume, 1.f);
     rig.render(1);
-    EXPECT_EQ(e.voiceTrigger, 0);
-    EXPECT_NEAR(e.filterEnv.GetValue(), 1.0, 1e-9);
+    EXPECT_EQ(Zuz303Probe::voice(e).voiceTrigger, 0);
+    EXPECT_NEAR(Zuz303Probe::voice(e).filterEnv.GetValue(), 1.0, 1e-9);
     EXPECT_GT(rms(rig.render(2000), 1000, 1000), 0.01);
 }
 
@@ -113,25 +113,25 @@ TEST(Notes, ReleaseFreezesAfterActiveClocks)
     rig.render(500);
     e.NoteOff();
     rig.render(999);
-    const double env = e.filterEnv.GetValue();
+    const double env = Zuz303Probe::voice(e).filterEnv.GetValue();
     rig.render(1);  // the 1000th released sample is the first frozen one
-    EXPECT_EQ(e.releaseCounter, 1000);
-    EXPECT_EQ(e.filterEnv.GetValue(), env);
+    EXPECT_EQ(Zuz303Probe::voice(e).releaseCounter, 1000);
+    EXPECT_EQ(Zuz303Probe::voice(e).filterEnv.GetValue(), env);
     EXPECT_EQ(peakAbs(rig.render(100)), 0.0);
     // Frozen for ever: the counter stops at its top instead of wrapping.
-    e.releaseCounter = INT32_MAX - 5;
+    Zuz303Probe::voice(e).releaseCounter = INT32_MAX - 5;
     rig.render(64);
-    EXPECT_EQ(e.releaseCounter, INT32_MAX);
+    EXPECT_EQ(Zuz303Probe::voice(e).releaseCounter, INT32_MAX);
     EXPECT_EQ(peakAbs(rig.render(64)), 0.0);
     // So does the count of samples since the trigger during an endless slide.
     e.NoteOn(45, 64);
     rig.render(10);
     e.SlideTo(47, 64);
-    e.samplesSinceTrigger = INT32_MAX - 5;
-    const double before = e.filterEnv.GetValue();
+    Zuz303Probe::voice(e).samplesSinceTrigger = INT32_MAX - 5;
+    const double before = Zuz303Probe::voice(e).filterEnv.GetValue();
     rig.render(64);
-    EXPECT_EQ(e.samplesSinceTrigger, INT32_MAX);
-    EXPECT_LT(e.filterEnv.GetValue(), before);  // still decaying, not retriggered
+    EXPECT_EQ(Zuz303Probe::voice(e).samplesSinceTrigger, INT32_MAX);
+    EXPECT_LT(Zuz303Probe::voice(e).filterEnv.GetValue(), before);  // still decaying, not retriggered
 }
 
 TEST(Notes, NonsenseSampleRatesAreIgnored)
@@ -141,15 +141,15 @@ TEST(Notes, NonsenseSampleRatesAreIgnored)
     for (float bad : {0.f, -44100.f, NAN, INFINITY, -INFINITY}) {
         e.setSampleRate(bad);
         EXPECT_EQ(e.getSampleRate(), 48000.f) << bad;
-        EXPECT_EQ(e.voiceSampleRate, 48000.f) << bad;
+        EXPECT_EQ(Zuz303Probe::voice(e).voiceSampleRate, 48000.f) << bad;
     }
     e.NoteOn(69, 64);
     EXPECT_TRUE(std::isfinite(rms(rig.render(4800), 0, 4800)));
     e.setSampleRate(96000.f);
     EXPECT_EQ(e.getSampleRate(), 96000.f);
     rig.render(64);
-    EXPECT_EQ(e.voiceSampleRate, 96000.f);
-    EXPECT_DOUBLE_EQ(e.samplesPer16th, 96000.0 / (120.0 / 60 * 4));
+    EXPECT_EQ(Zuz303Probe::voice(e).voiceSampleRate, 96000.f);
+    EXPECT_DOUBLE_EQ(Zuz303Probe::sequencer(e).samplesPer16th, 96000.0 / (120.0 / 60 * 4));
 }
 
 }  // namespace
@@ -167,10 +167,10 @@ TEST(Notes, SequencerTicksEvenWhileFrozen)
         e.startSequencer();
         rig.render(3 * 5513 + 10);
         if (mode == kMidiModeSynth) {
-            EXPECT_EQ(e.sequencerStep, 0);
-            EXPECT_EQ(e.voiceGate, 0);
+            EXPECT_EQ(Zuz303Probe::sequencer(e).sequencerStep, 0);
+            EXPECT_EQ(Zuz303Probe::voice(e).voiceGate, 0);
         } else {
-            EXPECT_EQ(e.sequencerStep, 4);  // steps 0..3 have started
+            EXPECT_EQ(Zuz303Probe::sequencer(e).sequencerStep, 4);  // steps 0..3 have started
         }
     }
 }
@@ -191,7 +191,7 @@ TEST(Notes, CutoffIsCappedBeforeTheTable)
         e.NoteOn(40, 127);
         for (int i = 0; i < 200; ++i) {
             rig.render(8, 8);
-            top = std::max(top, e.cutoffSmoothC1.GetValue());
+            top = std::max(top, Zuz303Probe::voice(e).cutoffSmoothC1.GetValue());
         }
     }
     EXPECT_GT(top, 1.39);

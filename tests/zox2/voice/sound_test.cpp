@@ -69,15 +69,15 @@ TEST(Sound, TuneKnobAndRelativeTuning)
         rig.settle();
         e.NoteOn(69, 64);
         std::vector<double> wraps;
-        float last = e.oscPhase;
+        float last = Zuz303Probe::voice(e).oscPhase;
         for (int i = 0; i < 4000; ++i) {
-            const float before = e.oscPhase;
+            const float before = Zuz303Probe::voice(e).oscPhase;
             rig.render(1, 1);
-            if (e.oscPhase < before) {
-                const double step = e.oscPhase + 1.0 - before;  // the phase advance of this sample
+            if (Zuz303Probe::voice(e).oscPhase < before) {
+                const double step = Zuz303Probe::voice(e).oscPhase + 1.0 - before;  // the phase advance of this sample
                 wraps.push_back(i + (1.0 - before) / step);
             }
-            last = e.oscPhase;
+            last = Zuz303Probe::voice(e).oscPhase;
         }
         (void)last;
         ASSERT_GT(wraps.size(), 20u);
@@ -112,7 +112,7 @@ TEST(Sound, EnvelopeDecayTimes)
         double want = r.seconds;
         if (want == 0)
             want = ln10 / (0.5 * ln10 / 0.19 + 0.5 * ln10 / 2.6);
-        const int n = samplesUntilBelow(rig, [&] { return e.filterEnv.GetValue(); }, 0.1, (int)(r.rate * 4));
+        const int n = samplesUntilBelow(rig, [&] { return Zuz303Probe::voice(e).filterEnv.GetValue(); }, 0.1, (int)(r.rate * 4));
         EXPECT_NEAR(n / (double)r.rate, want, want * 0.01) << r.decay << " @" << r.rate;
     }
 
@@ -140,15 +140,15 @@ TEST(Sound, SlideGlidesWithoutRetrigger)
     rig.settle();
     e.NoteOn(45, 64);
     rig.render(4410);
-    const double envBefore = e.filterEnv.GetValue();
+    const double envBefore = Zuz303Probe::voice(e).filterEnv.GetValue();
     e.SlideTo(57, 64);
     // The pitch covers 90 % of the way in the glide time (0.0653 s).
-    const float from = e.currentFrequency, to = e.targetFrequency;
-    const int n = samplesUntilBelow(rig, [&] { return (to - e.currentFrequency) / (to - from); }, 0.1, 44100);
+    const float from = Zuz303Probe::voice(e).currentFrequency, to = Zuz303Probe::voice(e).targetFrequency;
+    const int n = samplesUntilBelow(rig, [&] { return (to - Zuz303Probe::voice(e).currentFrequency) / (to - from); }, 0.1, 44100);
     EXPECT_NEAR(n / 44100.0, 0.0653, 0.0653 * 0.02);
-    EXPECT_LT(e.filterEnv.GetValue(), envBefore);  // no new attack
-    EXPECT_GT(e.samplesSinceTrigger, 4410);
-    EXPECT_EQ(e.voiceGate, 1);
+    EXPECT_LT(Zuz303Probe::voice(e).filterEnv.GetValue(), envBefore);  // no new attack
+    EXPECT_GT(Zuz303Probe::voice(e).samplesSinceTrigger, 4410);
+    EXPECT_EQ(Zuz303Probe::voice(e).voiceGate, 1);
     const auto out = rig.render(22050);
     EXPECT_NEAR(measurePitch(out, 44100, 220.0), 220.0, 0.22);
 }
@@ -184,7 +184,7 @@ TEST(Sound, AccentIsLouderAndSweepsUp)
         double top = 0;
         for (int i = 0; i < 40; ++i) {
             rig.render(64);
-            top = std::max(top, e.sweepSmooth.GetValue());
+            top = std::max(top, Zuz303Probe::voice(e).sweepSmooth.GetValue());
         }
         e.NoteOff();
         rig.render(2000);
@@ -266,12 +266,12 @@ TEST(Sound, CoefficientAt96kIsScaledDown)
         Zuz303Probe::settings(e).vcoGain = 0.f;
         rig.knob(kParamCutoff, 0.3f);
         rig.settle();
-        for (auto& s : e.filterA)
+        for (auto& s : Zuz303Probe::voice(e).filterA)
             s.Load(0);
-        e.feedbackA = 0;
-        e.filterA[0].Load(1.0);
+        Zuz303Probe::voice(e).feedbackA = 0;
+        Zuz303Probe::voice(e).filterA[0].Load(1.0);
         rig.render(1, 1);
-        const double f = e.filterA[0].GetValue();
+        const double f = Zuz303Probe::voice(e).filterA[0].GetValue();
         double lo = 0, hi = 1.5;
         for (int i = 0; i < 60; ++i) {
             const double c = (lo + hi) / 2;
@@ -351,22 +351,22 @@ TEST(Sound, NoDenormalsAfterLongHoldsAndSilences)
         rig.render(4000);
         e.NoteOn(40, 127);  // a second accent carries the sweep over
         rig.render(44100 * 6, 512);
-        const float carryAfterHold = e.accentCarry;
+        const float carryAfterHold = Zuz303Probe::voice(e).accentCarry;
         e.NoteOff();
         const auto tail = rig.render(44100 * 3, 512);  // runs out its active clocks, then freezes
         EXPECT_FALSE(subnormal(carryAfterHold)) << mode;
         for (float y : tail)
             ASSERT_FALSE(subnormal(y)) << mode;
-        const TIntegrator<double>* states[] = {&e.tuneSmooth,  &e.cutoffSmooth,   &e.resonanceSmooth, &e.envmodSmooth,
-                                               &e.gateFollower, &e.ampGate1,      &e.ampGate2,        &e.filterEnv,
-                                               &e.ampEnv,       &e.accentSweep,   &e.sweepSmooth,     &e.accentAmp,
-                                               &e.accentFollower, &e.accentOut,   &e.glide,           &e.cutoffSmoothC1,
-                                               &e.cutoffSmoothC2, &e.levelSmooth, &e.vcaSmooth,       &e.dcRemover,
-                                               &e.filterA[0],  &e.filterA[1],     &e.filterA[2],      &e.filterA[3],
-                                               &e.filterB[0],  &e.filterB[1],     &e.filterB[2],      &e.filterB[3]};
+        const TIntegrator<double>* states[] = {&Zuz303Probe::voice(e).tuneSmooth,  &Zuz303Probe::voice(e).cutoffSmooth,   &Zuz303Probe::voice(e).resonanceSmooth, &Zuz303Probe::voice(e).envmodSmooth,
+                                               &Zuz303Probe::voice(e).gateFollower, &Zuz303Probe::voice(e).ampGate1,      &Zuz303Probe::voice(e).ampGate2,        &Zuz303Probe::voice(e).filterEnv,
+                                               &Zuz303Probe::voice(e).ampEnv,       &Zuz303Probe::voice(e).accentSweep,   &Zuz303Probe::voice(e).sweepSmooth,     &Zuz303Probe::voice(e).accentAmp,
+                                               &Zuz303Probe::voice(e).accentFollower, &Zuz303Probe::voice(e).accentOut,   &Zuz303Probe::voice(e).glide,           &Zuz303Probe::voice(e).cutoffSmoothC1,
+                                               &Zuz303Probe::voice(e).cutoffSmoothC2, &Zuz303Probe::voice(e).levelSmooth, &Zuz303Probe::voice(e).vcaSmooth,       &Zuz303Probe::voice(e).dcRemover,
+                                               &Zuz303Probe::voice(e).filterA[0],  &Zuz303Probe::voice(e).filterA[1],     &Zuz303Probe::voice(e).filterA[2],      &Zuz303Probe::voice(e).filterA[3],
+                                               &Zuz303Probe::voice(e).filterB[0],  &Zuz303Probe::voice(e).filterB[1],     &Zuz303Probe::voice(e).filterB[2],      &Zuz303Probe::voice(e).filterB[3]};
         for (const auto* s : states)
             EXPECT_FALSE(subnormal(s->GetValue())) << mode << " state " << (s - states[0]);
-        for (float x : {e.accentCarry, e.feedbackA, e.feedbackB, e.oscPhase, e.currentFrequency})
+        for (float x : {Zuz303Probe::voice(e).accentCarry, Zuz303Probe::voice(e).feedbackA, Zuz303Probe::voice(e).feedbackB, Zuz303Probe::voice(e).oscPhase, Zuz303Probe::voice(e).currentFrequency})
             EXPECT_FALSE(subnormal(x)) << mode;
     }
 }

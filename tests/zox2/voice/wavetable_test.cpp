@@ -206,10 +206,10 @@ TEST(Wavetables, RateClassesSelectTheSameCycle)
                 rigs[k]->knob(kParamWaveform, wave);
                 e.NoteOn(note, 64);
                 rigs[k]->render(256);
-                cycles[k] = (wave > 0.5f ? e.squareTable : e.sawTable)->cycleFor(e.oscIndex);
+                cycles[k] = (wave > 0.5f ? Zuz303Probe::voice(e).squareTable : Zuz303Probe::voice(e).sawTable)->cycleFor(Zuz303Probe::voice(e).oscIndex);
             }
-            const Wavetable* t = wave > 0.5f ? r48.v().squareTable : r48.v().sawTable;
-            const int ref = (int)(48000 / r48.v().noteTable[note]);
+            const Wavetable* t = wave > 0.5f ? Zuz303Probe::voice(r48.v()).squareTable : Zuz303Probe::voice(r48.v()).sawTable;
+            const int ref = (int)(48000 / Zuz303Probe::voice(r48.v()).noteTable[note]);
             const int lo = t->cycleFor(ref + 1), hi = t->cycleFor(ref - 1);
             for (int k = 0; k < 3; ++k) {
                 EXPECT_GE(cycles[k], lo) << note << " class " << k;

@@ -1,6 +1,8 @@
 // The engine's two wave buffers: access, the swap under the process-wide
 // lock, and playback at the recording's own rate.
 #include "testsupport.h"
+
+#include "mycriticalsection.h"
 #include "wavefixtures.h"
 
 #include <gtest/gtest.h>

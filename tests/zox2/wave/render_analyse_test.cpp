@@ -114,7 +114,7 @@ Tally measure(const PatternCase& pc, int rate, const std::string& wavPath, bool 
     engine->setTempo(120.0);
 
     const auto steps = parseSteps(pc.steps);
-    Zuz303Pattern& pattern = engine->patterns[0];
+    Zuz303Pattern& pattern = Zuz303Probe::bank(*engine).patterns[0];
     pattern.flags = (uint32_t)steps.size();
     for (size_t i = 0; i < steps.size(); ++i)
         pattern.steps[i] = steps[i].first;

@@ -2,6 +2,7 @@
 // (judged by their frequency response), the state-variable records and the
 // band distortion.
 #include "testsupport.h"
+#include "zuz303probe.h"
 #include "wavetablefiles.h"
 
 #include <gtest/gtest.h>
@@ -52,21 +53,21 @@ TEST(VariantDormant, EngineCarriesItsUnits)
     auto engine = makeEngine(host);
     const double settings[4][2] = {{0.2, 0.2}, {0.4, 0.4}, {0.5, 0.3}, {0.6, 0.5}};
     for (int i = 0; i < 4; ++i) {
-        const BIQUAD& f = engine->bandpasses.sets[i];
+        const BIQUAD& f = Zuz303Probe::own(*engine).bandpasses.sets[i];
         EXPECT_DOUBLE_EQ(f.a0, 1.0);
         EXPECT_NEAR(gainAt(f, settings[i][0]), 1.0, 1e-12) << i;
     }
     const double cutoffs[3] = {0.1, 0.2, 0.3};
     for (int i = 0; i < 3; ++i) {
-        const SVF2& band = engine->bandDistortion.bands[i];
+        const SVF2& band = Zuz303Probe::own(*engine).bandDistortion.bands[i];
         EXPECT_DOUBLE_EQ(band.cutoff, cutoffs[i]);
         EXPECT_DOUBLE_EQ(band.resonance, 1.0);
         EXPECT_EQ(band.state[0] + band.state[1] + band.state[2] + band.output, 0.0);
         EXPECT_DOUBLE_EQ(band.sampleRate, 44100.0);
     }
-    EXPECT_EQ(engine->bandDistortion.settings[0], 50);
-    EXPECT_EQ(engine->bandDistortion.settings[1], 20);
-    EXPECT_EQ(engine->bandDistortion.settings[2], 1);
+    EXPECT_EQ(Zuz303Probe::own(*engine).bandDistortion.settings[0], 50);
+    EXPECT_EQ(Zuz303Probe::own(*engine).bandDistortion.settings[1], 20);
+    EXPECT_EQ(Zuz303Probe::own(*engine).bandDistortion.settings[2], 1);
     SVF2 fresh;
     EXPECT_DOUBLE_EQ(fresh.cutoff, 0.5);
     EXPECT_DOUBLE_EQ(fresh.resonance, 0.5);

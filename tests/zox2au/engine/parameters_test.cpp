@@ -3,6 +3,7 @@
 // the names, and the 20,128-byte chunk.
 #include "programlayout.h"
 #include "variantengine.h"
+#include "zuz303probe.h"
 
 #include <gtest/gtest.h>
 
@@ -72,16 +73,16 @@ TEST_F(Variant, WritesGoToTheFieldAndTheCurrentProgram)
         int slot = 0;
         while (kFixedSlotParameter[slot] != c.parameter)
             ++slot;
-        EXPECT_FLOAT_EQ(engine->programs[4].values[slot], c.stored) << c.parameter;
+        EXPECT_FLOAT_EQ(Zuz303Probe::knobs(*engine).programs[4].values[slot], c.stored) << c.parameter;
         EXPECT_EQ(engine->getTouchedParameter(), c.parameter);
     }
     // The tempo parameter and indices past the 13 store nothing.
-    const Zuz303Program before = engine->programs[4];
+    const Zuz303Program before = Zuz303Probe::knobs(*engine).programs[4];
     engine->setParameter(kParamTempo, 0.9f);
     engine->setParameter(40, 0.9f);
     EXPECT_EQ(engine->getParameter(kParamTempo), 0.f);
     EXPECT_EQ(engine->getParameter(40), 0.f);
-    EXPECT_EQ(0, std::memcmp(&before, &engine->programs[4], sizeof(before)));
+    EXPECT_EQ(0, std::memcmp(&before, &Zuz303Probe::knobs(*engine).programs[4], sizeof(before)));
 }
 
 TEST_F(Variant, ProgramsHoldTheirKnobs)
@@ -129,7 +130,7 @@ TEST_F(Variant, ChunkLeavesOutTheParameterBlock)
     restored->setParameter(kParamAccent, 0.4f);
     std::vector<unsigned char> head(block.begin(), block.begin() + 1000);
     restored->setChunk(head.data(), (VstInt32)head.size());
-    EXPECT_FLOAT_EQ(restored->programs[5].values[4], 0.4f);
+    EXPECT_FLOAT_EQ(Zuz303Probe::knobs(*restored).programs[5].values[4], 0.4f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The 32-bit engine's settings keys, the MIDI output channel, the knob
 // snapshot of pattern files and the form of HandleMidi nothing calls.
 #include "variantengine.h"
+#include "zuz303probe.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST_F(VariantSettings, KnobSnapshotGoesStraightToTheFields)
     meta->setValue(meta_tag_table[kMetaDistType], 0.3f);
     meta->setValue(meta_tag_table[kMetaTempo], 133.f);
     engine->setProgram(2);
-    const Zuz303Program before = engine->programs[2];
+    const Zuz303Program before = Zuz303Probe::knobs(*engine).programs[2];
     engine->touchParameter(-1);
     host.sent.clear();
 
@@ -76,7 +77,7 @@ TEST_F(VariantSettings, KnobSnapshotGoesStraightToTheFields)
     EXPECT_FLOAT_EQ(engine->getParameter(kParamWaveform), 0.7f);  // as given, not made on or off
     EXPECT_FLOAT_EQ(engine->getParameter(kParamDistortionType), 0.3f);
     EXPECT_DOUBLE_EQ(engine->getTempo(), 133.0);
-    EXPECT_EQ(0, std::memcmp(&before, &engine->programs[2], sizeof(before)));  // no program update
+    EXPECT_EQ(0, std::memcmp(&before, &Zuz303Probe::knobs(*engine).programs[2], sizeof(before)));  // no program update
     EXPECT_EQ(engine->getTouchedParameter(), -1);                            // no learn marker
     EXPECT_TRUE(host.sent.empty());                                          // no echo
 }

@@ -2,6 +2,7 @@
 // patterns, the slide fold, the resonance swell, the output gain, the amplifier
 // decay's start value, and the gate point of a sequencer step.
 #include "variantengine.h"
+#include "zuz303probe.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,11 @@ TEST_F(VariantVoice, MidiModesOneAndTwo)
         make(m.config);
         midi(0x90, 5, 100);
         if (m.playsNote) {
-            EXPECT_EQ(engine->voiceGate, 1);
+            EXPECT_EQ(Zuz303Probe::voice(*engine).voiceGate, 1);
             EXPECT_FALSE(engine->getRunStop());
-            EXPECT_FLOAT_EQ(engine->targetFrequency, engine->noteFrequency(5));
+            EXPECT_FLOAT_EQ(Zuz303Probe::voice(*engine).targetFrequency, engine->noteFrequency(5));
             midi(0x90, 5, 0);  // velocity 0 ends it
-            EXPECT_EQ(engine->voiceGate, 0);
+            EXPECT_EQ(Zuz303Probe::voice(*engine).voiceGate, 0);
         } else {
             EXPECT_EQ(engine->getCurrentPattern(), 5);
             EXPECT_TRUE(engine->getRunStop());
@@ -55,15 +56,15 @@ TEST_F(VariantVoice, NotesFoldDown)
     for (const auto& c : cases) {
         midi(0x90, c.first, 100);
         midi(0x90, c.second, 100);  // while the first sounds: a slide
-        EXPECT_EQ(engine->slideActive, 1);
-        EXPECT_FLOAT_EQ(engine->targetFrequency, engine->noteFrequency(c.sounding)) << c.second;
+        EXPECT_EQ(Zuz303Probe::voice(*engine).slideActive, 1);
+        EXPECT_FLOAT_EQ(Zuz303Probe::voice(*engine).targetFrequency, engine->noteFrequency(c.sounding)) << c.second;
         midi(0x80, c.second, 0);
         engine->NoteOff();
     }
     midi(0x90, 90, 100);  // a new note folds above 83
-    EXPECT_FLOAT_EQ(engine->targetFrequency, engine->noteFrequency(78));
+    EXPECT_FLOAT_EQ(Zuz303Probe::voice(*engine).targetFrequency, engine->noteFrequency(78));
     midi(0xB0, 123, 0);
-    EXPECT_EQ(engine->voiceGate, 0);
+    EXPECT_EQ(Zuz303Probe::voice(*engine).voiceGate, 0);
 }
 
 TEST_F(VariantVoice, ResonanceSwellsAfterEachTriggeredNote)
@@ -73,16 +74,16 @@ TEST_F(VariantVoice, ResonanceSwellsAfterEachTriggeredNote)
     render(*engine, 2000);
     midi(0x90, 45, 100);
     render(*engine, 1);
-    EXPECT_NEAR(engine->swell.GetValue(), 0.014, 0.001);  // one step from 0 toward 1
+    EXPECT_NEAR(Zuz303Probe::own(*engine).swell.GetValue(), 0.014, 0.001);  // one step from 0 toward 1
     render(*engine, 99);
-    EXPECT_NEAR(engine->swell.GetValue(), 1 - std::exp(-0.014 * 100), 0.002);
+    EXPECT_NEAR(Zuz303Probe::own(*engine).swell.GetValue(), 1 - std::exp(-0.014 * 100), 0.002);
     midi(0x90, 50, 100);  // a slide goes on rising
     render(*engine, 100);
-    EXPECT_NEAR(engine->swell.GetValue(), 1 - std::exp(-0.014 * 200), 0.002);
+    EXPECT_NEAR(Zuz303Probe::own(*engine).swell.GetValue(), 1 - std::exp(-0.014 * 200), 0.002);
     midi(0x80, 50, 0);
     midi(0x90, 52, 100);  // a new note starts it again
     render(*engine, 1);
-    EXPECT_NEAR(engine->swell.GetValue(), 0.014, 0.001);
+    EXPECT_NEAR(Zuz303Probe::own(*engine).swell.GetValue(), 0.014, 0.001);
 }
 
 TEST_F(VariantVoice, OutputGainIsVolumeToTheFourth)
@@ -130,9 +131,9 @@ TEST_F(VariantVoice, StepPitchAndGatePoint)
     for (int i = 0; i < (int)stepSamples && closedAt < 0; ++i) {
         render(*engine, 1);
         if (i == 10) {
-            EXPECT_FLOAT_EQ(engine->targetFrequency, engine->stretchedNoteTable[9 + 36 + 12]);
+            EXPECT_FLOAT_EQ(Zuz303Probe::voice(*engine).targetFrequency, Zuz303Probe::voice(*engine).stretchedNoteTable[9 + 36 + 12]);
         }
-        if (i > 10 && !engine->voiceGate)
+        if (i > 10 && !Zuz303Probe::voice(*engine).voiceGate)
             closedAt = i;
     }
     EXPECT_NEAR(closedAt, 0.51 * stepSamples, 2);

@@ -1,0 +1,19 @@
+// The life cycle's state: instance number, data folder, editor flag,
+// diagnostic ring and work buffers. A private member of Zuz303: zuz303.cpp
+// works on it; other topics go through Zuz303's methods.
+#pragma once
+
+#include <cstdint>
+
+enum { kRenderBufferSize = 44100, kDataPathSize = 1024 };
+
+struct Zuz303LifeState {
+    int32_t instanceNumber = 0;
+    char dataFolder[kDataPathSize];
+    volatile int32_t guiShouldUpdate = 0;
+    float probeRing[1024];
+    int32_t probePosition = 0;
+    float* renderBuffer = nullptr;
+    float* spareBuffer = nullptr;
+    float* oversampleBuffers[2] = {nullptr, nullptr};
+};

@@ -1,0 +1,26 @@
+// MIDI input: the event queue, the controller map, learn and key programming.
+// A private member of Zuz303: zuz303_midi.cpp and zuz303_midimap.cpp work on
+// it; other topics go through Zuz303's methods.
+#pragma once
+
+#include "aeffectx.h"
+#include "midikeymapping.h"
+#include <cstdint>
+
+struct Zuz303MidiInState {
+    enum { kMidiInQueueSize = 64, kMidiCCMapSize = 128 };
+    int32_t touchedParameter = -1;
+    int32_t touchedButton = -1;
+    int32_t midiLearn = 0;
+    int32_t keyProgrammingLatch = 0;
+    int32_t midiCCMap[kMidiCCMapSize];
+    MidiKeyMapping midiKeyMapping;
+    uint8_t heldKeys[128] = {};
+    // Recorded on receipt; nothing reads them.
+    int32_t lastKeyIn = 0;
+    int32_t lastVelocityIn = 0;
+    int32_t sustainPedal = 0;
+    int32_t pitchBendIn = 8192;
+    VstMidiEvent midiInQueue[kMidiInQueueSize];
+    int32_t midiInQueueCount = 0;
+};
