@@ -309,3 +309,25 @@ int32_t CDrawContext::writePixels(int32_t x, int32_t y, int32_t w, int32_t h, co
     cairo_surface_mark_dirty(surface);
     return s.w * s.h;
 }
+
+void CDrawContext::beginDraw() {
+    saved.push_back({frameColor, fillColor, fontColor, lineWidth, lineStyle, drawMode, globalAlpha, offset, clip});
+}
+
+void CDrawContext::endDraw() {
+    if (!saved.empty()) {
+        const SavedState s = saved.back();
+        saved.pop_back();
+        frameColor = s.frameColor;
+        fillColor = s.fillColor;
+        fontColor = s.fontColor;
+        lineWidth = s.lineWidth;
+        lineStyle = s.lineStyle;
+        drawMode = s.drawMode;
+        globalAlpha = s.globalAlpha;
+        setOffset(s.offset);
+        clip = s.clip;
+        applyClip();
+    }
+    cairo_surface_flush(surface);
+}

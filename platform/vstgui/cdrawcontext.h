@@ -7,6 +7,8 @@
 #include "cfontdesc.h"
 #include "crect.h"
 
+#include <vector>
+
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo cairo_t;
 
@@ -46,6 +48,12 @@ public:
     void setClipRect(const CRect& r);
     CRect& getClipRect(CRect& r) const;
     void resetClipRect();
+
+    // Bracket a batch of drawing: the state set inside (colours, line width,
+    // draw mode, offset, clip) is put back by endDraw, and the pixels are
+    // written through to the surface. Pairs nest.
+    void beginDraw();
+    void endDraw();
 
     void moveTo(const CPoint& p) { penPos = p; }
     void lineTo(const CPoint& p);
@@ -103,4 +111,14 @@ private:
     CPoint offset;
     CPoint penPos;
     CRect clip;  // in surface coordinates
+    struct SavedState {
+        CColor frameColor, fillColor, fontColor;
+        CCoord lineWidth;
+        CLineStyle lineStyle;
+        CDrawMode drawMode;
+        float globalAlpha;
+        CPoint offset;
+        CRect clip;
+    };
+    std::vector<SavedState> saved;
 };

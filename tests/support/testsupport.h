@@ -80,3 +80,10 @@ struct CommandRun {
 CommandRun runCommand(const std::string& command);
 // zox2-host with the given arguments, its errors folded into the output.
 CommandRun runHost(const std::string& arguments);
+// Runs argv[0] with the arguments and no shell, so no path needs quoting;
+// standard output goes to stdoutPath when given, else with standard error
+// nowhere. True when it exits with status 0.
+bool runProgram(const std::vector<std::string>& argv, const std::string& stdoutPath = "");
+// Whole files as bytes.
+std::vector<uint8_t> readFileBytes(const std::string& path);
+void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -8,20 +8,19 @@ namespace {
 
 bool isClass(const char* className, const char* own) { return className && std::strcmp(className, own) == 0; }
 
-// Steps a film-strip offset one frame forward or back, wrapping at both ends.
-float stepStrip(float value, int32_t frameHeight, int32_t stripHeight, int32_t direction) {
-    value += direction * frameHeight;
-    if (direction > 0 && value > stripHeight - frameHeight) value = 0;
-    if (direction < 0 && value < 0) value = static_cast<float>(std::max(0, stripHeight - frameHeight));
-    return value;
-}
-
 int32_t stripHeightOf(int32_t frameCount, int32_t frameHeight) {
     if (frameCount <= 0 || frameHeight <= 0) return 0;
     return frameCount * frameHeight;
 }
 
 }  // namespace
+
+float stepStrip(float value, int32_t frameHeight, int32_t stripHeight, int32_t direction) {
+    value += direction * frameHeight;
+    if (direction > 0 && value > stripHeight - frameHeight) value = 0;
+    if (direction < 0 && value < 0) value = static_cast<float>(std::max(0, stripHeight - frameHeight));
+    return value;
+}
 
 // ---------------------------------------------------------------------------
 // CDigitDrag

@@ -7,6 +7,10 @@
 
 #include "vstgui.h"
 
+// Steps a film-strip offset one frame forward (direction 1) or back (-1),
+// wrapping at both ends.
+float stepStrip(float value, int32_t frameHeight, int32_t stripHeight, int32_t direction);
+
 // Dragging a digit display: the value follows the vertical distance from the
 // press, `step` per pixel, dragging up raising it; the zoom modifier makes it
 // a tenth as fast where the display allows it. The wheel moves it by ten

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "fileio.h"
+#include "imagefiles.h"
 #include "targa.h"
 
 namespace {
@@ -68,25 +69,6 @@ uint64_t get64(const uint8_t* p) {
 
 const uint64_t kLmapMagic = 0x50414D4C;
 const size_t kLmapHeader = 40;
-
-bool readWholeFile(const char* path, std::vector<uint8_t>& out, size_t limit) {
-    if (!path) return false;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    bool ok = true;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        if (out.size() + n > limit) {
-            ok = false;
-            break;
-        }
-        out.insert(out.end(), chunk, chunk + n);
-    }
-    if (std::ferror(f)) ok = false;
-    std::fclose(f);
-    return ok;
-}
 
 }  // namespace
 
@@ -216,7 +198,7 @@ bool Image_t::readLMAP(const uint8_t* data, size_t size) {
 bool Image_t::LoadLMAP(const char* path) {
     std::vector<uint8_t> bytes;
     // A light map never packs to more than its pixels plus the packet counts.
-    if (!readWholeFile(path, bytes, kLmapHeader + size_t(RLECompressBound(int(kMaxImagePixels)))))
+    if (!readImageFile(path, bytes, kLmapHeader + size_t(RLECompressBound(int(kMaxImagePixels)))))
         return false;
     return readLMAP(bytes.data(), bytes.size());
 }

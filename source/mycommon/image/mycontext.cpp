@@ -6,6 +6,7 @@
 
 #include "cdrawcontext.h"
 #include "image.h"
+#include "linesteps.h"
 
 uint8_t myContext::multable[256 * 256];
 bool myContext::multable_initialized = false;
@@ -180,61 +181,35 @@ bool myContext::accepts(double x1, double y1, double x2, double y2) const {
 }
 
 void myContext::line(int x1, int y1, int x2, int y2, int colour) {
-    if (!accepts(x1, y1, x2, y2)) return;
-    int64_t ax = int64_t(x1) - left, ay = int64_t(y1) - top, bx = int64_t(x2) - left, by = int64_t(y2) - top;
-    const int64_t dx = bx - ax, dy = by - ay;
-    if (dx == 0 && dy == 0) return;
-    const bool alongX = std::llabs(dx) > std::llabs(dy);
-    if (!alongX) {
-        std::swap(ax, ay);
-        std::swap(bx, by);
-    }
-    if (ax > bx) {
-        std::swap(ax, bx);
-        std::swap(ay, by);
-    }
-    // 16.16 fixed point along the long axis.
-    const int64_t slope = ((by - ay) * 65536) / (bx - ax);
-    int64_t acc = ay * 65536;
-    for (int64_t u = ax; u <= bx; u++, acc += slope) {
-        const int64_t v = acc >> 16;
+    LineSteps s;
+    if (!accepts(x1, y1, x2, y2) || !lineSteps(int64_t(x1) - left, int64_t(y1) - top, int64_t(x2) - left,
+                                               int64_t(y2) - top, s))
+        return;
+    for (int64_t u = s.u0; u <= s.u1; u++, s.acc += s.slope) {
+        const int64_t v = s.acc >> 16;
         for (int64_t t = v; t <= v + 1; t++) {
-            const int64_t x = alongX ? u : t, y = alongX ? t : u;
+            const int64_t x = s.alongX ? u : t, y = s.alongX ? t : u;
             if (inside(int(x), int(y))) at(int(x), int(y)) = uint32_t(colour);
         }
     }
 }
 
 void myContext::antialiasedLine(int x1, int y1, int x2, int y2, int colour) {
-    if (!accepts(x1, y1, x2, y2)) return;
-    int64_t ax = int64_t(x1) - left, ay = int64_t(y1) - top, bx = int64_t(x2) - left, by = int64_t(y2) - top;
-    const int64_t dx = bx - ax, dy = by - ay;
-    if (dx == 0 && dy == 0) return;
-    const bool alongX = std::llabs(dx) > std::llabs(dy);
-    const int64_t lengthLimit = alongX ? width : height, crossLimit = alongX ? height : width;
-    if (!alongX) {
-        std::swap(ax, ay);
-        std::swap(bx, by);
-    }
-    if (ax > bx) {
-        std::swap(ax, bx);
-        std::swap(ay, by);
-    }
-    const int64_t slope = ((by - ay) * 65536) / (bx - ax);
-    int64_t acc = ay * 65536;
-    if (ax < 0) {
-        acc += -ax * slope;
-        ax = 0;
-    }
-    bx = std::min(bx, lengthLimit - 1);
+    LineSteps s;
+    if (!accepts(x1, y1, x2, y2) || !lineSteps(int64_t(x1) - left, int64_t(y1) - top, int64_t(x2) - left,
+                                               int64_t(y2) - top, s))
+        return;
+    const int64_t lengthLimit = s.alongX ? width : height, crossLimit = s.alongX ? height : width;
+    s.skipTo(0);
+    s.u1 = std::min(s.u1, lengthLimit - 1);
     const uint32_t c = uint32_t(colour);
     const int cc[3] = {red(c), green(c), blue(c)};
-    for (int64_t u = ax; u <= bx; u++) {
-        const int64_t v = acc >> 16;
-        const int f = int((acc >> 8) & 0xFF);
-        acc += slope;
+    for (int64_t u = s.u0; u <= s.u1; u++) {
+        const int64_t v = s.acc >> 16;
+        const int f = int((s.acc >> 8) & 0xFF);
+        s.acc += s.slope;
         if (v < 1 || v > crossLimit - 2) continue;
-        auto px = [&](int64_t t) -> uint32_t& { return alongX ? at(int(u), int(t)) : at(int(t), int(u)); };
+        auto px = [&](int64_t t) -> uint32_t& { return s.alongX ? at(int(u), int(t)) : at(int(t), int(u)); };
         px(v) = c;
         // The next pixel across the line takes the colour by f, the previous
         // one by 255 - f.

@@ -7,6 +7,7 @@
 
 #include "fileio.h"
 #include "image.h"
+#include "imagefiles.h"
 
 namespace {
 
@@ -87,26 +88,9 @@ Image_t* decodeTarga(const uint8_t* data, size_t size) {
 Image_t* loadTarga(const char* path) {
     if (!path) return nullptr;
     std::printf("Reading image  : %s\n", path);
-    FILE* f = std::fopen(path, "rb");
-    if (!f) {
-        std::printf("Error opening file %s...\n", path);
-        return nullptr;
-    }
     std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t n;
-    bool tooLarge = false;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        if (bytes.size() + n > kMaxFile) {
-            tooLarge = true;
-            break;
-        }
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed || tooLarge) {
-        std::printf("Error reading file %s...\n", path);
+    if (!readImageFile(path, bytes, kMaxFile)) {
+        std::printf("Error opening file %s...\n", path);
         return nullptr;
     }
     if (bytes.size() >= kHeader && bytes[16] != 16 && bytes[16] != 24) {

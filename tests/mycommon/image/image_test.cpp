@@ -228,7 +228,7 @@ TEST(LightMap, KeepsTheRedChannelAndItsFileLayout) {
     std::mt19937 rng(5);
     for (int i = 0; i < 300 * 7; i++) img.getData()[i] = (i % 50 < 30) ? 0xAB1234u : (rng() & 0xFFFFFF);
     ASSERT_TRUE(img.SaveLMAP((dir + "a.lmap").c_str()));
-    const std::vector<uint8_t> bytes = readFile(dir + "a.lmap");
+    const std::vector<uint8_t> bytes = readFileBytes(dir + "a.lmap");
     ASSERT_GE(bytes.size(), 40u);
     const uint8_t head[] = {'L', 'M', 'A', 'P', 0, 0, 0, 0, 44, 1, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0,
                             0, 0, 0, 0, 0, 0, 0, 0};
@@ -281,7 +281,7 @@ TEST(LightMap, RefusesWhatItCannotReadWhole) {
     for (const Case& c : cases) {
         Image_t img(1, 1);
         img.getData()[0] = 0x123456;
-        writeFile(dir + "bad.lmap", c.file);
+        writeFileBytes(dir + "bad.lmap", c.file);
         EXPECT_FALSE(img.LoadLMAP((dir + "bad.lmap").c_str())) << c.what;
         EXPECT_EQ(img.getWidth(), 1) << c.what;
         EXPECT_EQ(img.getData()[0], 0x123456u) << c.what;

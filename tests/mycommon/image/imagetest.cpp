@@ -1,12 +1,10 @@
 #include "imagetest.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstdlib>
+
+#include "testsupport.h"
 
 uint32_t picture(int x, int y) {
     const uint32_t r = 40 * (x / 8) + 16;
@@ -22,46 +20,15 @@ Image_t pictureImage() {
     return img;
 }
 
-bool runTool(const std::vector<std::string>& argv, const std::string& stdoutPath) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        const int out = stdoutPath.empty() ? open("/dev/null", O_WRONLY)
-                                           : open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int null = open("/dev/null", O_WRONLY);
-        if (out >= 0) dup2(out, 1);
-        if (null >= 0) dup2(null, 2);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 bool toolPresent(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
 bool pillowPresent() {
-    static const bool present = toolPresent("/usr/bin/python3") && runTool({"/usr/bin/python3", "-c", "import PIL"});
+    static const bool present = toolPresent("/usr/bin/python3") && runProgram({"/usr/bin/python3", "-c", "import PIL"});
     return present;
 }
 
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 bool readPPM(const std::string& path, Image_t& out) {
-    const std::vector<uint8_t> b = readFile(path);
+    const std::vector<uint8_t> b = readFileBytes(path);
     size_t p = 0;
     // Header fields separated by white space; comments are not expected.
     auto field = [&]() {

@@ -2,7 +2,6 @@
 // mutation loop over every reader of the image library.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,14 +19,8 @@ namespace {
 
 std::vector<std::string> tgaFiles(const std::string& dir) {
     std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n.size() > 4 && n.compare(n.size() - 4, 4, ".tga") == 0) names.push_back(n);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
+    for (const std::string& n : folderEntries(dir))
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".tga") == 0) names.push_back(n);
     return names;
 }
 
@@ -51,7 +44,7 @@ TEST(Targa, ReadsFilesOtherToolsWrote) {
 TEST(Targa, ReadsWhatTheToolsHereWriteNow) {
     if (!pillowPresent()) GTEST_SKIP() << "python3-pil is not installed";
     const std::string dir = makeTempDir("tgalive");
-    ASSERT_TRUE(runTool({"/usr/bin/python3", std::string(TARGA_FIXTURES) + "make_fixtures.py", dir}));
+    ASSERT_TRUE(runProgram({"/usr/bin/python3", std::string(TARGA_FIXTURES) + "make_fixtures.py", dir}));
     const std::vector<std::string> names = tgaFiles(dir);
     EXPECT_GE(names.size(), 8u);
     for (const std::string& n : names) expectPicture(dir + n);
@@ -64,12 +57,12 @@ TEST(Targa, WhatWeWriteReadsBackEverywhere) {
     char cwd[4096];
     ASSERT_TRUE(getcwd(cwd, sizeof cwd));
     ASSERT_EQ(chdir(dir.c_str()), 0);
-    writeFile("check.tga", std::vector<uint8_t>(64, 0xEE));
+    writeFileBytes("check.tga", std::vector<uint8_t>(64, 0xEE));
     const bool saved = img.Save("out.tga");
     ASSERT_EQ(chdir(cwd), 0);
     ASSERT_TRUE(saved);
     const std::string out = dir + "out.tga";
-    const std::vector<uint8_t> bytes = readFile(out);
+    const std::vector<uint8_t> bytes = readFileBytes(out);
     const uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, kPictureW, 0, kPictureH, 0, 24, 0};
     ASSERT_EQ(bytes.size(), 18u + kPictureW * kPictureH * 3);
     EXPECT_EQ(std::memcmp(bytes.data(), header, 18), 0);
@@ -96,7 +89,7 @@ TEST(Targa, WhatWeWriteReadsBackEverywhere) {
     for (const Reader& r : readers) {
         if (!toolPresent(r.tool) || (std::strstr(r.tool, "python3") && !pillowPresent())) continue;
         const std::string ppm = r.toStdout ? dir + "netpbm.ppm" : r.argv.back();
-        ASSERT_TRUE(runTool(r.argv, r.toStdout ? ppm : "")) << r.tool;
+        ASSERT_TRUE(runProgram(r.argv, r.toStdout ? ppm : "")) << r.tool;
         Image_t seen;
         ASSERT_TRUE(readPPM(ppm, seen)) << r.tool;
         ASSERT_EQ(seen.getWidth(), kPictureW);
@@ -163,7 +156,7 @@ TEST(Targa, RefusesDamagedAndForeignFiles) {
     for (const Case& c : cases) {
         std::vector<uint8_t> exact(c.file);
         EXPECT_EQ(decodeTarga(exact.empty() ? nullptr : exact.data(), exact.size()), nullptr) << c.what;
-        writeFile(dir + "bad.tga", c.file);
+        writeFileBytes(dir + "bad.tga", c.file);
         Image_t img(1, 1);
         img.getData()[0] = 0xABCDEF;
         EXPECT_FALSE(img.Load((dir + "bad.tga").c_str())) << c.what;
@@ -226,7 +219,7 @@ std::vector<uint8_t> mutate(std::vector<uint8_t> b, std::mt19937& rng) {
 
 TEST(ImageReaders, SurviveMutatedFiles) {
     std::vector<std::vector<uint8_t>> targas;
-    for (const std::string& n : tgaFiles(TARGA_FIXTURES)) targas.push_back(readFile(TARGA_FIXTURES + n));
+    for (const std::string& n : tgaFiles(TARGA_FIXTURES)) targas.push_back(readFileBytes(TARGA_FIXTURES + n));
     ASSERT_FALSE(targas.empty());
     Image_t light = pictureImage();
     const std::vector<uint8_t> lmap = light.encodeLMAP();
