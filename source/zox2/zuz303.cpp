@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <strings.h>
 
 int32_t Zuz303::numberOfInstances = 0;
@@ -146,6 +147,8 @@ void Zuz303::initProcess()
 
 void Zuz303::resume()
 {
+    // Events delivered while switched off belong to no block of ours.
+    midiIn.midiInQueueCount = 0;
     NoteOff();
     sequencer.running = 0;
     silenceVoice();
@@ -162,12 +165,20 @@ void Zuz303::setSampleRate(float rate)
 
 void Zuz303::setBlockSize(VstInt32 frames)
 {
+    // A size no host sends is refused: the old size and buffers stay.
+    if (frames < 1 || frames > kMaxBlockSize)
+        return;
+    // The old buffers go only once both new ones exist.
+    float* fresh[2] = {new (std::nothrow) float[(size_t)frames * 4](), new (std::nothrow) float[(size_t)frames * 4]()};
+    if (!fresh[0] || !fresh[1]) {
+        delete[] fresh[0];
+        delete[] fresh[1];
+        return;
+    }
     AudioEffectX::setBlockSize(frames);
-    if (frames < 1)
-        frames = 1;
-    for (float*& b : life.oversampleBuffers) {
-        delete[] b;
-        b = new float[(size_t)frames * 4]();
+    for (int i = 0; i < 2; ++i) {
+        delete[] life.oversampleBuffers[i];
+        life.oversampleBuffers[i] = fresh[i];
     }
 }
 

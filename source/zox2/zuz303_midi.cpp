@@ -232,6 +232,8 @@ bool Zuz303::getMidiKeyName(VstInt32 /*channel*/, MidiKeyName* keyName)
                 std::snprintf(text, size, "%s", nm.name);
                 return true;
             }
+        // A key the map does not assign keeps the name the host gave it.
+        return true;
     }
     std::snprintf(text, size, "Pattern %d", key);
     return true;

@@ -70,8 +70,7 @@ void Zuz303::getParameterDisplay(VstInt32 index, char* text)
 
 float Zuz303::cleanParameterValue(float value)
 {
-    if (!std::isfinite(value))
-        return 0.f;
+    // The infinities are the ends; not a number stays so (the caller keeps its value).
     return value < 0.f ? 0.f : (value > 1.f ? 1.f : value);
 }
 
@@ -83,7 +82,7 @@ float Zuz303::markParameterTouched(VstInt32 index, float value)
         midiIn.touchedParameter = index;
         midiIn.touchedButton = -1;
     }
-    // Host input is untrusted: nothing past this point ever sees NaN or a value outside 0..1.
+    // Host input is untrusted: what a store sees is within 0..1, or NaN for none.
     return cleanParameterValue(value);
 }
 

@@ -5,7 +5,13 @@
 
 #include <cstdint>
 
-enum { kRenderBufferSize = 44100, kDataPathSize = 1024 };
+enum {
+    kRenderBufferSize = 44100,
+    kDataPathSize = 1024,
+    // The largest block size taken from a host (about 24 s at 44.1 kHz, far
+    // beyond what hosts send even when rendering offline).
+    kMaxBlockSize = 1 << 20,
+};
 
 struct Zuz303LifeState {
     int32_t instanceNumber = 0;

@@ -5,14 +5,19 @@
 
 #include "aeffectx.h"
 #include "midikeymapping.h"
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 struct Zuz303MidiInState {
     enum { kMidiInQueueSize = 64, kMidiCCMapSize = 128 };
+    Zuz303MidiInState() { std::fill(std::begin(midiCCMap), std::end(midiCCMap), -1); }
     int32_t touchedParameter = -1;
     int32_t touchedButton = -1;
     int32_t midiLearn = 0;
     int32_t keyProgrammingLatch = 0;
+    // Every controller unassigned until the defaults are set: the settings
+    // read before them move parameters, whose controller echo reads the map.
     int32_t midiCCMap[kMidiCCMapSize];
     MidiKeyMapping midiKeyMapping;
     uint8_t heldKeys[128] = {};

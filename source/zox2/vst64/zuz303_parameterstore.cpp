@@ -42,7 +42,7 @@ void Zuz303Program::setParameter(int index, float value)
 void Zuz303::setParameter(VstInt32 index, float value)
 {
     value = markParameterTouched(index, value);
-    if (index < 0 || index >= kParameterStoreSize)
+    if (index < 0 || index >= kParameterStoreSize || std::isnan(value))  // not a number keeps the value
         return;
     knobs.parameters[index] = value;
 

@@ -65,6 +65,8 @@ int Zuz303::programSlot(int index)
 void Zuz303::setParameter(VstInt32 index, float value)
 {
     value = markParameterTouched(index, value);
+    if (std::isnan(value))  // not a number keeps the value
+        return;
 
     float* field = parameterField(index);
     if (field) {

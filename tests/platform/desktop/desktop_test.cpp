@@ -123,29 +123,6 @@ bool waitForFile(const std::string& path)
     return false;
 }
 
-// The arguments an opener got; the file is taken away for the next call.
-std::vector<std::string> openerArgs(const std::string& file)
-{
-    if (!waitForFile(file))
-        return {};
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    in.close();
-    std::remove(file.c_str());
-    std::vector<std::string> args;
-    std::string all = ss.str(), cur;
-    for (char c : all) {
-        if (c == 0) {
-            args.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    return args;
-}
-
 std::vector<std::string> recordedArgs(const std::string& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -161,6 +138,16 @@ std::vector<std::string> recordedArgs(const std::string& file)
             cur += c;
         }
     }
+    return args;
+}
+
+// The arguments an opener got; the file is taken away for the next call.
+std::vector<std::string> openerArgs(const std::string& file)
+{
+    if (!waitForFile(file))
+        return {};
+    std::vector<std::string> args = recordedArgs(file);
+    std::remove(file.c_str());
     return args;
 }
 

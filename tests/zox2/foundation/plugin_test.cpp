@@ -140,8 +140,19 @@ TEST_F(PluginTest, ProgramsAndNames)
 
 TEST_F(PluginTest, UntrustedParameterValuesAreClamped)
 {
-    host->setParameter(1, NAN);
-    EXPECT_TRUE(std::isfinite(host->getParameter(1)));
+    // Not a number keeps the value (a NaN to Volume must not silence the
+    // instance); the infinities are the ends.
+    struct Case {
+        float value, expected;
+    };
+    for (VstInt32 index : {1, 8}) {
+        host->setParameter(index, 0.3f);
+        for (Case c : {Case{NAN, 0.3f}, Case{-NAN, 0.3f}, Case{INFINITY, 1.f}, Case{NAN, 1.f}, Case{-INFINITY, 0.f},
+                       Case{NAN, 0.f}}) {
+            host->setParameter(index, c.value);
+            EXPECT_EQ(host->getParameter(index), c.expected) << index << " " << c.value;
+        }
+    }
     host->setParameter(2, 7.f);
     EXPECT_FLOAT_EQ(host->getParameter(2), 1.f);
     host->setParameter(3, -3.f);

@@ -449,16 +449,20 @@ TEST(MidiKeys, KeyNamesFollowTheMapInUse)
     } rows[] = {{36, "Run/Stop"}, {37, "Pattern"}, {38, "Pitch Mode"}, {39, "Clear"}, {48, "C"},
                 {49, "C#"},       {59, "B"},       {60, "C"},          {72, "Down"},  {74, "Up"},
                 {76, "Accent"},   {77, "Slide"},   {78, "Gate"},       {82, "Zero"},  {83, "Back"},
-                {84, "Next"},     {40, "Pattern 40"}, {0, "Pattern 0"}, {127, "Pattern 127"}};
-    for (const Row& r : rows)
-        EXPECT_EQ(name(r.key), r.text) << r.key;
+                {84, "Next"},     {40, "untouched"}, {0, "untouched"}, {127, "untouched"}};
+    // Keys the map does not assign keep their name, and are still answered.
+    for (const Row& r : rows) {
+        bool answered = false;
+        EXPECT_EQ(name(r.key, &answered), r.text) << r.key;
+        EXPECT_TRUE(answered) << r.key;
+    }
 
     e.getMidiKeyMapping()->setMapping(kKeySlotBase, 24);
     e.getMidiKeyMapping()->setMapping(kKeySlotAccent, 100);
     EXPECT_EQ(name(26), "D");
-    EXPECT_EQ(name(48), "Pattern 48");
+    EXPECT_EQ(name(48), "untouched");
     EXPECT_EQ(name(100), "Accent");
-    EXPECT_EQ(name(76), "Pattern 76");
+    EXPECT_EQ(name(76), "untouched");
 
     Zuz303Probe::midiIn(e).keyProgrammingLatch = 1;
     EXPECT_EQ(name(26), "Pattern 26");

@@ -41,6 +41,16 @@ struct SplashRig {
         window.up(x, y);
         return r;
     }
+    // A 100 x 100 strip, red above row 50 and green below, shown 40 pixels
+    // high at (200, 100) of the open box. The caller forgets it.
+    CBitmap* redOverGreenStrip() {
+        CBitmap* strip = new CBitmap(100, 100);
+        for (int y = 0; y < 100; y++)
+            for (int x = 0; x < 100; x++) strip->setPixel(x, y, y < 50 ? CColor(200, 0, 0) : CColor(0, 200, 0));
+        splash->setScrollBitmap(strip);
+        splash->setScrollRect(CRect(200, 100, 300, 140));
+        return strip;
+    }
     CRect versionBox() const { return CRect(kOpen.left + 17, kOpen.top + 160, kOpen.left + 297, kOpen.top + 173); }
 
     ScriptedDesktop desktop;
@@ -192,11 +202,7 @@ TEST(CMySplashScreen, InformationLineAndStripDrawWhereTheyAreSet) {
     SplashRig rig;
     rig.splash->setDisplayString("information");
     rig.splash->setSplashInfoXY(17, 20);
-    CBitmap* strip = new CBitmap(100, 100);
-    for (int y = 0; y < 100; y++)
-        for (int x = 0; x < 100; x++) strip->setPixel(x, y, y < 50 ? CColor(200, 0, 0) : CColor(0, 200, 0));
-    rig.splash->setScrollBitmap(strip);
-    rig.splash->setScrollRect(CRect(200, 100, 300, 140));
+    CBitmap* strip = rig.redOverGreenStrip();
     rig.splash->openWindow();
     const CRect info(kOpen.left + 17, kOpen.top + 20, kOpen.left + 297, kOpen.top + 33);
     EXPECT_TRUE(anyBright(rig.window.area(info)));
@@ -211,11 +217,7 @@ TEST(CMySplashScreen, InformationLineAndStripDrawWhereTheyAreSet) {
 
 TEST(CMySplashScreen, TheWindowsIdleScrollsTheStripOnePixelATick) {
     SplashRig rig;
-    CBitmap* strip = new CBitmap(100, 100);
-    for (int y = 0; y < 100; y++)
-        for (int x = 0; x < 100; x++) strip->setPixel(x, y, y < 50 ? CColor(200, 0, 0) : CColor(0, 200, 0));
-    rig.splash->setScrollBitmap(strip);
-    rig.splash->setScrollRect(CRect(200, 100, 300, 140));
+    CBitmap* strip = rig.redOverGreenStrip();
     rig.splash->openWindow();
     rig.splash->scroll(49);
     // The strip's row 49 shows at the top of its rectangle; one tick later row 50.
