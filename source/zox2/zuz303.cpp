@@ -94,7 +94,7 @@ void Zuz303::initProcess()
     resetMidiInput();
     resetMidiOutput();
 
-    voice.voiceSampleRate = getSampleRate();
+    setVoiceSampleRate(getSampleRate());
     initVoiceRunningValues();
     buildLookupTables();
 
@@ -104,7 +104,7 @@ void Zuz303::initProcess()
     createWavetables();
 
     initVoiceDefaults();
-    sequencer.currentPattern = 0;
+    setCurrentPattern(0);
     initSequencer();
     setMidiLearn(0);
     setEditNote(0);
@@ -150,7 +150,7 @@ void Zuz303::resume()
     // Events delivered while switched off belong to no block of ours.
     midiIn.midiInQueueCount = 0;
     NoteOff();
-    sequencer.running = 0;
+    setRunStop(0);
     silenceVoice();
     AudioEffectX::resume();
 }
@@ -159,7 +159,7 @@ void Zuz303::setSampleRate(float rate)
 {
     if (!(std::isfinite(rate) && rate > 0.f))  // a host's nonsense rate keeps the one we have
         return;
-    voice.voiceSampleRate = rate;
+    setVoiceSampleRate(rate);
     AudioEffectX::setSampleRate(rate);
 }
 

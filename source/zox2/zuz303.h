@@ -83,6 +83,7 @@ public:
     char* getCurrentPatchFilename() { return bank.currentPatchFile; }
     int getCurrentPattern() { return sequencer.currentPattern; }
 
+    float* getRenderBuffer() { return life.renderBuffer; }
     void INIT_PROBE();
     void PROBE_VALUE(float x);
 
@@ -153,6 +154,7 @@ public:
     void setOutputClipping(int v) { settings.outputClipping = v; }
     int getMidiTransmitKnobs() { return settings.midiTransmitKnobs; }
     void setMidiTransmitKnobs(int v) { settings.midiTransmitKnobs = v; }
+    void setRelativeTuning(float v) { settings.relativeTuning = v; }
     void setMidiOutputChannel(int channel);  // the build's own (zuz303_settingskeys.cpp)
     void applyConfigValue(const char* key, const char* value);  // one "key = value" of ReadConfig
     // (end of section)
@@ -173,7 +175,27 @@ public:
     void NoteOn(int note, int velocity, int = 0);
     void NoteOff(int = 0, int = 0);
     void SlideTo(int note, int velocity, int = 0);
-    float noteFrequency(int note) const;  // the note table TuningMode picks, note clamped to 0..127
+    float noteFrequency(int note) const;
+    // The note state the sequencer and MIDI input drive.
+    int getVoiceGate() const { return voice.voiceGate; }
+    void setVoiceGate(int on) { voice.voiceGate = on; }
+    int getSlideActive() const { return voice.slideActive; }
+    void setSlideActive(int on) { voice.slideActive = on; }
+    int getVoiceAccent() const { return voice.voiceAccent; }
+    void setVoiceAccent(int on) { voice.voiceAccent = on; }
+    void setNoteAccent(int on) { voice.noteAccent = on; }
+    int getLastNote() const { return voice.lastNote; }
+    void setLastNote(int note) { voice.lastNote = note; }
+    bool isNoteHeld() const { return voice.noteHeld; }
+    void setNoteHeld(bool held) { voice.noteHeld = held; }
+    void setTargetFrequency(float hz) { voice.targetFrequency = hz; }
+    void resetOscillatorPhase() { voice.oscPhase = 0.f; }
+    void triggerVoice()  // the envelopes start again at the next sample
+    {
+        voice.samplesSinceTrigger = 0;
+        voice.voiceTrigger = 1;
+    }
+    void setVoiceSampleRate(float rate) { voice.voiceSampleRate = rate; }  // the note table TuningMode picks, note clamped to 0..127
     // The output soft clipper (bounded by 2) and the DC remover behind it.
     float clipOutput(float y)
     {
@@ -226,6 +248,17 @@ public:
     void setNextPattern(int n);
     int getNextPattern() { return sequencer.nextPattern; }
     int getSequencerStep() { return sequencer.sequencerStep; }
+    void wrapSequencerStep(int length) { sequencer.sequencerStep %= length; }
+    void clearStepSlide() { sequencer.stepSlide = 0; }
+    void clearSoundingNotes();
+    // Samples per sixteenth at the tempo and the given sample rate.
+    void setStepDuration(float sampleRate)
+    {
+        if (sequencer.tempo > 0)
+            sequencer.samplesPer16th = sampleRate / ((sequencer.tempo / 60) * 4);
+    }
+    // What the host chunk restores as it stands (the chunk checks the ranges).
+    void restoreEditState(int editStep, int pattern, int pitchMode);
     void setEditNote(int step);
     int getEditNote() { return sequencer.editStep; }
     void setEditNotePitch(int pitch);
@@ -246,6 +279,8 @@ public:
     bool queueMidiOut(int delta, int status, int data1, int data2);  // false when the queue is full
     void flushMidiOut();
     int getMidiOutQueueCount() { return output.midiOutCount.load(std::memory_order_relaxed); }
+    int midiOutDelta() const { return output.sliceOffset + output.sliceSamples; }  // block offset of this tick
+    void countSliceSample() { output.sliceSamples += 1; }
     // (end of section)
 
     // ---- MIDI input, controller map, learn, key programming (zuz303_midi.cpp) ----
@@ -265,6 +300,11 @@ public:
     void touchParameter(int parameter);
     int getTouchedParameter() { return midiIn.touchedParameter; }
     int getTouchedButton() { return midiIn.touchedButton; }
+    void touchButton(int id);  // a learn id, or -1 for none
+    // The input queue the block path drains.
+    int getMidiInQueueCount() const { return midiIn.midiInQueueCount; }
+    const VstMidiEvent& getMidiInEvent(int i) const { return midiIn.midiInQueue[i]; }
+    void clearMidiInQueue() { midiIn.midiInQueueCount = 0; }
     void clearKeyProgrammingLatch();
     void setDefaultKeyMap();
     void setDefaultControllerMap();
@@ -308,6 +348,7 @@ public:
     void advanceEditStep(bool wrap);  // wrapping, or stopping on the last step
     void stepNavigation(int code);    // step back/forward and length up/down, both layouts
     void toggleRunStop();
+    int getDetuneFlag() const { return panel.detuneFlag; }
     // (end of section)
 
     // ---- host chunk (zuz303_chunk.cpp) ----
@@ -363,6 +404,7 @@ public:
 
     // ---- effect units (the engine builds them; no processing reaches them) ----
     void createEffectUnits();
+    void setEffectRates();  // once a block, as the block path starts
     void deleteEffectUnits();
     // (end of section)
 

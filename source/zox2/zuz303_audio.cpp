@@ -1,9 +1,10 @@
 // One host block: split at the queued MIDI events, each slice rendered by the
-// build's blockProcess; MIDI output queued meanwhile goes to the host after
-// each event.
+// voice, the output distortion, the analyzer's wave playback and the volume
+// ramp; MIDI output queued meanwhile goes to the host after each event.
 #include "zuz303.h"
 
-#include "distunit.h"
+#include "mycriticalsection.h"
+#include "wavebuffer.h"
 
 #include <cstring>
 
@@ -21,7 +22,7 @@ void Zuz303::event_and_audio_process(float** outputs, int count, bool /*replacin
 {
     if (count < 0)
         count = 0;
-    int events = midiIn.midiInQueueCount;
+    int events = getMidiInQueueCount();
     if (events < 0)
         events = 0;
     if (events > 64)
@@ -31,8 +32,7 @@ void Zuz303::event_and_audio_process(float** outputs, int count, bool /*replacin
     output.sliceOffset = 0;
     output.sliceSamples = 0;
     output.blockFrames = count;
-    if (effects.phaserUnit)
-        effects.phaserUnit->setRate(0.5f);
+    setEffectRates();
 
     VstTimeInfo* time = getTimeInfo(kVstTempoValid);
     if (settings.syncMode == kSyncHost && time)
@@ -48,7 +48,7 @@ void Zuz303::event_and_audio_process(float** outputs, int count, bool /*replacin
             return;
         for (int c = 0; c < 2; ++c)
             if (outputs[c])
-                std::memcpy(outputs[c] + windowStart, life.renderBuffer, sizeof(float) * (size_t)n);
+                std::memcpy(outputs[c] + windowStart, getRenderBuffer(), sizeof(float) * (size_t)n);
     };
     auto renderTo = [&](int target) {
         while (done < target) {
@@ -61,13 +61,13 @@ void Zuz303::event_and_audio_process(float** outputs, int count, bool /*replacin
                 n = kRenderBufferSize - (done - windowStart);
             output.sliceOffset = done;
             output.sliceSamples = 0;
-            blockProcess(life.renderBuffer + (done - windowStart), n);
+            blockProcess(getRenderBuffer() + (done - windowStart), n);
             done += n;
         }
     };
 
     for (int e = 0; e < events; ++e) {
-        const VstMidiEvent& ev = midiIn.midiInQueue[e];
+        const VstMidiEvent& ev = getMidiInEvent(e);
         // Offsets outside the block land on its nearest frame; out-of-order
         // ones are handled where the block already is.
         int at = ev.deltaFrames;
@@ -86,7 +86,7 @@ void Zuz303::event_and_audio_process(float** outputs, int count, bool /*replacin
     flushMidiOut();
     copyOut();
 
-    midiIn.midiInQueueCount = 0;
+    clearMidiInQueue();
     output.blockFrames = 0;
 }
 
@@ -147,7 +147,7 @@ void Zuz303::flushMidiOut()
 
 int Zuz303::sendMidiMessage(int delta, char status, char data1, char data2)
 {
-    if (!outputChannelValid())
+    if (settings.midiOutputChannel < 0)
         return 0;
     VstMidiEvent e;
     std::memset(&e, 0, sizeof(e));
@@ -175,6 +175,5 @@ void Zuz303::setMidiOutput(int on)
 void Zuz303::resetMidiOutput()
 {
     output.midiOutCount.store(0, std::memory_order_relaxed);
-    for (uint8_t& n : sequencer.soundingNotes)
-        n = 0;
+    clearSoundingNotes();
 }

@@ -43,9 +43,9 @@ void Zuz303::fillChunk(Zuz303Chunk& image)
     chunkState.state = Zuz303State{};
     chunkState.state.midiMode = settings.midiMode;
     chunkState.state.syncMode = settings.syncMode;
-    chunkState.state.editNote = sequencer.editStep;
-    chunkState.state.currentPattern = sequencer.currentPattern;
-    chunkState.state.pitchMode = sequencer.pitchMode;
+    chunkState.state.editNote = getEditNote();
+    chunkState.state.currentPattern = getCurrentPattern();
+    chunkState.state.pitchMode = getPitchMode();
     chunkState.state.currentProgram = knobs.currentProgram;
     chunkState.state.options = (settings.filterSlope & 1) | (settings.tuningMode & 1) << 1 | (settings.highpass & 1) << 2 |
                     (settings.filterMode & 3) << kChunkOptionFilterModeShift | (settings.midiOutput & 1) << 5 |
@@ -53,7 +53,7 @@ void Zuz303::fillChunk(Zuz303Chunk& image)
 
     fillChunkParameters(image);
     for (int i = 0; i < kChunkPatterns; ++i)
-        image.patterns[i] = bank.patterns[i];
+        image.patterns[i] = getPatternsPtr()[i];
     for (int i = 0; i < kChunkPrograms; ++i)
         image.programs[i] = knobs.programs[i];
     image.state = chunkState.state;
@@ -89,16 +89,14 @@ void Zuz303::sanitizeChunk(Zuz303Chunk& image)
 void Zuz303::applyChunk(const Zuz303Chunk& image)
 {
     for (int i = 0; i < kChunkPatterns; ++i)
-        bank.patterns[i] = image.patterns[i];
+        getPatternsPtr()[i] = image.patterns[i];
     for (int i = 0; i < kChunkPrograms; ++i)
         knobs.programs[i] = image.programs[i];
 
     chunkState.state = image.state;
     settings.midiMode = chunkState.state.midiMode;
     settings.syncMode = chunkState.state.syncMode;
-    sequencer.editStep = chunkState.state.editNote;
-    sequencer.currentPattern = chunkState.state.currentPattern;
-    sequencer.pitchMode = chunkState.state.pitchMode;
+    restoreEditState(chunkState.state.editNote, chunkState.state.currentPattern, chunkState.state.pitchMode);
     knobs.currentProgram = chunkState.state.currentProgram;
     // The filter slope flag and the tuning mode stay as the settings files gave them.
     const int32_t o = chunkState.state.options;

@@ -42,3 +42,9 @@ void Zuz303::deleteEffectUnits()
     effects.delayUnit = nullptr;
     effects.waveShaper = nullptr;
 }
+
+void Zuz303::setEffectRates()
+{
+    if (effects.phaserUnit)
+        effects.phaserUnit->setRate(0.5f);
+}

@@ -111,6 +111,12 @@ void Zuz303::touchParameter(int parameter)
     midiIn.touchedButton = -1;
 }
 
+void Zuz303::touchButton(int id)
+{
+    midiIn.touchedButton = id;
+    midiIn.touchedParameter = -1;
+}
+
 void Zuz303::clearKeyProgrammingLatch() { midiIn.keyProgrammingLatch = 0; }
 
 void Zuz303::setDefaultKeyMap()
@@ -248,13 +254,13 @@ void Zuz303::HandleMidi(int /*channel*/, int type, int data1, int data2)
         midiIn.lastKeyIn = data1;
         midiIn.lastVelocityIn = data2;
         if (midiModePlaysNotes()) {
-            sequencer.running = 0;
+            setRunStop(0);
             if (data2 > 0) {
-                if (voice.noteHeld)
+                if (isNoteHeld())
                     SlideTo(data1, data2);
                 else
                     NoteOn(data1, data2);
-            } else if (data1 == voice.lastNote) {
+            } else if (data1 == getLastNote()) {
                 NoteOff();
             }
         } else if (midiModeSelectsPatterns()) {
@@ -264,15 +270,15 @@ void Zuz303::HandleMidi(int /*channel*/, int type, int data1, int data2)
             if (velocity > 0) {
                 midiIn.heldKeys[data1] = 1;
                 setPattern(data1);
-                if (sequencer.running) {
+                if (getRunStop()) {
                     const int length = getCurrentPatternPtr()->getLength();
                     if (length > 0)
-                        sequencer.sequencerStep %= length;
+                        wrapSequencerStep(length);
                 } else {
                     // A start keeps a pending slide.
-                    const int32_t slide = voice.slideActive;
+                    const int32_t slide = getSlideActive();
                     startSequencer();
-                    voice.slideActive = slide;
+                    setSlideActive(slide);
                 }
             } else {
                 releaseKey(data1);
@@ -281,7 +287,7 @@ void Zuz303::HandleMidi(int /*channel*/, int type, int data1, int data2)
         break;
     case 0x80:
         if (midiModePlaysNotes()) {
-            if (data1 == voice.lastNote)
+            if (data1 == getLastNote())
                 NoteOff();
         } else if (midiModeSelectsPatterns()) {
             releaseKey(data1);
@@ -311,8 +317,8 @@ void Zuz303::releaseKey(int key)
 
 void Zuz303::stopPatternPlay()
 {
-    sequencer.running = 0;
-    voice.voiceGate = 0;
+    setRunStop(0);
+    setVoiceGate(0);
     if (settings.midiOutput && outputChannelValid()) {
         const char status = (char)(0xB0 | (settings.midiOutputChannel & 0x0F));
         sendMidiMessage(0, status, 123, 0);

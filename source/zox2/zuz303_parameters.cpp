@@ -78,10 +78,8 @@ float Zuz303::markParameterTouched(VstInt32 index, float value)
 {
     // In learn mode only the user's own touch (touchParameter, a button)
     // picks the learn target; automation and controllers must not move it.
-    if (!midiIn.midiLearn) {
-        midiIn.touchedParameter = index;
-        midiIn.touchedButton = -1;
-    }
+    if (!getMidiLearn())
+        touchParameter(index);
     // Host input is untrusted: what a store sees is within 0..1, or NaN for none.
     return cleanParameterValue(value);
 }

@@ -43,7 +43,7 @@ void Zuz303::startSequencer()
 {
     sequencer.running = 1;
     sequencer.sequencerStep = 0;
-    voice.slideActive = 0;
+    setSlideActive(0);
     sequencer.stepSlide = 0;
     sequencer.stepClock = 0;
     sequencer.stepPosition = 0.0;
@@ -53,17 +53,17 @@ void Zuz303::startSequencer()
 void Zuz303::stopSequencer()
 {
     sequencer.running = 0;
-    voice.noteHeld = false;
-    voice.voiceGate = 0;
-    voice.slideActive = 0;
+    setNoteHeld(false);
+    setVoiceGate(0);
+    setSlideActive(0);
 }
 
 void Zuz303::ResetSequencer()
 {
     sequencer.sequencerStep = 0;
-    voice.slideActive = 0;
+    setSlideActive(0);
     sequencer.stepSlide = 0;
-    voice.voiceGate = 0;
+    setVoiceGate(0);
     sequencer.stepClock = 0;
     sequencer.stepPosition = 0.0;
     sequencer.swingIndex = 0;
@@ -127,7 +127,7 @@ float Zuz303::getState(int id)
     case 100:
         return (float)getCurrentPatternPtr()->getLength();
     case 1000:
-        return (float)panel.detuneFlag;
+        return (float)getDetuneFlag();
     default:
         return 0.f;
     }
@@ -141,7 +141,7 @@ void Zuz303::RunSequencer()
 
     if (sequencer.stepClock == 0 && sequencer.running) {
         if (settings.resetOscillator)
-            voice.oscPhase = 0.f;
+            resetOscillatorPhase();
         // A pattern shortened or an index moved elsewhere never reads past the steps.
         if (sequencer.sequencerStep < 0 || sequencer.sequencerStep >= kPatternMaxSteps)
             sequencer.sequencerStep = 0;
@@ -150,26 +150,26 @@ void Zuz303::RunSequencer()
         const int gate = f & kStepGate;
         const int accent = (f & kStepAccent) ? 1 : 0;
 
-        voice.slideActive = sequencer.stepSlide;
+        setSlideActive(sequencer.stepSlide);
         sequencer.stepSlide = (f & kStepSlide) ? 1 : 0;
-        voice.voiceAccent = (accent && gate) || (voice.slideActive && voice.voiceAccent) ? 1 : 0;
-        voice.noteAccent = accent && gate ? 1 : 0;
+        setVoiceAccent((accent && gate) || (getSlideActive() && getVoiceAccent()) ? 1 : 0);
+        setNoteAccent(accent && gate ? 1 : 0);
         const int noteLength = pattern->getNoteLength(sequencer.sequencerStep);
         sequencer.stepLength = noteLength;
-        if (!voice.slideActive)
-            voice.voiceGate = gate;
+        if (!getSlideActive())
+            setVoiceGate(gate);
 
         if (gate) {
             const int key = (note.pitch & 0x1F) + 36 + 12 * (((f & kStepUp) ? 1 : 0) - ((f & kStepDown) ? 1 : 0));
             const int clamped = key < 0 ? 0 : (key > 127 ? 127 : key);
-            voice.targetFrequency = stepFrequency(clamped);
-            if (voice.voiceGate && settings.midiOutput && outputChannelValid()) {
-                int velocity = voice.voiceAccent ? 127 : settings.accentVelocity - 1;
+            setTargetFrequency(stepFrequency(clamped));
+            if (getVoiceGate() && settings.midiOutput && outputChannelValid()) {
+                int velocity = getVoiceAccent() ? 127 : settings.accentVelocity - 1;
                 // A velocity of 0 would be a note-off; keep it a valid note-on.
                 velocity = velocity < 1 ? 1 : (velocity > 127 ? 127 : velocity);
-                voice.lastNote = clamped;
-                if (queueMidiOut(output.sliceOffset + output.sliceSamples, 0x90 | (settings.midiOutputChannel & 0x0F), voice.lastNote, velocity))
-                    sequencer.soundingNotes[voice.lastNote] = 1;
+                setLastNote(clamped);
+                if (queueMidiOut(midiOutDelta(), 0x90 | (settings.midiOutputChannel & 0x0F), getLastNote(), velocity))
+                    sequencer.soundingNotes[getLastNote()] = 1;
             }
         }
         if (!(f & (kStepGate | kStepTie)))
@@ -179,9 +179,8 @@ void Zuz303::RunSequencer()
         if (sequencer.sequencerStep >= pattern->getLength())
             sequencer.sequencerStep = 0;
 
-        if (voice.voiceGate && !voice.slideActive) {
-            voice.samplesSinceTrigger = 0;
-            voice.voiceTrigger = 1;
+        if (getVoiceGate() && !getSlideActive()) {
+            triggerVoice();
         }
         sequencer.swingIndex += 1;
         sequencer.shuffleAmount = pattern->getShuffle() / 127.0;
@@ -200,7 +199,7 @@ void Zuz303::RunSequencer()
         return;
 
     const double s = sequencer.shuffleAmount;
-    output.sliceSamples += 1;
+    countSliceSample();
 
     // A TripletScale of 0 or less from a settings file would stop the clock.
     const double divisor = sequencer.tempoScale > 0.0 ? sequencer.tempoScale : 1.0;
@@ -230,17 +229,17 @@ void Zuz303::RunSequencer()
     if (sequencer.stepSlide)
         return;
 
-    if (sequencer.stepPosition > (sequencer.stepLength - gateCloseOffset()) * duration + kBoundarySlack && voice.voiceGate) {
-        voice.voiceGate = 0;
+    if (sequencer.stepPosition > (sequencer.stepLength - gateCloseOffset()) * duration + kBoundarySlack && getVoiceGate()) {
+        setVoiceGate(0);
         if (settings.midiOutput && outputChannelValid()) {
             const int channel = settings.midiOutputChannel & 0x0F;
-            const int delta = output.sliceOffset + output.sliceSamples;
+            const int delta = midiOutDelta();
             for (int n = 0; n < 128; ++n) {
                 if (!sequencer.soundingNotes[n])
                     continue;
                 // Released only once both messages are queued, so a full queue
                 // leaves the note for the next gate-off instead of hanging it.
-                if (output.midiOutCount.load(std::memory_order_relaxed) > kMidiOutQueueSize - 2)
+                if (getMidiOutQueueCount() > kMidiOutQueueSize - 2)
                     break;
                 queueMidiOut(delta, 0x80 | channel, n, 0);
                 queueMidiOut(delta, 0x90 | channel, n, 0);
@@ -248,4 +247,17 @@ void Zuz303::RunSequencer()
             }
         }
     }
+}
+
+void Zuz303::clearSoundingNotes()
+{
+    for (uint8_t& n : sequencer.soundingNotes)
+        n = 0;
+}
+
+void Zuz303::restoreEditState(int editStep, int pattern, int pitchMode)
+{
+    sequencer.editStep = editStep;
+    sequencer.currentPattern = pattern;
+    sequencer.pitchMode = pitchMode;
 }

@@ -13,10 +13,9 @@ int editIndex(int step)
 
 void Zuz303::SwitchBoard(int code)
 {
-    if (midiIn.midiLearn) {
+    if (getMidiLearn()) {
         // A code that names no button leaves no target (and cannot overflow).
-        midiIn.touchedButton = (code >= 0 && code <= kSwitchDetune) ? code + kLearnButtonOffset : -1;
-        midiIn.touchedParameter = -1;
+        touchButton((code >= 0 && code <= kSwitchDetune) ? code + kLearnButtonOffset : -1);
         return;
     }
     if (settings.programmingMode == 1) {
@@ -25,31 +24,31 @@ void Zuz303::SwitchBoard(int code)
     }
 
     Zuz303Pattern* pattern = getCurrentPatternPtr();
-    const int at = editIndex(sequencer.editStep);
+    const int at = editIndex(getEditNote());
     step_t step = pattern->steps[at];
 
     if (code >= kSwitchNoteFirst && code <= kSwitchNoteFirst + 12) {
         step.pitch = (uint8_t)(code - kSwitchNoteFirst);
         pattern->steps[at] = step;
-        if (sequencer.pitchMode)
+        if (getPitchMode())
             advanceEditStep(true);
         return;
     }
     switch (code) {
     case kSwitchClear:
         pattern->Clear(settings.clearNotes);
-        sequencer.editStep = 0;
+        setEditNote(0);
         break;
     case kSwitchRunStop:
         toggleRunStop();
         break;
     case kSwitchPitchMode:
-        sequencer.pitchMode = sequencer.pitchMode ? 0 : 1;
-        if (!sequencer.pitchMode)
-            sequencer.editStep = 0;
+        setPitchMode(getPitchMode() ? 0 : 1);
+        if (!getPitchMode())
+            setEditNote(0);
         break;
     case kSwitchEditZero:
-        sequencer.editStep = 0;
+        setEditNote(0);
         break;
     case kSwitchGate:
     case kSwitchDown:
@@ -63,7 +62,7 @@ void Zuz303::SwitchBoard(int code)
     }
     case kSwitchDetune:
         panel.detuneFlag = 1 - panel.detuneFlag;
-        settings.relativeTuning = panel.detuneFlag ? 1.0015f : 1.0f;
+        setRelativeTuning(panel.detuneFlag ? 1.0015f : 1.0f);
         break;
     default:
         stepNavigation(code);
@@ -75,9 +74,9 @@ void Zuz303::SwitchBoard303(int code)
 {
     Zuz303Pattern* pattern = getCurrentPatternPtr();
     const int length = pattern->getLength();
-    const int at = editIndex(sequencer.editStep);
+    const int at = editIndex(getEditNote());
     step_t step = pattern->steps[at];
-    const bool pitchEntry = sequencer.pitchMode != 0;
+    const bool pitchEntry = getPitchMode() != 0;
 
     if (code >= kSwitchNoteFirst && code <= kSwitchNoteFirst + 12) {
         step.pitch = (uint8_t)(code - kSwitchNoteFirst);
@@ -89,23 +88,23 @@ void Zuz303::SwitchBoard303(int code)
     switch (code) {
     case kSwitchClear:
         pattern->Clear(1);
-        sequencer.editStep = 0;
+        setEditNote(0);
         break;
     case kSwitchRunStop:
         toggleRunStop();
         break;
     case kSwitchPitchMode:
         if (pitchEntry)
-            sequencer.editStep = 0;
-        sequencer.pitchMode = 1;
+            setEditNote(0);
+        setPitchMode(1);
         break;
     case kSwitchEditZero:
-        sequencer.editStep = 0;
+        setEditNote(0);
         break;
     case kSwitchGate:  // the time-mode button
         if (!pitchEntry)
-            sequencer.editStep = 0;
-        sequencer.pitchMode = 0;
+            setEditNote(0);
+        setPitchMode(0);
         break;
     case kSwitchDown:  // down, or a note in time mode
     case kSwitchUp:    // up, or a tie
@@ -159,10 +158,10 @@ void Zuz303::stepNavigation(int code)
 {
     Zuz303Pattern* pattern = getCurrentPatternPtr();
     const int length = pattern->getLength();
-    const int at = editIndex(sequencer.editStep);
+    const int at = editIndex(getEditNote());
     switch (code) {
     case kSwitchStepBack:
-        sequencer.editStep = at - 1 < 0 ? length - 1 : at - 1;
+        setEditNote(at - 1 < 0 ? length - 1 : at - 1);
         break;
     case kSwitchStepForward:
         advanceEditStep(true);
@@ -181,24 +180,24 @@ void Zuz303::stepNavigation(int code)
 void Zuz303::advanceEditStep(bool wrap)
 {
     const int length = getCurrentPatternPtr()->getLength();
-    const int at = editIndex(sequencer.editStep);
+    const int at = editIndex(getEditNote());
     if (wrap)
-        sequencer.editStep = at + 1 >= length ? 0 : at + 1;
+        setEditNote(at + 1 >= length ? 0 : at + 1);
     else if (at < length - 1)
-        sequencer.editStep = at + 1;
+        setEditNote(at + 1);
 }
 
 void Zuz303::toggleRunStop()
 {
-    sequencer.running = sequencer.running ? 0 : 1;
-    if (sequencer.running) {
+    setRunStop(getRunStop() ? 0 : 1);
+    if (getRunStop()) {
         startSequencer();
         return;
     }
     stopSequencer();
     if (settings.midiOutput && outputChannelValid()) {
         const int channel = settings.midiOutputChannel & 0x0F;
-        sendMidiMessage(0, (char)(0x80 | channel), (char)(voice.lastNote & 0x7F), 0);
+        sendMidiMessage(0, (char)(0x80 | channel), (char)(getLastNote() & 0x7F), 0);
         addMidiOutEvent(0, (char)(0xB0 | channel), 123, 0);
     }
 }

@@ -159,7 +159,7 @@ void Zuz303::NoteOn(int note, int velocity, int)
             note -= 12;
     }
     voice.targetFrequency = noteFrequency(note);
-    sequencer.stepSlide = 0;
+    clearStepSlide();
     voice.slideActive = 0;
     voice.voiceGate = 1;
     voice.voiceTrigger = 1;

@@ -12,7 +12,8 @@ struct Zuz303VoiceState {
     float waveformIn = 0.f, tuningIn = 0.5f, cutoffIn = 0.5f, resonanceIn = 0.f, envmodIn = 0.1f;
     float decayIn = 0.1f, accentIn = 0.f, volumeIn = 1.f, driveIn = 0.f, distortionIn = 0.f;
     float distortionTypeIn = 0.f, highpassFilterIn = 0.f;
-    // Note state.
+    // Note state: the sequencer and MIDI input set it through the note calls
+    // (setVoiceGate, setSlideActive, triggerVoice...).
     float targetFrequency = 110.f;
     float currentFrequency = 110.f;
     float oscPhase = 0.f;

@@ -66,6 +66,7 @@ CBitmap* makeBackdrop(int width, int height) {
 
 std::vector<GalleryCell> galleryCells() {
     std::vector<GalleryCell> cells = overlayCells();
+    for (GalleryCell& cell : spareControlCells()) cells.push_back(cell);
     return cells;
 }
 

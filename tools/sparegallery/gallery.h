@@ -48,6 +48,8 @@ CBitmap* makeBackdrop(int width, int height);
 
 // The cells of the light overlays, the patch cord and the renderer's socket.
 std::vector<GalleryCell> overlayCells();
+// The cells of the spare input controls, the extended controls and the scope.
+std::vector<GalleryCell> spareControlCells();
 // Every cell, in the order of the contact sheet.
 std::vector<GalleryCell> galleryCells();
 

@@ -66,6 +66,8 @@ CMouseEventResult CDigitDrag::release(CControl& control) {
 
 bool CDigitDrag::wheel(CControl& control, float distance, const CButtonState& buttons) {
     if (!control.getMouseEnabled()) return false;
+    // A broken distance would leave the value NaN.
+    if (!std::isfinite(distance)) return true;
     float inc = control.getWheelInc();
     float step = (buttons & kZoomModifier) ? distance * inc : distance * 10.f * inc;
     control.setValue(control.getValue() + step);

@@ -143,6 +143,8 @@ public:
     void doAnimateLeds();
 
     // ---- menus (zuz303gui_menus.cpp) ----
+    // The option menu's texts that follow the engine and the function buttons.
+    void UpdateMenuTexts();
     void buildSkinMenu();
     void buildPatchMenu(CMyOptionMenu* menu, int level);
     void buildPatternMenuEntries(CMyOptionMenu* menu);

@@ -17,8 +17,7 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
     // ---- per slice ----
     voice.voiceSampleRate = getSampleRate();
     const float sr = voice.voiceSampleRate;
-    if (sequencer.tempo > 0)
-        sequencer.samplesPer16th = sr / ((sequencer.tempo / 60) * 4);
+    setStepDuration(sr);
     if (clear)
         std::memset(buffer, 0, sizeof(float) * (size_t)count);
 
@@ -136,8 +135,7 @@ void Zuz303::blockProcess(float* buffer, int n)
     const float p6 = getParameter(kParamDrive), p7 = getParameter(kParamDistortion), p8 = getParameter(kParamVolume);
     const float p11 = getParameter(kParamDistortionType), p12 = getParameter(kParamHighpassFilter);
 
-    if (sequencer.tempo > 0.0)
-        sequencer.samplesPer16th = getSampleRate() / ((sequencer.tempo / 60.0) * 4.0);
+    setStepDuration(getSampleRate());
 
     blockProcess303(buffer, n, true);
 

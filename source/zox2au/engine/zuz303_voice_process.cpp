@@ -36,8 +36,7 @@ bool Zuz303::block_process(float** outputs, int frames, bool replace)
     // ---- per block ----
     voice.voiceSampleRate = getSampleRate();
     const float sr = voice.voiceSampleRate;
-    if (sequencer.tempo > 0)
-        sequencer.samplesPer16th = sr / ((sequencer.tempo / 60) * 4);
+    setStepDuration(sr);
     settings.resonanceKnob = 2;
 
     const float r = own.resonance;

@@ -1,6 +1,7 @@
 // The spare input controls driven through the offscreen frame: what the
 // listener hears for scripted presses, drags, wheel turns and keys, the edit
 // gestures around them, and the pictures they draw.
+#include <cmath>
 #include <memory>
 
 #include "sparerig.h"
@@ -304,6 +305,8 @@ TEST(CScrollDigits, WheelStepsTenIncrementsOrOneWithZoom) {
         EXPECT_EQ(rig.editor.texts(), kOneGesture) << c.name;
     }
     Rig<CScrollDigits> rig(makeDigits());
+    EXPECT_TRUE(rig.window.wheel(110, 105, NAN));
+    EXPECT_FLOAT_EQ(rig.control->getValue(), 5);
     rig.control->setMouseEnabled(false);
     EXPECT_FALSE(rig.control->onWheel(CPoint(110, 105), 1, 0));
     EXPECT_FLOAT_EQ(rig.control->getValue(), 5);

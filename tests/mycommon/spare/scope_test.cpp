@@ -234,7 +234,8 @@ TEST(CMyScope, KnobDragAndWheel) {
         int32_t mods;
         float expect;
     };
-    const Turn turns[] = {{10, 0, 0.45f}, {-10, 0, 0.55f}, {10, kShift, 0.495f}, {-1000, 0, 1.f}, {1000, 0, 0.f}};
+    const Turn turns[] = {{10, 0, 0.45f},   {-10, 0, 0.55f}, {10, kShift, 0.495f},
+                          {-1000, 0, 1.f}, {1000, 0, 0.f},  {NAN, 0, 0.5f}};
     for (const Turn& t : turns) {
         ScopeRig rig;
         EXPECT_TRUE(rig.window.wheel(100, 100, t.distance, t.mods));

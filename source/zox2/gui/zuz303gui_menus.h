@@ -1,0 +1,41 @@
+// What the menus share beyond the editor: the pattern clipboard, the two
+// alerts, and the library's unused pieces (a notification target and the
+// toolkit's own file panel).
+#pragma once
+
+#include "cbaseobject.h"
+#include "zuz303pattern.h"
+
+class CFrame;
+class Zuz303Gui;
+
+// One clipboard for every editor of the process: copy in one instance,
+// paste in another.
+extern Zuz303Pattern gCopyPattern;
+
+void SkinAlert();
+void MidiKeyProgrammingAlert();
+
+// The longest path the library and the pattern file name can hold, final zero
+// included; longer ones are refused, never cut.
+constexpr int kMenuPathSize = 256;
+
+// Holds the editor; nothing registers it, so it never hears a pick.
+class PatchMenuHandler : public CBaseObject {
+public:
+    explicit PatchMenuHandler(Zuz303Gui* editor = nullptr) : editor(editor) {}
+    void setEditor(Zuz303Gui* e) { editor = e; }
+    Zuz303Gui* getEditor() const { return editor; }
+    CMessageResult notify(CBaseObject* sender, IdStringPtr message) override
+    {
+        return CBaseObject::notify(sender, message);
+    }
+
+private:
+    Zuz303Gui* editor;
+};
+extern PatchMenuHandler patchMenuHandler;
+
+// The toolkit's panel for several pattern files, starting in folder; returns
+// once it is closed. Nothing calls it.
+void runFileSelector(CFrame* frame, const char* folder);
