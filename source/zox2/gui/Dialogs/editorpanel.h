@@ -29,6 +29,7 @@ private:
 
 class Zuz303;
 class Zuz303Gui;
+class CControl;
 
 // What the editor's dialogs share: the engine, its editor, and the panel they
 // show over the window. The editor makes each dialog when its window opens
@@ -44,9 +45,19 @@ public:
     virtual void close();
     bool isOpen() const { return panel.isShown(); }
     EditorPanel& getPanel() { return panel; }
+    // The dialog's own box, centred over the window, inside the panel.
+    CViewContainer* getBox() const { return box; }
+
+    static constexpr int dialogWidth = 708;
+    static constexpr int dialogHeight = 362;
 
 protected:
+    // Buttons report their press and their release: an action runs on the
+    // release over the button, so it runs once and after the gesture ends.
+    static bool isClick(CControl* control);
+
     Zuz303* engine;
     Zuz303Gui* editor;
     EditorPanel panel;
+    CViewContainer* box = nullptr;  // owned by the panel
 };
