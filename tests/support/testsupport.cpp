@@ -83,6 +83,10 @@ VstIntPtr TestHost::callback(AEffect* effect, VstInt32 opcode, VstInt32 index, V
     case audioMasterAutomate:
         host->automated.emplace_back(index, opt);
         return 0;
+    case audioMasterBeginEdit:
+    case audioMasterEndEdit:
+        host->gestures.emplace_back(index, opcode == audioMasterBeginEdit);
+        return 1;
     case audioMasterGetTime:
         host->timeRequests++;
         return host->answerTime ? (VstIntPtr)&host->time : 0;

@@ -35,6 +35,7 @@ struct TestHost {
     };
     std::vector<Event> sent;  // what the engine sent with sendVstEventsToHost
     std::vector<std::pair<int, float>> automated;
+    std::vector<std::pair<int, bool>> gestures;  // {parameter, true} begin, {parameter, false} end
     VstTimeInfo time{};
     bool answerTime = false;
     int timeRequests = 0;

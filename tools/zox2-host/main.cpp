@@ -248,7 +248,13 @@ int main(int argc, char** argv)
                         host->parameterLabel(i).c_str());
     }
 
+    // Like a host, the plug-in is switched on before its editor opens, so
+    // what the editor starts (the sequencer) is still running when the
+    // rendering follows.
+    bool resumed = false;
     if (o.editor) {
+        host->resume();
+        resumed = true;
         o.editorOptions.seconds = o.secondsGiven ? o.seconds : 2;
         o.editorOptions.quiet = o.quiet;
         std::stable_sort(o.editorOptions.clicks.begin(), o.editorOptions.clicks.end(),
@@ -283,7 +289,8 @@ int main(int argc, char** argv)
     size_t nextChange = 0;
 
     std::vector<long long> sentAt;
-    host->resume();
+    if (!resumed)
+        host->resume();
     size_t next = 0;
     long long done = 0;
     int lastPercent = -1;

@@ -12,7 +12,9 @@
 //   zuz303gui_menus.cpp    the four menus
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -132,8 +134,14 @@ public:
     void endEdit(VstInt32 tag) override;
     virtual void setParameterAutomated(int index, float value);
     void setParameterAndTouch(int index, float value);
+    static bool SAFESETVALUE(CControl* control, float value);
+    static void setControlValue(CControl* control, float value);
+    static float getControlValue(CControl* control);
 
     // ---- engine to view, idle (zuz303gui_refresh.cpp) ----
+    // setParameter, UpdateGUI, UpdateMidiCCView and setMidiLed may come on
+    // any thread; off the window's thread they only mark what changed, and
+    // the next idle applies it.
     void idle() override;
     void setParameter(VstInt32 index, float value) override;
     void UpdateGUI();
@@ -141,6 +149,10 @@ public:
     void setMidiLed(bool on);
     void setPatternDigits(int n);
     void doAnimateLeds();
+    // The light show's frames: 14 rows of 13 lights, "1" on.
+    static constexpr int kShowFrames = 14;
+    static const char* const kShowNoteLights[kShowFrames];
+    static const char* const kShowKeys[kShowFrames];
 
     // ---- menus (zuz303gui_menus.cpp) ----
     // The option menu's texts that follow the engine and the function buttons.
@@ -174,6 +186,25 @@ protected:
     void takeWindowSizeFromSkin();
     bool skinFits() const;
     void resetIdleState();
+
+    // View to engine (zuz303gui_dispatch.cpp).
+    // A press of a key or kick runs its action once, however often the
+    // pointer leaves and re-enters the control before the release.
+    bool firstActionOfPress(CControl* control);
+    void runKeyRelease(CControl* control);
+    void runClear();
+    void endClear();
+    void askClearQuestion();
+    void toggleTriplet();
+    void audition(int tag, bool pressed);
+    void checkBugWalk();
+
+    // Engine to view (zuz303gui_refresh.cpp).
+    bool onWindowThread() const { return std::this_thread::get_id() == windowThread.load(); }
+    void applyMarkedChanges();
+    void showParameter(int index);
+    void runRepeats(uint64_t now);
+    void blink();
 
     Zuz303* engine = nullptr;
     Skin* skin = nullptr;
@@ -232,4 +263,20 @@ protected:
     uint64_t showStamp = 0;
     int32_t showStep = 0;
     int32_t idleCounter = 0;
+
+    // What other threads changed, applied by idle on the window's thread.
+    enum : uint32_t {
+        kMarkRefresh = 1u << 0,    // UpdateGUI
+        kMarkLearnView = 1u << 1,  // UpdateMidiCCView
+        kMarkMidiLedOn = 1u << 2,  // setMidiLed(true)
+    };
+    std::atomic<std::thread::id> windowThread{std::this_thread::get_id()};
+    std::atomic<uint32_t> markedParameters{0};  // bit i: host parameter i was written
+    std::atomic<uint32_t> markedRefresh{0};
+
+    // The press in progress (beginEdit to endEdit): its tag, whether its
+    // action ran, and the clear question waiting for the press to end.
+    int32_t pressTag = -1;
+    bool pressActed = false;
+    bool clearQuestionPending = false;
 };

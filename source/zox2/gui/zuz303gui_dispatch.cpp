@@ -4,22 +4,358 @@
 #include "zuz303gui.h"
 
 #include "audioeffectx.h"
+#include "mycontrols.h"
+#include "mydialogs.h"
 #include "vstgui.h"
 #include "zuz303.h"
 
-void Zuz303Gui::valueChanged(CControl* /*control*/)
+namespace {
+
+const char kClearQuestion[] = "Are you sure you want to clear the pattern?";
+const char kClearTitle[] = "Clear Pattern";
+
+// Answers of the clear question.
+enum { kAnswerOk = 1, kAnswerDontAskAgain = 3 };
+
+// Keys and kicks: a press of one of these is tracked from beginEdit to
+// endEdit, so that its action runs once.
+bool isPressControl(int tag)
 {
-    // The dispatch by tag comes here.
+    return (tag >= 300 && tag <= 399) || (tag >= 700 && tag <= 799) || tag == 800 || tag == 801;
 }
 
-void Zuz303Gui::beginEdit(VstInt32 /*tag*/)
+// Lit keys that act when they are let go; the rest of the keys act on the press.
+bool actsOnRelease(int tag)
 {
-    // Tags map to host parameters through the learn table; until then no
-    // gesture reaches the host (a tag is no parameter index).
+    return (tag >= 700 && tag <= 720) || tag == 723 || tag == 724 || tag == 726;
 }
 
-void Zuz303Gui::endEdit(VstInt32 /*tag*/)
+// The parameter a knob or switch of the panel or the stompbox panel sets, and
+// whether the setting marks it as the MIDI-learn target.
+struct ParameterTag {
+    int tag, parameter;
+    bool touch;
+};
+const ParameterTag kParameterTags[] = {
+    {200, 10, true}, {201, 0, true},  {202, 1, true},  {203, 2, true},  {204, 3, true},  {205, 4, true},
+    {206, 5, true},  {207, 6, true},  {208, 7, true},  {209, 8, true},  {210, 11, true}, {211, 12, true},
+    {213, 18, true}, {214, 16, true}, {215, 17, true}, {216, 20, true}, {217, 19, true}, {218, 15, true},
+    {219, 6, false}, {220, 7, false}, {222, 26, true}, {223, 27, true}, {224, 28, true}, {225, 29, true},
+    {226, 30, true}, {227, 31, true}, {228, 32, true}, {229, 33, true}, {230, 34, true},
+};
+
+}  // namespace
+
+bool Zuz303Gui::SAFESETVALUE(CControl* control, float value)
 {
+    if (!control)
+        return false;
+    control->setValue(value);
+    return true;
+}
+
+void Zuz303Gui::setControlValue(CControl* control, float value)
+{
+    SAFESETVALUE(control, value);
+}
+
+float Zuz303Gui::getControlValue(CControl* control)
+{
+    return control ? control->getValue() : 0.f;
+}
+
+bool Zuz303Gui::firstActionOfPress(CControl* control)
+{
+    // A change that is not part of a tracked pointer press acts every time.
+    if (!control->isEditing() || control->getTag() != pressTag)
+        return true;
+    if (pressActed)
+        return false;
+    pressActed = true;
+    return true;
+}
+
+void Zuz303Gui::valueChanged(CControl* control)
+{
+    if (!control || !engine)
+        return;
+    const float value = control->getValue();
+    const int tag = control->getTag();
+    const bool pressed = value > 0.f;
+    const uint64_t now = getTicks();
+
+    if (engine->getMidiLearn())
+        UpdateMidiCCView();
+
+    if (tag == 100 && value == 0.f && frame)
+        frame->invalid();
+    if (tag == 112 && pressed && patchMenu)
+        patchMenu->popup();
+    if (tag == kTagPatchMenu)
+        handlePatchMenu(control);
+
+    bool runPatternMenu = false;
+    if (tag >= 700 && tag <= 799) {
+        if (pressed) {
+            if ((tag == 721 || tag == 722) && firstActionOfPress(control)) {
+                engine->SwitchBoard(tag == 721 ? Zuz303::kSwitchLengthDown : Zuz303::kSwitchLengthUp);
+                lengthRepeatStamp = now + 300;
+            }
+            UpdateGUI();
+        } else if (actsOnRelease(tag) && control->isEditing() && tag == pressTag) {
+            // The pointer left the key or let it go: endEdit runs the key once.
+        } else if (actsOnRelease(tag)) {
+            runKeyRelease(control);
+        } else {
+            UpdateGUI();
+        }
+    }
+    if (tag == 725 && pressed && firstActionOfPress(control))
+        toggleTriplet();
+
+    if (tag == 313) {
+        if (pressed && firstActionOfPress(control)) {
+            if (clearConfirm == 1)
+                clearQuestionPending = true;  // asked from idle, once the pointer is free
+            else
+                runClear();
+        }
+        return;
+    }
+    if (tag >= 300 && tag <= 399 && pressed && firstActionOfPress(control)) {
+        engine->SwitchBoard(tag - 300);
+        if (tag == 314)
+            blinkStamp = now - 200;
+        UpdateGUI();
+    }
+
+    if ((tag == 800 || tag == 801) && pressed && firstActionOfPress(control)) {
+        const int entry = tag == 800 ? functionButton1 : functionButton2;
+        if (entry >= 0 && patternMenu) {
+            patternMenu->setCurrent(entry);
+            runPatternMenu = true;
+        }
+    }
+    if (tag == 105 && pressed && patternMenu)
+        patternMenu->popup();
+    if ((tag == kTagPatternMenu || runPatternMenu) && patternMenu)
+        handlePatternMenu(patternMenu);
+    if (tag == 104 && value > 0.5f && optionMenu)
+        optionMenu->popup();
+    if (tag == kTagOptionMenu && optionMenu)
+        handleOptionMenu(optionMenu);
+
+    switch (tag) {
+    case 502:
+        engine->setEditNote((int)(value - 1));
+        control->setValue((float)(engine->getEditNote() + 1));
+        engine->setGuiShouldUpdate(1);
+        break;
+    case 500:
+        engine->getCurrentPatternPtr()->setLength((int)value);
+        control->setValue((float)engine->getCurrentPatternPtr()->getLength());
+        break;
+    case 501:
+        lengthRepeatStamp = now + 300;
+        if (CControl* steps = getControl(500)) {
+            engine->getCurrentPatternPtr()->setLength((int)(steps->getValue() - value));
+            steps->setValue((float)engine->getCurrentPatternPtr()->getLength());
+            UpdateGUI();
+            steps->invalid();
+        }
+        break;
+    case 212:
+        engine->getCurrentPatternPtr()->setShuffle((int)(value * 127));
+        break;
+    case 108:
+        if (engine->getSyncMode() == 0)
+            engine->setTempo(value);
+        control->setValue((float)engine->getTempo());
+        break;
+    case 109:
+        if (CControl* tempo = getControl(108)) {
+            if (engine->getSyncMode() == 0) {
+                tempoRepeatStamp = now + 300;
+                tempo->setValue(tempo->getValue() - value);
+                engine->setTempo(tempo->getValue());
+            } else {
+                tempo->setValue((float)engine->getTempo());
+            }
+            tempo->invalid();
+        }
+        break;
+    case 106:
+        engine->setCurrentPattern((int)value);
+        break;
+    case 107:
+        patternRepeatStamp = now + 300;
+        if (CControl* pattern = getControl(106)) {
+            engine->setCurrentPattern((int)(pattern->getValue() - value));
+            UpdateGUI();
+            pattern->invalid();
+        }
+        break;
+    case 102:
+        engine->setSyncMode((int)value);
+        break;
+    case 103:
+        engine->setMidiMode(value < 0.5f ? 0 : 1);
+        UpdateGUI();
+        break;
+    case 221:
+        setParameterAutomated(24, value);
+        setParameterAutomated(12, value);
+        break;
+    default:
+        for (const ParameterTag& p : kParameterTags) {
+            if (p.tag != tag)
+                continue;
+            if (p.touch)
+                setParameterAndTouch(p.parameter, value);
+            else
+                setParameterAutomated(p.parameter, value);
+            // The drive and distortion knobs have a twin on the stompbox panel.
+            if (tag == 207 || tag == 208 || tag == 219 || tag == 220) {
+                const int twin = tag == 207 ? 219 : tag == 208 ? 220 : tag == 219 ? 207 : 208;
+                if (CControl* other = getControl(twin)) {
+                    other->setValue(value);
+                    other->invalid();
+                }
+            }
+            if (tag == 211)
+                UpdateGUI();
+            break;
+        }
+        break;
+    }
+
+    checkBugWalk();
+    audition(tag, pressed);
+}
+
+void Zuz303Gui::runKeyRelease(CControl* control)
+{
+    const int tag = control->getTag();
+    if (tag >= 700 && tag <= 712) {
+        engine->SwitchBoard(tag - 700);
+    } else if (tag == 715) {
+        engine->SwitchBoard(Zuz303::kSwitchRunStop);
+        // The run light follows on the next idle call.
+        blinkStamp = getTicks() - 200;
+        UpdateMidiCCView();
+        return;
+    } else if (tag == 714) {
+        engine->SwitchBoard(Zuz303::kSwitchPitchMode);
+    } else if (tag >= 716 && tag <= 720) {
+        engine->SwitchBoard(tag - 716 + Zuz303::kSwitchGate);
+    } else if (tag == 723 || tag == 724) {
+        const int entry = tag == 723 ? functionButton1 : functionButton2;
+        if (entry < 0 || !patternMenu)
+            return;
+        UpdateGUI();
+        patternMenu->setCurrent(entry);
+        handlePatternMenu(patternMenu);
+        return;
+    } else if (tag == 726) {
+        toggleTriplet();
+    }
+    UpdateGUI();
+}
+
+void Zuz303Gui::toggleTriplet()
+{
+    Zuz303Pattern* pattern = engine->getCurrentPatternPtr();
+    pattern->setTriplet(pattern->getTriplet() ? 0 : 1);
+    SAFESETVALUE(getControl(420), (float)pattern->getTriplet());
+}
+
+void Zuz303Gui::runClear()
+{
+    engine->SwitchBoard(Zuz303::kSwitchClear);
+    endClear();
+}
+
+void Zuz303Gui::endClear()
+{
+    // Clearing cancels a function button's wait for its assignment.
+    if (functionButton1 == -2)
+        functionButton1 = -1;
+    if (functionButton2 == -2)
+        functionButton2 = -1;
+    UpdateGUI();
+}
+
+void Zuz303Gui::askClearQuestion()
+{
+    clearQuestionPending = false;
+    const int answer = OKCancelAlert(kClearQuestion, kClearTitle);
+    SAFESETVALUE(getControl(313), 0.f);
+    if (answer == kAnswerOk) {
+        runClear();
+        return;
+    }
+    if (answer == kAnswerDontAskAgain)
+        clearConfirm = 0;
+    endClear();
+}
+
+void Zuz303Gui::checkBugWalk()
+{
+    if (!effect || engine->getEasterEggs() <= 0 || !bugSprite)
+        return;
+    static const int kBugParameters[] = {1, 2, 3, 4, 5, 0};
+    for (int p : kBugParameters)
+        if (engine->getParameter(p) != 1.f)
+            return;
+    bugSprite->openWindow();
+}
+
+void Zuz303Gui::audition(int tag, bool pressed)
+{
+    if (!auditionNotes)
+        return;
+    int key;
+    if (tag >= 700 && tag <= 712)
+        key = tag - 700;
+    else if (tag >= 300 && tag <= 312)
+        key = tag - 300;
+    else
+        return;
+    if (engine->getRunStop() != 0)
+        return;
+    Zuz303Pattern* pattern = engine->getCurrentPatternPtr();
+    const step_t* s = pattern->FetchNote(engine->getEditNote());
+    const int note = 36 + key + (s->isUp() ? 12 : 0) - (s->isDown() ? 12 : 0);
+    if (pressed)
+        engine->NoteOn(note, s->isAccent() ? 127 : 1, 0);
+    else
+        engine->NoteOff(note, 0);
+}
+
+void Zuz303Gui::beginEdit(VstInt32 tag)
+{
+    if (isPressControl(tag)) {
+        pressTag = tag;
+        pressActed = false;
+    }
+    const int index = learnIdOfTag(tag);
+    if (index >= 0 && index < kNumParams)
+        AEffGUIEditor::beginEdit(index);
+}
+
+void Zuz303Gui::endEdit(VstInt32 tag)
+{
+    const int index = learnIdOfTag(tag);
+    if (index >= 0 && index < kNumParams)
+        AEffGUIEditor::endEdit(index);
+    if (tag != pressTag)
+        return;
+    pressTag = -1;
+    if (actsOnRelease(tag) && !pressActed) {
+        pressActed = true;
+        if (CControl* control = getControl(tag))
+            runKeyRelease(control);
+    }
 }
 
 void Zuz303Gui::setParameterAutomated(int index, float value)

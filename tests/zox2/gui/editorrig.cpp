@@ -1,8 +1,10 @@
 #include "editorrig.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "coffscreenplatformframe.h"
 #include "vstgui.h"
@@ -40,6 +42,17 @@ std::unique_ptr<EditorEngine> makeEditorEngine()
     auto e = std::make_unique<EditorEngine>();
     e->engine = makeEngine(e->host);
     return e;
+}
+
+void idleUntilSettled(Zuz303Gui* gui)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSettleMilliseconds);
+    int idles = 0;
+    while (std::chrono::steady_clock::now() < end || idles < 20) {
+        gui->idle();
+        ++idles;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
 }
 
 std::vector<uint32_t> offscreenPixels(Zuz303Gui* gui)

@@ -37,5 +37,10 @@ struct EditorEngine {
 };
 std::unique_ptr<EditorEngine> makeEditorEngine();
 
+// Idles an open editor at a host's pace until what opening starts has run
+// its course: the light show, the skin's splash picture.
+void idleUntilSettled(Zuz303Gui* gui);
+constexpr int kSettleMilliseconds = 1300;
+
 // The frame's image after a full redraw, as 0xRRGGBB, row by row.
 std::vector<uint32_t> offscreenPixels(Zuz303Gui* gui);

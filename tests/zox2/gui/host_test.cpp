@@ -5,13 +5,19 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <sstream>
 
 #include "desktopservices.h"
 #include "editorrig.h"
 #include "vsthost.h"
 #include "virtualx.h"
+#include "vstgui.h"
+#include "wavebuffer.h"
 
 namespace {
 
@@ -61,7 +67,7 @@ TEST(PluginEditor, TheHostsEditorModeSavesTheWholePanel)
     int status;
     {
         ChildWithoutLeakCheck child;
-        status = runProgram({ZOX2_HOST_PATH, ZOX2_SO_PATH, "--editor", "--seconds", "1", "--screenshot", shot}, &out);
+        status = runProgram({ZOX2_HOST_PATH, ZOX2_SO_PATH, "--editor", "--seconds", "2", "--screenshot", shot}, &out);
     }
     ASSERT_EQ(status, 0) << out;
     EXPECT_NE(out.find("editor open: 820x440"), std::string::npos) << out;
@@ -72,9 +78,11 @@ TEST(PluginEditor, TheHostsEditorModeSavesTheWholePanel)
     EXPECT_EQ(w, 820);
     EXPECT_EQ(h, 440);
 
-    // What the window showed is what the editor draws.
+    // What the window showed is what the editor draws once the opening light
+    // show is over.
     auto e = makeEditorEngine();
     ASSERT_TRUE(e->gui()->open(nullptr));
+    idleUntilSettled(e->gui());
     const auto drawn = offscreenPixels(e->gui());
     e->gui()->close();
     ASSERT_EQ(drawn.size(), (size_t)w * h);
@@ -92,6 +100,72 @@ TEST(PluginEditor, TheHostsEditorModeSavesTheWholePanel)
     cairo_surface_destroy(png);
     EXPECT_EQ(differ, 0u);
     EXPECT_GT(colours.size(), 100u);
+}
+
+TEST(PluginEditor, ClicksOnThePanelProgramAPatternTheHostThenPlays)
+{
+    VirtualX x("1024x768x24");
+    if (!x.running())
+        GTEST_SKIP() << "no Xvfb on this machine";
+    InstalledData data;
+    // The sequencer's notes also go out as MIDI, which the host prints.
+    data.folder.write("User.ini", "MidiOutput = 1\nMidiOutputChannel = 0\n");
+
+    // Where the keys are, and what the same presses program through SwitchBoard.
+    const std::pair<int, int> keys[] = {{714, 15}, {707, 7}, {707, 7}, {707, 7}, {707, 7}, {715, 14}};
+    auto reference = makeEditorEngine();
+    ASSERT_TRUE(reference->gui()->open(nullptr));
+    std::vector<std::string> args = {ZOX2_HOST_PATH, ZOX2_SO_PATH, "--editor", "--seconds", "2.2", "--quiet"};
+    for (const auto& k : keys) {
+        const CRect r = reference->gui()->getControl(k.first)->getViewSize();
+        args.push_back("--click");
+        args.push_back(std::to_string((int)(r.left + r.getWidth() / 2)) + "," +
+                       std::to_string((int)(r.top + r.getHeight() / 2)));
+        reference->engine->SwitchBoard(k.second);
+    }
+    reference->gui()->close();
+    const double step = 60.0 / reference->engine->getTempo() / 4;
+    const std::string wav = data.folder.file("played.wav"), chunk = data.folder.file("played.chunk");
+    for (const char* a : {"--bars", "1", "--out", wav.c_str(), "--save-chunk", chunk.c_str(), "--print-midi"})
+        args.push_back(a);
+    std::string out;
+    int status;
+    {
+        ChildWithoutLeakCheck child;
+        status = runProgram(args, &out);
+    }
+    ASSERT_EQ(status, 0) << out;
+
+    // The host's chunk holds the pattern the clicks programmed.
+    std::ifstream in(chunk, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    auto played = makeEditorEngine();
+    ASSERT_GT(played->engine->setChunk(bytes.data(), (VstInt32)bytes.size()), 0);
+    const Zuz303Pattern* got = played->engine->getPatternsPtr();
+    const Zuz303Pattern* want = reference->engine->getPatternsPtr();
+    EXPECT_EQ(got->getPatternFlags(), want->getPatternFlags());
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(got->FetchNote(i)->pitch, want->FetchNote(i)->pitch) << i;
+        EXPECT_EQ(got->FetchNote(i)->flags, want->FetchNote(i)->flags) << i;
+    }
+
+    // The run key started the sequencer: the host hears four G steps, then
+    // the C steps, one a sixteenth, and the voice sounds from the start.
+    std::vector<int> keysPlayed;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        unsigned frame, status, key, velocity;
+        if (std::sscanf(line.c_str(), "midi %u %x %u %u", &frame, &status, &key, &velocity) == 4 &&
+            status == 0x90 && velocity > 0)
+            keysPlayed.push_back((int)key);
+    }
+    ASSERT_GE(keysPlayed.size(), 16u) << out;
+    keysPlayed.resize(16);
+    EXPECT_EQ(keysPlayed, (std::vector<int>{43, 43, 43, 43, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36}));
+    WaveBuffer wave;
+    ASSERT_TRUE(wave.load(wav.c_str()));
+    EXPECT_GT(wave.maxabs(0, (int)(step * wave.getSampleRate())), 0.05f);
 }
 
 }  // namespace

@@ -224,11 +224,16 @@ TEST_F(HostWindow, ShowsTheOffscreenRendersPixels)
 {
     ASSERT_TRUE(open());
     ASSERT_TRUE(idleUntilShown());
-    idle(5);
+    // Past the opening light show, as the offscreen one below.
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSettleMilliseconds);
+    while (std::chrono::steady_clock::now() < settled)
+        idle();
+    idle(25);
     const std::vector<uint32_t> shown = screenPixels(820, 440);
 
     auto offscreen = makeEditorEngine();
     ASSERT_TRUE(offscreen->gui()->open(nullptr));
+    idleUntilSettled(offscreen->gui());
     const std::vector<uint32_t> drawn = offscreenPixels(offscreen->gui());
     offscreen->gui()->close();
 
