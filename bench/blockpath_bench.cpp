@@ -1,10 +1,12 @@
 // The whole processReplacing path (sequencer running) against the voice
-// alone, in nanoseconds per output sample.
+// alone, in nanoseconds per output sample; and what each further instance
+// costs to construct.
 #include "zuz303.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -19,7 +21,7 @@ VstIntPtr VSTCALLBACK benchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, 
 
 // An engine that reads no user files, playing a pattern with accents,
 // slides and rests so every branch of the voice is exercised.
-std::unique_ptr<Zuz303> benchEngine(bool distortion)
+void useEmptyDataFolder()
 {
     static std::string folder = [] {
         char templ[] = "/tmp/zox2bench-XXXXXX";
@@ -27,6 +29,11 @@ std::unique_ptr<Zuz303> benchEngine(bool distortion)
         return std::string(dir ? dir : "/tmp") + "/";
     }();
     setenv("ZOX2_DATA_FOLDER", folder.c_str(), 1);
+}
+
+std::unique_ptr<Zuz303> benchEngine(bool distortion)
+{
+    useEmptyDataFolder();
     std::unique_ptr<Zuz303> e(new Zuz303(benchHost));
     e->setSampleRate(44100.f);
     e->setBlockSize(4096);
@@ -47,8 +54,8 @@ std::unique_ptr<Zuz303> benchEngine(bool distortion)
 
 void setNsPerSample(benchmark::State& state, double samples)
 {
-    state.counters["ns_per_sample"] =
-        benchmark::Counter(samples / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds per sample: the report prints it with its own prefix (ns).
+    state.counters["per_sample"] = benchmark::Counter(samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_BlockPath(benchmark::State& state, bool distortion)
@@ -97,8 +104,40 @@ void BM_Distortion(benchmark::State& state)
     setNsPerSample(state, samples);
 }
 
+// Each further instance as a host loading a project makes them: constructed,
+// given a rate and a block size, kept while the next ones are made.
+void BM_ConstructInstance(benchmark::State& state)
+{
+    useEmptyDataFolder();
+    std::unique_ptr<Zuz303> first(new Zuz303(benchHost));  // shared tables are made once
+    const int batch = 16;
+    std::vector<std::unique_ptr<Zuz303>> live;
+    double instances = 0, heap = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        live.clear();
+        const struct mallinfo2 before = mallinfo2();
+        state.ResumeTiming();
+        for (int i = 0; i < batch; ++i) {
+            live.emplace_back(new Zuz303(benchHost));
+            live.back()->setSampleRate(44100.f);
+            live.back()->setBlockSize(512);
+        }
+        state.PauseTiming();
+        const struct mallinfo2 after = mallinfo2();
+        heap += (double)(after.uordblks + after.hblkhd) - (double)(before.uordblks + before.hblkhd);
+        instances += batch;
+        state.ResumeTiming();
+    }
+    live.clear();
+    state.counters["per_instance"] =
+        benchmark::Counter(instances, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["heap_per_instance"] = benchmark::Counter(heap / instances, {}, benchmark::Counter::kIs1024);
+}
+
 }  // namespace
 
+BENCHMARK(BM_ConstructInstance)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BlockPath, distortion_on, true)->Arg(32)->Arg(256)->Arg(4096);
 BENCHMARK_CAPTURE(BM_BlockPath, distortion_off, false)->Arg(32)->Arg(256)->Arg(4096);
 BENCHMARK(BM_VoiceAlone)->Arg(32)->Arg(256)->Arg(4096);

@@ -27,15 +27,15 @@ Zuz303::Zuz303(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNum
     setNumOutputs(2);
     canProcessReplacing(true);
 
+    // The spare buffer and the oversampling buffers are read by nothing yet:
+    // they stay unmade (setBlockSize makes the oversampling ones at the
+    // host's size).
     life.renderBuffer = new float[kRenderBufferSize]();
-    life.spareBuffer = new float[kRenderBufferSize]();
 
     bank.patterns = new Zuz303Pattern[kNumPatterns];
     knobs.programs = new Zuz303Program[kNumPrograms];
 
     createEffectUnits();
-    for (float*& b : life.oversampleBuffers)
-        b = new float[65536]();
 
     knobs.currentProgram = 0;
     programsAreChunks(true);

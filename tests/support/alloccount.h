@@ -1,5 +1,6 @@
-// Counts heap allocations made on the current thread while an
-// AllocationCounter lives: the audio path must make none.
+// Counts heap allocations made on any thread while an AllocationCounter
+// lives: malloc, calloc, realloc, the aligned forms and every operator new.
+// The audio path must make none.
 #pragma once
 
 class AllocationCounter {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 void DecimationUnit::setSampleRate(float sr)
 {
@@ -107,10 +108,11 @@ void PhaserUnit::blockProcess(float* buffer, int count)
     }
 }
 
+// The line is made when the unit is first set up: a unit that is built and
+// never used costs no memory for it.
 DelayUnit::DelayUnit(int cap) : capacity(cap > 1 ? cap : 2)
 {
-    line = new float[(size_t)capacity]();
-    setSize(delay);  // the default delay must fit a short line too
+    delay = clampedDelay(delay);  // the default delay must fit a short line too
 }
 
 DelayUnit::~DelayUnit()
@@ -118,21 +120,36 @@ DelayUnit::~DelayUnit()
     delete[] line;
 }
 
-void DelayUnit::setSize(int samples)
+int DelayUnit::clampedDelay(int samples) const
 {
     // A delay longer than the line would read outside it.
-    delay = samples < 0 ? 0 : (samples > capacity - 2 ? capacity - 2 : samples);
+    return samples < 0 ? 0 : (samples > capacity - 2 ? capacity - 2 : samples);
+}
+
+bool DelayUnit::prepare()
+{
+    if (!line)
+        line = new (std::nothrow) float[(size_t)capacity]();
+    return line != nullptr;
+}
+
+void DelayUnit::setSize(int samples)
+{
+    prepare();
+    delay = clampedDelay(samples);
 }
 
 void DelayUnit::clear()
 {
-    std::memset(line, 0, sizeof(float) * (size_t)capacity);
+    if (prepare())
+        std::memset(line, 0, sizeof(float) * (size_t)capacity);
     currentAmount = amount;
 }
 
 void DelayUnit::blockProcess(float* buffer, int count)
 {
-    if (count < 1)
+    // Never set up: nothing to delay, the signal goes through as it is.
+    if (count < 1 || !line)
         return;
     const float stepAmount = (amount - currentAmount) / (float)count;
     const float stepFeedback = (feedback - currentFeedback) / (float)count;

@@ -91,11 +91,15 @@ public:
     DelayUnit(const DelayUnit&) = delete;
     DelayUnit& operator=(const DelayUnit&) = delete;
 
+    // Makes the line if it is missing; setSize and clear call it, so the
+    // audio path never does. False when memory ran out.
+    bool prepare();
     void setSize(int samples);
     void setAmount(float x) { amount = x; }
     void setFeedback(float x) { feedback = x; }
     void clear();
     void blockProcess(float* buffer, int count);
+    int clampedDelay(int samples) const;
 
     float* line = nullptr;
     int capacity = 0;

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -226,6 +228,73 @@ TEST_F(BlockPathTest, HostTempoOnlyInHostSyncMode)
     host.answerTime = false;
     e->processReplacing(nullptr, b.outs, 64);
     EXPECT_DOUBLE_EQ(e->getTempo(), 90.0);
+}
+
+// The judge of the test below: it must see each allocation function,
+// on another thread too.
+TEST(AllocationCounter, SeesEveryFunctionOnEveryThread)
+{
+    struct Case {
+        const char* name;
+        void* (*make)();
+        void (*drop)(void*);
+    };
+    static void* (*volatile cMalloc)(std::size_t) = std::malloc;
+    static void (*volatile cFree)(void*) = std::free;
+    const Case cases[] = {
+        {"malloc", [] { return cMalloc(24); }, [](void* p) { cFree(p); }},
+        {"calloc", [] { return std::calloc(3, 8); }, [](void* p) { cFree(p); }},
+        {"realloc", [] { return std::realloc(nullptr, 40); }, [](void* p) { cFree(p); }},
+        {"aligned_alloc", [] { return std::aligned_alloc(64, 128); }, [](void* p) { cFree(p); }},
+        {"posix_memalign",
+         [] {
+             void* p = nullptr;
+             return posix_memalign(&p, 32, 100) == 0 ? p : nullptr;
+         },
+         [](void* p) { cFree(p); }},
+        {"new", [] { return (void*)new std::vector<int>(3); }, [](void* p) { delete (std::vector<int>*)p; }},
+        {"new[]", [] { return (void*)new char[17]; }, [](void* p) { delete[] (char*)p; }},
+        {"aligned new",
+         [] {
+             struct alignas(64) Wide {
+                 float v[16];
+             };
+             return (void*)new Wide;
+         },
+         [](void* p) { ::operator delete(p, std::align_val_t(64)); }},
+        {"nothrow new", [] { return (void*)new (std::nothrow) int(5); }, [](void* p) { delete (int*)p; }},
+    };
+    for (const Case& c : cases) {
+        for (bool elsewhere : {false, true}) {
+            void* p = nullptr;
+            std::atomic<int> stage{0};
+            std::thread other;
+            if (elsewhere)
+                other = std::thread([&] {
+                    while (stage.load() == 0)
+                        std::this_thread::yield();
+                    p = c.make();
+                    stage = 2;
+                });
+            long seen = 0;
+            {
+                AllocationCounter counter;
+                if (elsewhere) {
+                    stage = 1;
+                    while (stage.load() != 2)
+                        std::this_thread::yield();
+                } else {
+                    p = c.make();
+                }
+                seen = counter.count();
+            }
+            if (other.joinable())
+                other.join();
+            c.drop(p);
+            EXPECT_NE(p, nullptr) << c.name;
+            EXPECT_GE(seen, 1) << c.name << (elsewhere ? " on another thread" : "");
+        }
+    }
 }
 
 TEST_F(BlockPathTest, NoAllocationAfterTheFirstBlock)

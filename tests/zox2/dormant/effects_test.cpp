@@ -205,6 +205,25 @@ TEST(DelayUnit, DelaysByExactlyItsSize)
         EXPECT_TRUE(std::isfinite(v));
 }
 
+TEST(DelayUnit, MakesItsLineOnlyWhenSetUp)
+{
+    DelayUnit d(176400);
+    EXPECT_EQ(d.line, nullptr);
+    EXPECT_EQ(d.delay, 20480);
+    std::vector<float> buf(256, 0.5f);
+    d.blockProcess(buf.data(), 256);  // never set up: the signal goes through as it is
+    for (float v : buf)
+        EXPECT_EQ(v, 0.5f);
+    EXPECT_EQ(d.line, nullptr);
+    d.clear();
+    ASSERT_NE(d.line, nullptr);
+    EXPECT_EQ(d.line[176399], 0.f);
+    DelayUnit sized(64);
+    sized.setSize(10);
+    EXPECT_NE(sized.line, nullptr);
+    EXPECT_EQ(sized.delay, 10);
+}
+
 TEST(PhaserUnit, AllpassStagesKeepLevelAndThePhaserCutsNotches)
 {
     Allpass ap;
@@ -354,6 +373,7 @@ TEST(EffectUnits, ProcessWithoutAllocating)
     DecimationUnit dec;
     PhaserUnit ph;
     DelayUnit del(4096);
+    del.setSize(1000);
     AAWaveShaper sh;
     sh.type = AAWaveShaper::kTanh;
     Resampler2X4 up(2, 1, true), down(2, -1, true);

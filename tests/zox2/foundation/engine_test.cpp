@@ -1,6 +1,8 @@
 // The engine object built directly: start-up defaults, instance counting,
 // program selection and state access.
+#include "distunit.h"
 #include "testsupport.h"
+#include "zuz303probe.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,20 @@ TEST(Engine, FreshEngineDefaults)
     EXPECT_EQ(e->getGuiShouldUpdate(), 0);
     e.reset();
     EXPECT_TRUE(host.sent.empty()) << "start-up and shutdown send no MIDI by default";
+}
+
+// The dormant units are all built; the delay line, read by nothing, waits.
+TEST(Engine, DormantUnitsExistWithoutTheirUnreadMemory)
+{
+    TempDataFolder data;
+    TestHost host;
+    auto e = makeEngine(host);
+    const Zuz303EffectUnits& u = Zuz303Probe::effects(*e);
+    EXPECT_TRUE(u.distortionUnit && u.decimationUnit && u.phaserUnit && u.waveShaper);
+    EXPECT_TRUE(u.resamplers2X4[0] && u.resamplers2X4[1] && u.resamplers2X[0] && u.resamplers2X[1]);
+    ASSERT_NE(u.delayUnit, nullptr);
+    EXPECT_EQ(u.delayUnit->capacity, 176400);
+    EXPECT_EQ(u.delayUnit->line, nullptr);
 }
 
 TEST(Engine, DataFolderFollowsTheEnvironment)
