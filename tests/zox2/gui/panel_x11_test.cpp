@@ -50,11 +50,14 @@ protected:
         XTestFakeButtonEvent(dpy, 1, down ? True : False, CurrentTime);
         idle(3);
     }
+    // Press and release reach the editor together: however slow the machine,
+    // a click never looks like a held key (which would repeat).
     void click(int tag)
     {
         pointAt(tag);
-        button(true);
-        button(false);
+        XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+        XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+        idle(3);
     }
 };
 
