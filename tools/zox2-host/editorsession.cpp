@@ -111,7 +111,8 @@ int runEditorSession(VstPluginHost& host, const EditorOptions& o)
     const auto end = start + std::chrono::milliseconds((long long)(o.seconds * 1000));
     size_t nextClick = 0;
     auto nextIdle = start;
-    while (Clock::now() < end) {
+    int idles = 0;
+    while (Clock::now() < end || idles < o.minIdles) {
         const double now = std::chrono::duration<double>(Clock::now() - start).count();
         while (nextClick < o.clicks.size() && o.clicks[nextClick].seconds <= now) {
             const EditorClick& c = o.clicks[nextClick++];
@@ -123,6 +124,7 @@ int runEditorSession(VstPluginHost& host, const EditorOptions& o)
             XSync(dpy, False);
         }
         host.dispatch(effEditIdle);
+        ++idles;
         XSync(dpy, False);
         nextIdle += std::chrono::milliseconds(25);
         std::this_thread::sleep_until(nextIdle);
