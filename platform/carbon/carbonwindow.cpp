@@ -139,6 +139,9 @@ public:
 
     void draw(CDrawContext* context) override
     {
+        // The window's own light background shows through what the handler leaves.
+        context->setFillColor(CColor(236, 236, 236));
+        context->drawRect(size, kDrawFilled);
         CRect where = size;
         where.offset(context->getOffset().x, context->getOffset().y);
         window->drawCustomView(this, context->getCairo(), where);
