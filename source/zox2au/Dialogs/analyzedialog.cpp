@@ -12,6 +12,7 @@
 #include "carbonwindow.h"
 #include "cgcontext.h"
 #include "datafolder.h"
+#include "dialogrun.h"
 #include "fileio.h"
 #include "mydialogs.h"
 #include "wavebuffer.h"
@@ -46,12 +47,6 @@ EventLoopTimer* outTimer = nullptr;
 constexpr size_t kPathSize = 256;
 // The tempo range of the tempo display.
 constexpr double kLowestTempo = 1.0, kHighestTempo = 999.0;
-
-void stopTimer()
-{
-    removeEventLoopTimer(outTimer);
-    outTimer = nullptr;
-}
 
 void setRowText(Window* window, ControlID id, const char* format, int value)
 {
@@ -290,13 +285,11 @@ OSStatus AnalyzeHandler(const Event& event, Window* window)
     if (event.kind != EventKind::Command) return eventNotHandledErr;
     switch (event.command) {
         case fourCharCode("ok  "):
-            stopTimer();
-            quitAppModalLoopForWindow(window);
+            endDialog(window, outTimer);
             return noErr;
         case fourCharCode("not!"):
-            stopTimer();
             std::copy(backup_patterns, backup_patterns + kNumPatterns, zuz303->getPatternsPtr());
-            quitAppModalLoopForWindow(window);
+            endDialog(window, outTimer);
             return noErr;
         case fourCharCode("dete"):
             loadRecording(window);
@@ -349,14 +342,6 @@ OSStatus AnalyzeHandler(const Event& event, Window* window)
     return eventNotHandledErr;
 }
 
-// The close box keeps the edits, as OK does.
-OSStatus closeHandler(const Event&, Window* window)
-{
-    stopTimer();
-    quitAppModalLoopForWindow(window);
-    return noErr;
-}
-
 }  // namespace
 
 void AnalyzeDialog(Zuz303* engine, void* /*editor*/)
@@ -373,16 +358,9 @@ void AnalyzeDialog(Zuz303* engine, void* /*editor*/)
         InitDialog(window);
         updateDialog(window);
         window->installEventHandler(EventKind::Command | EventKind::TextInput, AnalyzeHandler);
-        window->installEventHandler(uint32_t(EventKind::WindowClose), closeHandler);
         wavebuffer = engine->getWaveBuffer(0);
         window->installViewDrawHandler(kWaveformView, MyDrawEventHandler);
-        outTimer = installEventLoopTimer(0.05, 0.05, [window](EventLoopTimer*) { analyzeEventLoopTimer(window); },
-                                         window);
-        window->cascade();
-        window->show();
-        runAppModalLoopForWindow(window);
-        stopTimer();
-        delete window;
+        runDialogWindow(window, outTimer, analyzeEventLoopTimer);
     }
     zuz303 = nullptr;
     currentPattern = nullptr;

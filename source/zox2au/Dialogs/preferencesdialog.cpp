@@ -7,6 +7,7 @@
 #include "analyzedialognib.h"
 #include "carboneventloop.h"
 #include "carbonwindow.h"
+#include "dialogrun.h"
 #include "zuz303.h"
 
 using namespace carbon;
@@ -21,12 +22,6 @@ EventLoopTimer* outTimer = nullptr;
 // Whether this opening's "Config.bak" was written: an older one from an
 // earlier opening must not be restored by Cancel.
 bool backupWritten = false;
-
-void stopTimer()
-{
-    removeEventLoopTimer(outTimer);
-    outTimer = nullptr;
-}
 
 void updateDialog(Window* window)
 {
@@ -122,13 +117,11 @@ OSStatus PreferencesHandler(const Event& event, Window* window)
 {
     switch (event.command) {
         case fourCharCode("ok  "):
-            stopTimer();
-            quitAppModalLoopForWindow(window);
+            endDialog(window, outTimer);
             return noErr;
         case fourCharCode("not!"):
-            stopTimer();
             if (backupWritten) zuz303->ReadConfig("Config.bak");
-            quitAppModalLoopForWindow(window);
+            endDialog(window, outTimer);
             return noErr;
         case fourCharCode("save"):
             zuz303->WriteConfig("Config.ini");
@@ -146,14 +139,6 @@ OSStatus PreferencesHandler(const Event& event, Window* window)
     }
 }
 
-// The close box keeps the live changes, as OK does.
-OSStatus closeHandler(const Event&, Window* window)
-{
-    stopTimer();
-    quitAppModalLoopForWindow(window);
-    return noErr;
-}
-
 }  // namespace
 
 void PreferencesDialog(Zuz303* engine, DialogEditor* editor)
@@ -168,14 +153,7 @@ void PreferencesDialog(Zuz303* engine, DialogEditor* editor)
         InitDialog(window);
         updateDialog(window);
         window->installEventHandler(uint32_t(EventKind::Command), PreferencesHandler);
-        window->installEventHandler(uint32_t(EventKind::WindowClose), closeHandler);
-        outTimer = installEventLoopTimer(0.05, 0.05, [window](EventLoopTimer*) { prefsEventLoopTimer(window); },
-                                         window);
-        window->cascade();
-        window->show();
-        runAppModalLoopForWindow(window);
-        stopTimer();
-        delete window;
+        runDialogWindow(window, outTimer, prefsEventLoopTimer);
     }
     zuz303 = nullptr;
     zuz303gui = nullptr;

@@ -74,6 +74,68 @@ struct TestClipboard {
     }
 };
 
+// The user's pointer on a control: a click in its middle (or at a
+// fraction of its height).
+inline void click(carbon::Window* w, carbon::ControlID id, double fromTop = 0.5)
+{
+    CControl* c = w->getControl(id);
+    ASSERT_NE(c, nullptr) << carbon::fourCharText(id.signature) << " " << id.id;
+    const CRect& r = c->getViewSize();
+    const CPoint p(r.left + r.getWidth() / 2, r.top + r.getHeight() * fromTop);
+    w->getFrame()->platformOnMouseDown(p, CButtonState(kLButton));
+    w->getFrame()->platformOnMouseUp(p, CButtonState(0));
+}
+inline void clickCommand(carbon::Window* w, const char (&command)[5])
+{
+    click(w, {carbon::fourCharCode(command), 0});
+}
+// A slider dragged to a value: the toolkit sets it and tells the window.
+inline void slide(carbon::Window* w, carbon::ControlID id, int value)
+{
+    CControl* c = w->getControl(id);
+    ASSERT_NE(c, nullptr);
+    c->beginEdit();
+    c->setValue(float(value));
+    c->valueChanged();
+    c->endEdit();
+}
+// An item picked from a pop-up menu.
+inline void pick(carbon::Window* w, carbon::ControlID id, int item)
+{
+    w->setControlValue(id, item);
+    w->getControl(id)->valueChanged();
+}
+// Clicks into an edit field, deletes its text and types.
+inline void typeInto(carbon::Window* w, carbon::ControlID id, const std::string& text)
+{
+    click(w, id);
+    for (size_t i = w->getControlText(id).size(); i > 0; i--) {
+        VstKeyCode k{};
+        k.virt = VKEY_BACK;
+        w->getFrame()->platformOnKeyDown(k);
+    }
+    for (char ch : text) {
+        VstKeyCode k{};
+        k.character = ch;
+        w->getFrame()->platformOnKeyDown(k);
+    }
+}
+
+// Every way a user ends a dialog: its two buttons and the close box.
+struct ClosingWay {
+    const char* how;
+    void (*close)(carbon::Window*);
+};
+inline const std::vector<ClosingWay>& closingWays()
+{
+    static const std::vector<ClosingWay> ways = {
+        {"OK", [](carbon::Window* w) { clickCommand(w, "ok  "); }},
+        {"Cancel", [](carbon::Window* w) { clickCommand(w, "not!"); }},
+        {"close box", [](carbon::Window* w) { w->requestClose(); }},
+    };
+    return ways;
+}
+
 class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -112,47 +174,6 @@ protected:
         });
     }
 
-    // The user's pointer on a control: a click in its middle (or at a
-    // fraction of its height).
-    static void click(carbon::Window* w, carbon::ControlID id, double fromTop = 0.5)
-    {
-        CControl* c = w->getControl(id);
-        ASSERT_NE(c, nullptr) << carbon::fourCharText(id.signature) << " " << id.id;
-        const CRect& r = c->getViewSize();
-        const CPoint p(r.left + r.getWidth() / 2, r.top + r.getHeight() * fromTop);
-        w->getFrame()->platformOnMouseDown(p, CButtonState(kLButton));
-        w->getFrame()->platformOnMouseUp(p, CButtonState(0));
-    }
-    static void clickCommand(carbon::Window* w, const char (&command)[5])
-    {
-        click(w, {carbon::fourCharCode(command), 0});
-    }
-    // A slider dragged to a value: the toolkit sets it and tells the window.
-    static void slide(carbon::Window* w, carbon::ControlID id, int value)
-    {
-        CControl* c = w->getControl(id);
-        ASSERT_NE(c, nullptr);
-        c->beginEdit();
-        c->setValue(float(value));
-        c->valueChanged();
-        c->endEdit();
-    }
-    // Clicks into an edit field, deletes its text and types.
-    static void typeInto(carbon::Window* w, carbon::ControlID id, const std::string& text)
-    {
-        click(w, id);
-        for (size_t i = w->getControlText(id).size(); i > 0; i--) {
-            VstKeyCode k{};
-            k.virt = VKEY_BACK;
-            w->getFrame()->platformOnKeyDown(k);
-        }
-        for (char ch : text) {
-            VstKeyCode k{};
-            k.character = ch;
-            w->getFrame()->platformOnKeyDown(k);
-        }
-    }
-
     carbon::VirtualClock clock;
     TempDataFolder folder;
     TestHost host;
@@ -162,3 +183,4 @@ protected:
     std::string savedDisplay;
     bool hadDisplay = false;
 };
+

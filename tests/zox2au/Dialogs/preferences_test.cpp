@@ -58,13 +58,11 @@ TEST_F(Preferences, MidiModePopupShowsAndSetsTheNotePlayingMode)
         shown.push_back(w->getControlValue(kMidi));
     });
     at(30, [&](Window* w) {
-        w->setControlValue(kMidi, 1);
-        w->getControl(kMidi)->valueChanged();
+        pick(w, kMidi, 1);
     });
     at(40, [&](Window*) { shown.push_back(engine->getMidiMode()); });
     at(50, [&](Window* w) {
-        w->setControlValue(kMidi, 2);
-        w->getControl(kMidi)->valueChanged();
+        pick(w, kMidi, 2);
     });
     ok(60);
     run();
@@ -116,8 +114,7 @@ TEST_F(Preferences, EachControlCommandActsOnTheEngineOrTheEditor)
                 expected = w->getControlValue(c.id);
                 if (expected == before) failures.push_back("box did not toggle");
             } else {
-                w->setControlValue(c.id, c.item);
-                w->getControl(c.id)->valueChanged();
+                pick(w, c.id, c.item);
             }
             if (c.read() != expected) failures.push_back(fourCharText(c.id.signature));
         });
@@ -152,10 +149,8 @@ TEST_F(Preferences, CancelBringsBackTheEngineSettingsButNotTheEditors)
     at(10, [](Window* w) {
         slide(w, kFilterPregain, 90);
         slide(w, kTM3, 10);
-        w->setControlValue(kMidi, 1);
-        w->getControl(kMidi)->valueChanged();
-        w->setControlValue(kGuiKnobMode, 1);
-        w->getControl(kGuiKnobMode)->valueChanged();
+        pick(w, kMidi, 1);
+        pick(w, kGuiKnobMode, 1);
         click(w, kClearConfirm);
     });
     at(20, [&](Window*) { EXPECT_FLOAT_EQ(engine->getVcoGain(), 2.8f); });
@@ -191,8 +186,7 @@ TEST_F(Preferences, SaveWritesTheSettingsTheNextStartReads)
     makeEngine();
     at(10, [](Window* w) {
         slide(w, kTM6, 70);
-        w->setControlValue(kFilter, 2);
-        w->getControl(kFilter)->valueChanged();
+        pick(w, kFilter, 2);
         clickCommand(w, "save");
     });
     ok(20);
@@ -232,15 +226,7 @@ TEST_F(Preferences, LoadDefaultsLeavesTheControlsAndTheTimerPutsTheFieldBack)
 TEST_F(Preferences, ClosingTheWindowAnyWayStopsItsTimer)
 {
     makeEngine();
-    const struct {
-        const char* how;
-        std::function<void(Window*)> close;
-    } ways[] = {
-        {"OK", [](Window* w) { clickCommand(w, "ok  "); }},
-        {"Cancel", [](Window* w) { clickCommand(w, "not!"); }},
-        {"close box", [](Window* w) { w->requestClose(); }},
-    };
-    for (const auto& way : ways) {
+    for (const ClosingWay& way : closingWays()) {
         size_t timersWhileOpen = 0;
         at(120, [&](Window* w) {
             timersWhileOpen = installedEventLoopTimerCount();
