@@ -413,13 +413,7 @@ TEST_F(Analyzer, WaveformViewDrawsTheRecordingAndTheStepGrid)
     pattern().setLength(16);
     std::vector<CColor> drawn;
     load(10, folder.file("square.wav"));
-    at(20, [&](Window* w) {
-        viewPixels(w, drawn, r);
-        if (const char* keep = std::getenv("ZOX2_KEEP_PICTURES"))
-            dynamic_cast<COffscreenPlatformFrame*>(w->getFrame()->getPlatformFrame())
-                ->getBitmap()
-                ->savePNG((std::string(keep) + "/analyzer.png").c_str());
-    });
+    at(20, [&](Window* w) { viewPixels(w, drawn, r); });
     ok(30);
     run();
     ASSERT_EQ(pattern().getLength(), 16);
