@@ -35,8 +35,6 @@ namespace {
 // then the black keys.
 const int kShowLightTags[13] = {400, 402, 404, 405, 407, 409, 411, 412, 401, 403, 406, 408, 410};
 
-const char kVersionText[] = "ZOX2.9.2.4(64-bit)";
-
 constexpr int kBlinkPeriod = 200;
 constexpr int kRepeatPeriod = 50;
 constexpr int kMidiLedTime = 75;
