@@ -463,9 +463,10 @@ void Zuz303Gui::buildOptionMenuEntries(CMyOptionMenu* menu)
         nullptr /* Select Skin */, "Set Default Skin", "-", "Preferences...", "About ZOX2", "-", site.c_str(),
         "Check for update",
     };
-    for (const char* text : texts) {
-        if (text == texts[kOptUpdate] && !kMenuTexts.updateEntry)
-            break;
+    // The 32-bit editor's menu ends with the web-site entry.
+    const int count = kMenuTexts.updateEntry ? kOptUpdate + 1 : kOptUpdate;
+    for (int i = 0; i < count; ++i) {
+        const char* text = texts[i];
         if (text)
             menu->addEntry(text);
         else if (skinMenu)
