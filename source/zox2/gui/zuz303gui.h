@@ -181,6 +181,8 @@ public:
     static const char* const kVersionText;
     // Whether "Gui.ini" holds "KnobSensitivity".
     static const bool kGuiIniKnobSensitivity;
+    // The MIDI mode the panel's keys switch sets to play notes.
+    static const int kNotePlayingMidiMode;
 
 protected:
     // Called at the end of construction: the 64-bit engine keeps the editor

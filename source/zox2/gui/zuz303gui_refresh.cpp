@@ -201,7 +201,7 @@ void Zuz303Gui::UpdateGUI()
     SAFESETVALUE(getControl(106), (float)engine->getCurrentPattern());
     SAFESETVALUE(getControl(500), (float)pattern->getLength());
     SAFESETVALUE(getControl(108), (float)engine->getTempo());
-    SAFESETVALUE(getControl(103), (float)engine->getMidiMode());
+    SAFESETVALUE(getControl(103), engine->midiModePlaysNotes() ? 1.f : 0.f);
     SAFESETVALUE(getControl(102), (float)engine->getSyncMode());
 
     UpdateMenuTexts();

@@ -312,6 +312,27 @@ TEST_F(VariantEditor, ClearQuestionAnswers)
     }
 }
 
+TEST_F(VariantEditor, TheKeysSwitchSetsThisBuildsNotePlayingMode)
+{
+    makeOpen();
+    CControl* keys = gui->getControl(103);
+    keys->setValue(1.f);
+    gui->valueChanged(keys);
+    EXPECT_EQ(engine->getMidiMode(), 2);
+    EXPECT_TRUE(engine->midiModePlaysNotes());
+    EXPECT_EQ(keys->getValue(), 1.f);
+    keys->setValue(0.f);
+    gui->valueChanged(keys);
+    EXPECT_EQ(engine->getMidiMode(), 0);
+    // A mode set elsewhere shows as the engine treats it: 1 selects patterns.
+    engine->setMidiMode(1);
+    gui->UpdateGUI();
+    EXPECT_EQ(keys->getValue(), 0.f);
+    engine->setMidiMode(2);
+    gui->UpdateGUI();
+    EXPECT_EQ(keys->getValue(), 1.f);
+}
+
 TEST_F(VariantEditor, ClosingAndReopeningKeepsTheSettings)
 {
     makeOpen();
