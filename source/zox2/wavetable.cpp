@@ -5,12 +5,3 @@ Wavetable::Wavetable(const uint8_t* map_, int32_t mapSize_, const int32_t* start
     : map(map_), lengths(lengths_), mapSize(mapSize_), starts(starts_), data(data_), tableCount(tableCount_)
 {
 }
-
-int Wavetable::cycleFor(int index) const
-{
-    if (index < 0)
-        index = 0;
-    if (index > mapSize - 1)
-        index = mapSize - 1;
-    return map[index];
-}

@@ -189,10 +189,10 @@ public:
     }
     void setVoiceSampleRate(float rate) { voice.voiceSampleRate = rate; }  // the note table TuningMode picks, note clamped to 0..127
     // The output soft clipper (bounded by 2) and the DC remover behind it.
-    float clipOutput(float y)
+    static float clipOutput(float y, TIntegrator<double>& dcRemover)
     {
         y = 2 * rtanh((float)(y * 0.5));
-        return (float)(y - voice.dcRemover.QIntegrate(y, 0.001));
+        return (float)(y - dcRemover.QIntegrate(y, 0.001));
     }
     // Voice inputs, copied from the parameters once per slice; they only store.
     void setWaveform(float x) { voice.waveformIn = x; }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 const double kLn10 = 2.30258509299405;
@@ -13,6 +14,26 @@ inline void countUp(int32_t& counter)
 {
     if (counter < INT32_MAX)  // a note held or frozen for ever must not wrap
         counter += 1;
+}
+
+// interp1 of two tables of the same shape at the same point, sharing the index.
+inline void interp1Pair(float x, const float* a, const float* b, int n, int tableSize, float& outA, float& outB)
+{
+    const float t = (float)n * x;
+    if (!(t > -1.f)) {
+        outA = a[0];
+        outB = b[0];
+        return;
+    }
+    if (t >= (float)(tableSize - 1)) {
+        outA = a[tableSize - 1];
+        outB = b[tableSize - 1];
+        return;
+    }
+    const int i = (int)t;
+    const float f = t - (float)i;
+    outA = (float)((1.0 - f) * a[i] + (double)f * a[i + 1]);
+    outB = (float)((1.0 - f) * b[i] + (double)f * b[i + 1]);
 }
 }  // namespace
 
@@ -59,185 +80,260 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
     const float accent = voice.accentIn;
     const float waveform = voice.waveformIn;
     const float invSr = 1.0f / sr;
+    const float A = accent * accent * 0.92f;
     float lastTune = -1.f, tuneFactor = 1.f;
 
-    for (int i = 0; i < count; ++i) {
-        const bool tapDue = voice.probeCountdown == 0;
-        voice.probeCountdown = tapDue ? 99 : voice.probeCountdown - 1;
+    // Every rate of the envelopes holds still for the slice: each Runge-Kutta
+    // gain is worked out once here.
+    using Integrator = TIntegrator<double>;
+    const double gFilterDecay = Integrator::StepGain((1 - decay) * rShort + decay * rLong);
+    const double gAccentDecay = Integrator::StepGain(rAccent);
+    const double gVca = Integrator::StepGain(rVca);
+    const double gSweepUp = Integrator::StepGain(rSweep);
+    const double gSweepDown = Integrator::StepGain((1 - r) * 0.01 + r * 0.0002);
+    const double gSweepSmooth = Integrator::StepGain(0.07);
+    const double gAccAmpDown = Integrator::StepGain(0.0006);
+    const double gAccAmpUp = Integrator::StepGain(rAccAmp);
+    const double gGlide = Integrator::StepGain(rGlide);
+    const double gGlideSnap = Integrator::StepGain(1.0);
+    const double gGateAttack = Integrator::StepGain(voice.gateAttackRate);
+    const double gGateRelease = Integrator::StepGain(voice.gateReleaseRate);
 
-        if (settings.midiMode != 1)
+    // Settings and constants the loop reads, held in locals: the sequencer
+    // changes only the note state.
+    const double smoothSpeed = settings.smoothSpeed;
+    const double followRate = r * 0.01 + (1 - r) * 0.05;
+    const bool vcaNoise = settings.vcaNoise != 0;
+    const double gate2Rate = vcaNoise ? 1.0 : 0.01;
+    const double tm3Factor = (settings.tm3 - 0.5) * 0.5 + 1;
+    const double tm6Factor = settings.tm6 * 0.05 + 1;
+    const float tm4 = settings.tm4;
+    const float vcoGain = settings.vcoGain;
+    const int filterMode = settings.filterMode;
+    const bool envmodCurve = settings.envmodKnob > 0;
+    const bool leveling = settings.vcaLeveling != 0;
+    const bool clipping = settings.outputClipping != 0;
+    const bool sequencing = settings.midiMode != 1;
+    const int32_t activeClocks = settings.activeClocks;
+    const bool audible = voice.volumeIn > 0;
+    const float tuningIn = voice.tuningIn, cutoffIn = voice.cutoffIn, resonanceIn = voice.resonanceIn;
+    const float envmodIn = voice.envmodIn;
+    const float envOffset = voice.envOffsetNumerator, accentAmpWeight = voice.accentAmpWeight;
+    const float accentCarryFactor = voice.accentCarryFactor;
+    const bool squareWave = waveform > 0.5f;
+    const Wavetable* table = squareWave ? voice.squareTable : voice.sawTable;
+    const float* expTable = voice.expCutoffTable;
+    const float* septab = voice.septab;
+    const float* amptab = voice.amptab;
+    const int septabsize = voice.septabsize;
+
+    // The running values live in locals for the slice and go back at its end.
+    Integrator tuneSmooth = voice.tuneSmooth, cutoffSmooth = voice.cutoffSmooth;
+    Integrator resonanceSmooth = voice.resonanceSmooth, envmodSmooth = voice.envmodSmooth;
+    Integrator gateFollower = voice.gateFollower, ampGate1 = voice.ampGate1, ampGate2 = voice.ampGate2;
+    Integrator filterEnv = voice.filterEnv, ampEnv = voice.ampEnv;
+    Integrator accentSweep = voice.accentSweep, sweepSmooth = voice.sweepSmooth, accentAmp = voice.accentAmp;
+    Integrator accentFollower = voice.accentFollower, accentOut = voice.accentOut, glide = voice.glide;
+    Integrator cutoffSmoothC1 = voice.cutoffSmoothC1, cutoffSmoothC2 = voice.cutoffSmoothC2;
+    Integrator levelSmooth = voice.levelSmooth, vcaSmooth = voice.vcaSmooth, dcRemover = voice.dcRemover;
+    Integrator filterA[4] = {voice.filterA[0], voice.filterA[1], voice.filterA[2], voice.filterA[3]};
+    Integrator filterB[4] = {voice.filterB[0], voice.filterB[1], voice.filterB[2], voice.filterB[3]};
+    float feedbackA = voice.feedbackA, feedbackB = voice.feedbackB;
+    float accentCarry = voice.accentCarry;
+    int32_t releaseCounter = voice.releaseCounter;
+    int32_t probeCountdown = voice.probeCountdown;
+
+    // The wavetable cycle follows the pitch; it is looked up again only when the increment moves.
+    float lastInc = std::numeric_limits<float>::quiet_NaN();
+    Wavetable::Cycle cycle = {nullptr, 0};
+
+    for (int i = 0; i < count; ++i) {
+        const bool tapDue = probeCountdown == 0;
+        probeCountdown = tapDue ? 99 : probeCountdown - 1;
+
+        if (sequencing)
             RunSequencer();
+        // The note state, as the sequencer may just have set it.
+        const int32_t gate = voice.voiceGate;
+        const int32_t accented = voice.voiceAccent;
 
         // Knob smoothing.
-        const float tuneS = (float)voice.tuneSmooth.QIntegrate(voice.tuningIn, settings.smoothSpeed);
-        float cutS = (float)voice.cutoffSmooth.QIntegrate(voice.cutoffIn, settings.smoothSpeed);
+        const float tuneS = (float)tuneSmooth.QIntegrate(tuningIn, smoothSpeed);
+        float cutS = (float)cutoffSmooth.QIntegrate(cutoffIn, smoothSpeed);
         cutS = cutS * cutS;
-        const float resS = (float)voice.resonanceSmooth.QIntegrate(voice.resonanceIn, settings.smoothSpeed);
-        const float envS = (float)voice.envmodSmooth.QIntegrate(voice.envmodIn, settings.smoothSpeed);
+        const float resS = (float)resonanceSmooth.QIntegrate(resonanceIn, smoothSpeed);
+        const float envS = (float)envmodSmooth.QIntegrate(envmodIn, smoothSpeed);
 
-        const float A = accent * accent * 0.92f;
-
-        if (voice.voiceGate)
-            voice.releaseCounter = 0;
+        if (gate)
+            releaseCounter = 0;
         else
-            countUp(voice.releaseCounter);
+            countUp(releaseCounter);
 
-        const double g = voice.voiceGate ? voice.gateFollower.QIntegrate(1, 0.0005) : voice.gateFollower.QIntegrate(0, 0.00012);
-        const float e0 = voice.envOffsetNumerator / (((float)g * 0.1f + 0.9f) * (1 - accent) + accent);
+        const double g = gate ? gateFollower.QIntegrate(1, 0.0005) : gateFollower.QIntegrate(0, 0.00012);
+        const float e0 = envOffset / (((float)g * 0.1f + 0.9f) * (1 - accent) + accent);
 
-        if (!(voice.releaseCounter < settings.activeClocks && voice.volumeIn > 0))
+        if (!(releaseCounter < activeClocks && audible))
             continue;  // frozen: the sample stays as it is, every state holds
 
         // Amplifier gate.
-        const double gate1 =
-            voice.ampGate1.Integrate(voice.voiceGate ? 1 : 0, voice.voiceGate ? voice.gateAttackRate : voice.gateReleaseRate);
-        const float vcaGate = (float)voice.ampGate2.QIntegrate(gate1, settings.vcaNoise ? 1.0 : 0.01);
+        const double gate1 = ampGate1.Step(gate ? 1 : 0, gate ? gGateAttack : gGateRelease);
+        const float vcaGate = (float)ampGate2.QIntegrate(gate1, gate2Rate);
 
         // Envelopes.
-        double decayRate;
-        if (voice.voiceAccent) {
-            decayRate = rAccent;
-            voice.gateFollower.Load(0);
+        double decayGain;
+        if (accented) {
+            decayGain = gAccentDecay;
+            gateFollower.Load(0);
         } else {
-            decayRate = (1 - decay) * rShort + decay * rLong;
+            decayGain = gFilterDecay;
         }
         if (voice.voiceTrigger) {
-            voice.accentCarry = voice.accentCarryFactor * (float)voice.accentSweep.GetValue();
+            accentCarry = accentCarryFactor * (float)accentSweep.GetValue();
             voice.samplesSinceTrigger = 0;
         }
-        if (voice.voiceGate && voice.samplesSinceTrigger <= 0) {
-            voice.filterEnv.Load(1);
-            voice.ampEnv.Load(1);
+        if (gate && voice.samplesSinceTrigger <= 0) {
+            filterEnv.Load(1);
+            ampEnv.Load(1);
         } else {
-            voice.filterEnv.Integrate(0, decayRate);
-            voice.ampEnv.Integrate(0, rVca);
+            filterEnv.Step(0, decayGain);
+            ampEnv.Step(0, gVca);
         }
         countUp(voice.samplesSinceTrigger);
 
         // Accent sweep and accent amplifier.
-        const double a = A * voice.filterEnv.GetValue() + voice.accentCarry * A;
+        const double a = A * filterEnv.GetValue() + accentCarry * A;
         const float aF = (float)a;
-        voice.accentCarry += (0 - voice.accentCarry) * 0.0007f;
-        if (std::fabs(voice.accentCarry) < 1e-20f)  // its own decay would end on a denormal
-            voice.accentCarry = 0.f;
-        if (voice.voiceAccent && a > voice.accentSweep.GetValue())
-            voice.accentSweep.Integrate(a, rSweep);
+        accentCarry += (0 - accentCarry) * 0.0007f;
+        if (std::fabs(accentCarry) < 1e-20f)  // its own decay would end on a denormal
+            accentCarry = 0.f;
+        if (accented && a > accentSweep.GetValue())
+            accentSweep.Step(a, gSweepUp);
         else
-            voice.accentSweep.Integrate(0, (1 - r) * 0.01 + r * 0.0002);
-        voice.sweepSmooth.Integrate(voice.accentSweep.GetValue(), 0.07);
-        if (voice.accentAmp.GetValue() > voice.ampEnv.GetValue() * voice.voiceGate)
-            voice.accentAmp.Integrate(0, 0.0006);
+            accentSweep.Step(0, gSweepDown);
+        sweepSmooth.Step(accentSweep.GetValue(), gSweepSmooth);
+        if (accentAmp.GetValue() > ampEnv.GetValue() * gate)
+            accentAmp.Step(0, gAccAmpDown);
         else
-            voice.accentAmp.Integrate(voice.noteAccent * a, rAccAmp);
-        voice.accentFollower.QIntegrate(voice.accentAmp.GetValue(), r * 0.01 + (1 - r) * 0.05);
-        voice.accentOut.Load(voice.accentFollower.GetValue());
-        const double accOut = voice.accentOut.GetValue();
+            accentAmp.Step(voice.noteAccent * a, gAccAmpUp);
+        accentFollower.QIntegrate(accentAmp.GetValue(), followRate);
+        accentOut.Load(accentFollower.GetValue());
+        const double accOut = accentOut.GetValue();
 
         // Pitch and glide.
         if (tuneS != lastTune) {  // a settled knob skips the power
             lastTune = tuneS;
             tuneFactor = std::exp2(2 * tuneS - 1);
         }
+        const float target = voice.targetFrequency;
         if (voice.slideActive) {
-            voice.glide.Integrate(voice.targetFrequency, rGlide);
+            glide.Step(target, gGlide);
         } else {
-            voice.glide.Load(voice.targetFrequency);
-            voice.glide.Integrate(voice.targetFrequency, 1.0);
+            glide.Load(target);
+            glide.Step(target, gGlideSnap);
         }
-        voice.currentFrequency = (float)(voice.glide.GetValue() * tuneFactor);
+        const float frequency = (float)(glide.GetValue() * tuneFactor);
+        voice.currentFrequency = frequency;
 
         // Oscillator.
-        const float inc = voice.currentFrequency * invSr;
-        double periodD = 1.0 / inc;
-        if (!(periodD < 1e7))  // silent or odd pitch: the longest cycle
-            periodD = 1e7;
-        const int period = (int)periodD;
-        const int index = (int)((float)period * classFactor);
-        voice.oscIndex = index;
+        const float inc = frequency * invSr;
+        if (inc != lastInc) {  // a held pitch keeps its period and cycle
+            lastInc = inc;
+            double periodD = 1.0 / inc;
+            if (!(periodD < 1e7))  // silent or odd pitch: the longest cycle
+                periodD = 1e7;
+            const int period = (int)periodD;
+            const int index = (int)((float)period * classFactor);
+            voice.oscIndex = index;
+            cycle = table->cycleAt(index);
+        }
         float saw = 0.f, square = 0.f;
-        if (waveform > 0.5f)
-            square = voice.squareTable->FetchMapped(index, voice.oscPhase);
-        else
-            saw = voice.sawTable->FetchMapped(index, voice.oscPhase);
+        (squareWave ? square : saw) = Wavetable::Fetch(cycle, voice.oscPhase);
         voice.oscPhase += settings.relativeTuning * inc;
         if (voice.oscPhase > 1.0f) {
             voice.oscPhase -= 1.0f;
             settings.relativeTuning = 1.0f / settings.relativeTuning;
         }
-        const float o = settings.vcoGain * ((float)(saw * 1.3) * (1 - waveform) + waveform * square);
+        const float o = vcoGain * ((float)(saw * 1.3) * (1 - waveform) + waveform * square);
 
         // Cutoff.
-        const float m = settings.envmodKnob > 0 ? (float)(39.0 / (130.0 - 100.0 * envS) - 0.3) : envS;
-        const float d = (float)(voice.filterEnv.GetValue() - e0 - 0.05);
+        const float m = envmodCurve ? (float)(39.0 / (130.0 - 100.0 * envS) - 0.3) : envS;
+        const float d = (float)(filterEnv.GetValue() - e0 - 0.05);
         if (tapDue)
             PROBE_VALUE(d);
         float c = lo + (hi - lo) * cutS;
-        c = (float)(c * ((settings.tm3 - 0.5) * 0.5 + 1));
+        c = (float)(c * tm3Factor);
         c = (0.14f + (0.65f - 0.14f) * m) * d + c;
-        c = (float)(c + aw * ((float)(voice.voiceAccent * aF) * (1 - r) + voice.sweepSmooth.GetValue() * r));
+        c = (float)(c + aw * ((float)(accented * aF) * (1 - r) + sweepSmooth.GetValue() * r));
         c = (float)(c + m * 0.1 * (1 - cutS));
         if (c > 1.4f)
             c = 1.4f;
 
         // Filter.
-        if (!settings.vcaNoise) {
-            c = (float)voice.cutoffSmoothC1.QIntegrate(c, 0.1);
-            c = (float)voice.cutoffSmoothC2.QIntegrate(c, 0.1);
+        if (!vcaNoise) {
+            c = (float)cutoffSmoothC1.QIntegrate(c, 0.1);
+            c = (float)cutoffSmoothC2.QIntegrate(c, 0.1);
         }
-        c = interp1(c, voice.expCutoffTable, 1024, 2048);
+        c = interp1(c, expTable, 1024, 2048);
         c = (float)(c * 1.4);
         if (rateClass == 2)
             c = (float)(c * 0.6);
-        const float fb = interp1(c, voice.septab, voice.septabsize, 512) * settings.tm4;
-        const float level = settings.vcaLeveling == 0
-                                ? (1 - resS) * 0.8f + interp1(c, voice.amptab, voice.septabsize, 512) * 0.8f * resS
-                                : 1.5f * (interp1(c, voice.amptab, voice.septabsize, 512) * 1.6f * resS + (1 - resS) * 0.8f);
-        float drive = c * 2.3f + 0.01f;
-        drive = drive < 0.6f ? 0.6f : (drive > 1.2f ? 1.2f : drive);
-        const float G = 1 / drive;
+        float sep, amp;
+        interp1Pair(c, septab, amptab, septabsize, 512, sep, amp);
+        const float fb = sep * tm4;
+        const float level = !leveling ? (1 - resS) * 0.8f + amp * 0.8f * resS
+                                      : 1.5f * (amp * 1.6f * resS + (1 - resS) * 0.8f);
+        // Every stage of both ladders steps with the same gain.
+        const double gc = Integrator::StepGain(c);
 
         float y;
-        switch (settings.filterMode) {
+        switch (filterMode) {
         case 2: {
-            const double x = o - (float)(voice.feedbackA * resS * fb);
-            const double s1 = voice.filterA[0].Integrate(x, c);
-            const double s2 = voice.filterA[1].Integrate(s1, c);
-            const double s3 = voice.filterA[2].Integrate(s2, c);
-            const double s4 = voice.filterA[3].Integrate(s3, c);
-            voice.feedbackA = (float)s4;
+            const double x = o - (float)(feedbackA * resS * fb);
+            const double s1 = filterA[0].Step(x, gc);
+            const double s2 = filterA[1].Step(s1, gc);
+            const double s3 = filterA[2].Step(s2, gc);
+            const double s4 = filterA[3].Step(s3, gc);
+            feedbackA = (float)s4;
             y = (float)s3;
             break;
         }
         case 0: {
-            const double x = o - (float)(voice.feedbackA * resS * fb) * (settings.tm6 * 0.05 + 1);
-            const double s1 = voice.filterA[0].Integrate(x, c);
-            const double s2 = voice.filterA[1].Integrate(s1, c);
-            const double s3 = voice.filterA[2].Integrate(s2, c);
+            float drive = c * 2.3f + 0.01f;
+            drive = drive < 0.6f ? 0.6f : (drive > 1.2f ? 1.2f : drive);
+            const float G = 1 / drive;
+            const double x = o - (float)(feedbackA * resS * fb) * tm6Factor;
+            const double s1 = filterA[0].Step(x, gc);
+            const double s2 = filterA[1].Step(s1, gc);
+            const double s3 = filterA[2].Step(s2, gc);
             const double u = rtanh((float)(drive * s3)) * G;
-            const double s4 = voice.filterA[3].Integrate(u, c);
-            voice.feedbackA = (float)s4;
+            const double s4 = filterA[3].Step(u, gc);
+            feedbackA = (float)s4;
             y = (float)s4;
             break;
         }
         case 1: {
-            const float xa = (float)(o - voice.feedbackA * resS * fb * (settings.tm6 * 0.05 + 1));
-            float a1 = (float)voice.filterA[0].Integrate(xa, c);
+            float drive = c * 2.3f + 0.01f;
+            drive = drive < 0.6f ? 0.6f : (drive > 1.2f ? 1.2f : drive);
+            const float G = 1 / drive;
+            // The plain ladder first: it does not wait on the shaped one.
+            const float xb = (float)(o - (float)(feedbackB * resS * fb));
+            const float b1 = (float)filterB[0].Step(xb, gc);
+            const float b2 = (float)filterB[1].Step(b1, gc);
+            const float b3 = (float)filterB[2].Step(b2, gc);
+            const float b4 = (float)filterB[3].Step(b3, gc);
+            feedbackB = b4;
+            const float yB = b3;
+            const float xa = (float)(o - feedbackA * resS * fb * tm6Factor);
+            float a1 = (float)filterA[0].Step(xa, gc);
             a1 = rtanh(drive * a1) * G;
-            float a2 = (float)voice.filterA[1].Integrate(a1, c);
+            float a2 = (float)filterA[1].Step(a1, gc);
             a2 = rtanh(drive * a2) * G;
-            float a3 = (float)voice.filterA[2].Integrate(a2, c);
+            float a3 = (float)filterA[2].Step(a2, gc);
+            const float a3Stored = a3;
             a3 = rtanh(drive * a3) * G;
-            const float a4 = (float)voice.filterA[3].Integrate(a3, c);
-            voice.feedbackA = a4;
-            const float yA = (c * 0.5f) * (float)voice.filterA[2].GetValue() + (1 - c * 0.5f) * (float)voice.filterA[3].GetValue();
-            const float xb = (float)(o - (float)(voice.feedbackB * resS * fb));
-            const float b1 = (float)voice.filterB[0].Integrate(xb, c);
-            const float b2 = (float)voice.filterB[1].Integrate(b1, c);
-            const float b3 = (float)voice.filterB[2].Integrate(b2, c);
-            const float b4 = (float)voice.filterB[3].Integrate(b3, c);
-            (void)b3;
-            voice.feedbackB = b4;
-            const float yB = (float)voice.filterB[2].GetValue();
+            const float a4 = (float)filterA[3].Step(a3, gc);
+            feedbackA = a4;
+            const float yA = (c * 0.5f) * a3Stored + (1 - c * 0.5f) * a4;
             const float q = resS * resS;
             y = yA * q + (1 - q) * yB;
             break;
@@ -246,22 +342,52 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
             y = o;
             break;
         }
-        y = (float)(y * voice.levelSmooth.QIntegrate(level * 1.1f, 0.1));
+        y = (float)(y * levelSmooth.QIntegrate(level * 1.1f, 0.1));
 
         // Amplifier.
-        const float v = (float)(vcaGate * voice.ampEnv.GetValue() + voice.accentAmpWeight * accOut);
-        if (!settings.vcaNoise)
-            y = (float)(y * voice.vcaSmooth.QIntegrate(v, 0.1));
+        const float v = (float)(vcaGate * ampEnv.GetValue() + accentAmpWeight * accOut);
+        if (!vcaNoise)
+            y = (float)(y * vcaSmooth.QIntegrate(v, 0.1));
         else
             y *= v;
 
         voice.voiceTrigger = 0;
 
         // Output clipping with its DC remover.
-        if (settings.outputClipping)
-            y = clipOutput(y);
+        if (clipping)
+            y = clipOutput(y, dcRemover);
 
         buffer[i] = (float)((double)buffer[i] + y);
     }
+
+    voice.tuneSmooth = tuneSmooth;
+    voice.cutoffSmooth = cutoffSmooth;
+    voice.resonanceSmooth = resonanceSmooth;
+    voice.envmodSmooth = envmodSmooth;
+    voice.gateFollower = gateFollower;
+    voice.ampGate1 = ampGate1;
+    voice.ampGate2 = ampGate2;
+    voice.filterEnv = filterEnv;
+    voice.ampEnv = ampEnv;
+    voice.accentSweep = accentSweep;
+    voice.sweepSmooth = sweepSmooth;
+    voice.accentAmp = accentAmp;
+    voice.accentFollower = accentFollower;
+    voice.accentOut = accentOut;
+    voice.glide = glide;
+    voice.cutoffSmoothC1 = cutoffSmoothC1;
+    voice.cutoffSmoothC2 = cutoffSmoothC2;
+    voice.levelSmooth = levelSmooth;
+    voice.vcaSmooth = vcaSmooth;
+    voice.dcRemover = dcRemover;
+    for (int k = 0; k < 4; ++k) {
+        voice.filterA[k] = filterA[k];
+        voice.filterB[k] = filterB[k];
+    }
+    voice.feedbackA = feedbackA;
+    voice.feedbackB = feedbackB;
+    voice.accentCarry = accentCarry;
+    voice.releaseCounter = releaseCounter;
+    voice.probeCountdown = probeCountdown;
     return 1;
 }
