@@ -57,7 +57,7 @@ void ZOX2Distortion::blockProcess(float* buffer, int n)
             float m = distortion * 10.f;
             if (m > 1.f)
                 m = 1.f;
-            fir->Process33(r[0]);
+            fir->Push(r[0]);
             const float y = (float)fir->Process33(r[1]);
             x = v * (1.f - m) + y * m;
         }

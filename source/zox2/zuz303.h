@@ -189,6 +189,7 @@ public:
     }
     void setVoiceSampleRate(float rate) { voice.voiceSampleRate = rate; }  // the note table TuningMode picks, note clamped to 0..127
     // The output soft clipper (bounded by 2) and the DC remover behind it.
+    float clipOutput(float y) { return clipOutput(y, voice.dcRemover); }
     static float clipOutput(float y, TIntegrator<double>& dcRemover)
     {
         y = 2 * rtanh((float)(y * 0.5));

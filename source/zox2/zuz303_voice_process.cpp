@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 const double kLn10 = 2.30258509299405;
@@ -81,7 +82,7 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
     const float waveform = voice.waveformIn;
     const float invSr = 1.0f / sr;
     const float A = accent * accent * 0.92f;
-    float lastTune = -1.f, tuneFactor = 1.f;
+    float lastTune = -1.f, tuneFactor = 1.f, otherTune = -1.f, otherTuneFactor = 1.f;
 
     // Every rate of the envelopes holds still for the slice: each Runge-Kutta
     // gain is worked out once here.
@@ -143,9 +144,14 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
     int32_t releaseCounter = voice.releaseCounter;
     int32_t probeCountdown = voice.probeCountdown;
 
-    // The wavetable cycle follows the pitch; it is looked up again only when the increment moves.
-    float lastInc = std::numeric_limits<float>::quiet_NaN();
-    Wavetable::Cycle cycle = {nullptr, 0};
+    // The wavetable cycle follows the pitch; it is looked up again only when the
+    // increment moves to a value other than the last two.
+    struct Pitch {
+        float inc;
+        int index;
+        Wavetable::Cycle cycle;
+    };
+    Pitch pitch = {std::numeric_limits<float>::quiet_NaN(), 0, {nullptr, 0}}, otherPitch = pitch;
 
     for (int i = 0; i < count; ++i) {
         const bool tapDue = probeCountdown == 0;
@@ -220,9 +226,15 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
         const double accOut = accentOut.GetValue();
 
         // Pitch and glide.
-        if (tuneS != lastTune) {  // a settled knob skips the power
-            lastTune = tuneS;
-            tuneFactor = std::exp2(2 * tuneS - 1);
+        // A settled knob skips the power; its smoothed value dithers between
+        // two neighbours, so the last two are kept.
+        if (tuneS != lastTune) {
+            std::swap(lastTune, otherTune);
+            std::swap(tuneFactor, otherTuneFactor);
+            if (tuneS != lastTune) {
+                lastTune = tuneS;
+                tuneFactor = std::exp2(2 * tuneS - 1);
+            }
         }
         const float target = voice.targetFrequency;
         if (voice.slideActive) {
@@ -236,18 +248,20 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
 
         // Oscillator.
         const float inc = frequency * invSr;
-        if (inc != lastInc) {  // a held pitch keeps its period and cycle
-            lastInc = inc;
-            double periodD = 1.0 / inc;
-            if (!(periodD < 1e7))  // silent or odd pitch: the longest cycle
-                periodD = 1e7;
-            const int period = (int)periodD;
-            const int index = (int)((float)period * classFactor);
-            voice.oscIndex = index;
-            cycle = table->cycleAt(index);
+        if (inc != pitch.inc) {
+            std::swap(pitch, otherPitch);
+            if (inc != pitch.inc) {
+                double periodD = 1.0 / inc;
+                if (!(periodD < 1e7))  // silent or odd pitch: the longest cycle
+                    periodD = 1e7;
+                const int period = (int)periodD;
+                const int index = (int)((float)period * classFactor);
+                pitch = {inc, index, table->cycleAt(index)};
+            }
+            voice.oscIndex = pitch.index;
         }
         float saw = 0.f, square = 0.f;
-        (squareWave ? square : saw) = Wavetable::Fetch(cycle, voice.oscPhase);
+        (squareWave ? square : saw) = Wavetable::Fetch(pitch.cycle, voice.oscPhase);
         voice.oscPhase += settings.relativeTuning * inc;
         if (voice.oscPhase > 1.0f) {
             voice.oscPhase -= 1.0f;
