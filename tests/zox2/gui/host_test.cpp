@@ -67,7 +67,9 @@ TEST(PluginEditor, TheHostsEditorModeSavesTheWholePanel)
     int status;
     {
         ChildWithoutLeakCheck child;
-        status = runProgram(hostArguments({ZOX2_SO_PATH, "--editor", "--seconds", "2", "--screenshot", shot}), &out);
+        // Long enough for the light show and the keys' fade on a slow, loaded
+        // machine (32-bit builds run under an emulator).
+        status = runProgram(hostArguments({ZOX2_SO_PATH, "--editor", "--seconds", "3", "--screenshot", shot}), &out);
     }
     ASSERT_EQ(status, 0) << out;
     EXPECT_NE(out.find("editor open: 820x440"), std::string::npos) << out;
