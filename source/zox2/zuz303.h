@@ -213,6 +213,12 @@ public:
     // ---- sequencer (zuz303_sequencer.cpp) ----
     void initSequencer();  // the start-up state: stopped, pitch mode off, rewound
     void RunSequencer();    // one tick, called by the voice once per sample
+    // The same tick for the voice loop: a tick inside a step with nothing due
+    // only counts, inline (zuz303sequencerclock.h); any other runs RunSequencer.
+    inline void tickSequencer();
+    inline double sequencerTempoScale(bool triplet) const;  // the clock divisor before its guard
+    inline double swungDuration(bool triplet, double divisor) const;  // a sixteenth at this swing position
+    inline void wrapSwingIndex(bool triplet);
     void setTempo(double bpm);
     void startSequencer();
     void stopSequencer();
@@ -390,6 +396,9 @@ public:
     // (end of section)
 
 private:
+    // The voice loop of blockProcess303 for one filter variant (-1: none).
+    template <int FilterMode>
+    void renderVoice(float* buffer, int count);
     friend struct Zuz303Probe;  // tests and benchmarks only
 
     static int32_t numberOfInstances;

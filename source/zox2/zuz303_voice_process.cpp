@@ -1,12 +1,12 @@
 // The voice's sample loop: oscillator, envelopes, accent, glide, the cutoff
 // path, the three filter variants, the amplifier and the output clipper.
 #include "zuz303.h"
+#include "zuz303sequencerclock.h"
 
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <utility>
 
 namespace {
 const double kLn10 = 2.30258509299405;
@@ -42,13 +42,33 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
 {
     if (count <= 0)
         return 1;
+    if (clear)
+        std::memset(buffer, 0, sizeof(float) * (size_t)count);
+    // Each filter variant has a loop of its own.
+    switch (settings.filterMode) {
+    case 0:
+        renderVoice<0>(buffer, count);
+        break;
+    case 1:
+        renderVoice<1>(buffer, count);
+        break;
+    case 2:
+        renderVoice<2>(buffer, count);
+        break;
+    default:
+        renderVoice<-1>(buffer, count);
+        break;
+    }
+    return 1;
+}
 
+template <int FilterMode>
+void Zuz303::renderVoice(float* buffer, int count)
+{
     // ---- per slice ----
     voice.voiceSampleRate = getSampleRate();
     const float sr = voice.voiceSampleRate;
     setStepDuration(sr);
-    if (clear)
-        std::memset(buffer, 0, sizeof(float) * (size_t)count);
 
     int rateClass = 0;
     if (sr >= 47999)
@@ -82,7 +102,9 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
     const float waveform = voice.waveformIn;
     const float invSr = 1.0f / sr;
     const float A = accent * accent * 0.92f;
-    float lastTune = -1.f, tuneFactor = 1.f, otherTune = -1.f, otherTuneFactor = 1.f;
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    float tunes[2] = {none, none}, tuneFactors[2] = {1.f, 1.f};
+    int nextTune = 0;
 
     // Every rate of the envelopes holds still for the slice: each Runge-Kutta
     // gain is worked out once here.
@@ -110,7 +132,6 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
     const double tm6Factor = settings.tm6 * 0.05 + 1;
     const float tm4 = settings.tm4;
     const float vcoGain = settings.vcoGain;
-    const int filterMode = settings.filterMode;
     const bool envmodCurve = settings.envmodKnob > 0;
     const bool leveling = settings.vcaLeveling != 0;
     const bool clipping = settings.outputClipping != 0;
@@ -145,20 +166,22 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
     int32_t probeCountdown = voice.probeCountdown;
 
     // The wavetable cycle follows the pitch; it is looked up again only when the
-    // increment moves to a value other than the last two.
+    // increment moves to a value other than the last two (a settled glide
+    // dithers between two).
     struct Pitch {
         float inc;
         int index;
         Wavetable::Cycle cycle;
     };
-    Pitch pitch = {std::numeric_limits<float>::quiet_NaN(), 0, {nullptr, 0}}, otherPitch = pitch;
+    Pitch pitches[2] = {{none, 0, {nullptr, 0}}, {none, 0, {nullptr, 0}}};
+    int nextPitch = 0;
 
     for (int i = 0; i < count; ++i) {
         const bool tapDue = probeCountdown == 0;
         probeCountdown = tapDue ? 99 : probeCountdown - 1;
 
         if (sequencing)
-            RunSequencer();
+            tickSequencer();
         // The note state, as the sequencer may just have set it.
         const int32_t gate = voice.voiceGate;
         const int32_t accented = voice.voiceAccent;
@@ -228,14 +251,14 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
         // Pitch and glide.
         // A settled knob skips the power; its smoothed value dithers between
         // two neighbours, so the last two are kept.
-        if (tuneS != lastTune) {
-            std::swap(lastTune, otherTune);
-            std::swap(tuneFactor, otherTuneFactor);
-            if (tuneS != lastTune) {
-                lastTune = tuneS;
-                tuneFactor = std::exp2(2 * tuneS - 1);
-            }
+        int tuneSlot = tuneS == tunes[0] ? 0 : (tuneS == tunes[1] ? 1 : -1);
+        if (tuneSlot < 0) {
+            tuneSlot = nextTune;
+            nextTune ^= 1;
+            tunes[tuneSlot] = tuneS;
+            tuneFactors[tuneSlot] = std::exp2(2 * tuneS - 1);
         }
+        const float tuneFactor = tuneFactors[tuneSlot];
         const float target = voice.targetFrequency;
         if (voice.slideActive) {
             glide.Step(target, gGlide);
@@ -248,20 +271,20 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
 
         // Oscillator.
         const float inc = frequency * invSr;
-        if (inc != pitch.inc) {
-            std::swap(pitch, otherPitch);
-            if (inc != pitch.inc) {
-                double periodD = 1.0 / inc;
-                if (!(periodD < 1e7))  // silent or odd pitch: the longest cycle
-                    periodD = 1e7;
-                const int period = (int)periodD;
-                const int index = (int)((float)period * classFactor);
-                pitch = {inc, index, table->cycleAt(index)};
-            }
-            voice.oscIndex = pitch.index;
+        int slot = inc == pitches[0].inc ? 0 : (inc == pitches[1].inc ? 1 : -1);
+        if (slot < 0) {
+            slot = nextPitch;
+            nextPitch ^= 1;
+            double periodD = 1.0 / inc;
+            if (!(periodD < 1e7))  // silent or odd pitch: the longest cycle
+                periodD = 1e7;
+            const int period = (int)periodD;
+            const int index = (int)((float)period * classFactor);
+            pitches[slot] = {inc, index, table->cycleAt(index)};
         }
+        voice.oscIndex = pitches[slot].index;
         float saw = 0.f, square = 0.f;
-        (squareWave ? square : saw) = Wavetable::Fetch(pitch.cycle, voice.oscPhase);
+        (squareWave ? square : saw) = Wavetable::Fetch(pitches[slot].cycle, voice.oscPhase);
         voice.oscPhase += settings.relativeTuning * inc;
         if (voice.oscPhase > 1.0f) {
             voice.oscPhase -= 1.0f;
@@ -300,7 +323,7 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
         const double gc = Integrator::StepGain(c);
 
         float y;
-        switch (filterMode) {
+        switch (FilterMode) {
         case 2: {
             const double x = o - (float)(feedbackA * resS * fb);
             const double s1 = filterA[0].Step(x, gc);
@@ -403,5 +426,4 @@ int Zuz303::blockProcess303(float* buffer, int count, bool clear)
     voice.accentCarry = accentCarry;
     voice.releaseCounter = releaseCounter;
     voice.probeCountdown = probeCountdown;
-    return 1;
 }
