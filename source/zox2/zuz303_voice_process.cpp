@@ -176,6 +176,125 @@ void Zuz303::renderVoice(float* buffer, int count)
     Pitch pitches[2] = {{none, 0, {nullptr, 0}}, {none, 0, {nullptr, 0}}};
     int nextPitch = 0;
 
+    // The filter of a sample runs during the next sample's control path: its
+    // long dependent chain is cut into segments placed between the control
+    // sections, which do not depend on it, so the processor works on both at
+    // once. A sample's inputs to the filter and the amplifier:
+    struct FilterInput {
+        bool active;  // false: frozen, the sample stays as it is
+        int at;       // its place in the buffer
+        float o, resS, fb, c, drive, G;
+        double gc;          // the ladders' Runge-Kutta gain
+        double levelGain;   // the level correction, smoothed
+        double vcaGain;     // the amplifier, smoothed (or unsmoothed with VCANoise)
+    };
+    FilterInput now = {}, next = {};  // the sample the filter works on; the one the control path prepares
+    // Values a filter segment hands to the next.
+    float xa = 0.f, xb = 0.f, a1 = 0.f, a2 = 0.f, a3 = 0.f, a3Stored = 0.f, b1 = 0.f, b2 = 0.f, b3 = 0.f;
+    double s1 = 0, s2 = 0, s3 = 0;
+    float y = 0.f;
+
+    auto filterSegment = [&](int segment) {
+        if (!now.active)
+            return;
+        const FilterInput& in = now;
+        if (FilterMode == 1) {
+            switch (segment) {
+            case 1:
+                xb = (float)(in.o - (float)(feedbackB * in.resS * in.fb));
+                b1 = (float)filterB[0].Step(xb, in.gc);
+                xa = (float)(in.o - feedbackA * in.resS * in.fb * tm6Factor);
+                a1 = (float)filterA[0].Step(xa, in.gc);
+                break;
+            case 2:
+                a1 = rtanh(in.drive * a1) * in.G;
+                b2 = (float)filterB[1].Step(b1, in.gc);
+                break;
+            case 3:
+                a2 = (float)filterA[1].Step(a1, in.gc);
+                b3 = (float)filterB[2].Step(b2, in.gc);
+                break;
+            case 4:
+                a2 = rtanh(in.drive * a2) * in.G;
+                feedbackB = (float)filterB[3].Step(b3, in.gc);
+                break;
+            case 5:
+                a3 = (float)filterA[2].Step(a2, in.gc);
+                a3Stored = a3;
+                break;
+            case 6:
+                a3 = rtanh(in.drive * a3) * in.G;
+                break;
+            case 7: {
+                const float a4 = (float)filterA[3].Step(a3, in.gc);
+                feedbackA = a4;
+                const float yA = (in.c * 0.5f) * a3Stored + (1 - in.c * 0.5f) * a4;
+                const float yB = b3;
+                const float q = in.resS * in.resS;
+                y = yA * q + (1 - q) * yB;
+                break;
+            }
+            default:
+                break;
+            }
+        } else if (FilterMode == 0) {
+            switch (segment) {
+            case 1: {
+                const double x = in.o - (float)(feedbackA * in.resS * in.fb) * tm6Factor;
+                s1 = filterA[0].Step(x, in.gc);
+                break;
+            }
+            case 2:
+                s2 = filterA[1].Step(s1, in.gc);
+                break;
+            case 3:
+                s3 = filterA[2].Step(s2, in.gc);
+                break;
+            case 5: {
+                const double u = rtanh((float)(in.drive * s3)) * in.G;
+                const double s4 = filterA[3].Step(u, in.gc);
+                feedbackA = (float)s4;
+                y = (float)s4;
+                break;
+            }
+            default:
+                break;
+            }
+        } else if (FilterMode == 2) {
+            switch (segment) {
+            case 1: {
+                const double x = in.o - (float)(feedbackA * in.resS * in.fb);
+                s1 = filterA[0].Step(x, in.gc);
+                break;
+            }
+            case 2:
+                s2 = filterA[1].Step(s1, in.gc);
+                break;
+            case 3:
+                s3 = filterA[2].Step(s2, in.gc);
+                break;
+            case 4: {
+                const double s4 = filterA[3].Step(s3, in.gc);
+                feedbackA = (float)s4;
+                y = (float)s3;
+                break;
+            }
+            default:
+                break;
+            }
+        } else if (segment == 1) {
+            y = in.o;
+        }
+        if (segment == 8) {  // level, amplifier, clipper
+            y = (float)(y * in.levelGain);
+            // With VCANoise the gain is a float: its product, rounded once, is the float product.
+            y = (float)(y * in.vcaGain);
+            if (clipping)
+                y = clipOutput(y, dcRemover);
+            buffer[in.at] = (float)((double)buffer[in.at] + y);
+        }
+    };
+
     for (int i = 0; i < count; ++i) {
         const bool tapDue = probeCountdown == 0;
         probeCountdown = tapDue ? 99 : probeCountdown - 1;
@@ -201,201 +320,176 @@ void Zuz303::renderVoice(float* buffer, int count)
         const double g = gate ? gateFollower.QIntegrate(1, 0.0005) : gateFollower.QIntegrate(0, 0.00012);
         const float e0 = envOffset / (((float)g * 0.1f + 0.9f) * (1 - accent) + accent);
 
-        if (!(releaseCounter < activeClocks && audible))
-            continue;  // frozen: the sample stays as it is, every state holds
+        // Frozen: the sample stays as it is, every state holds.
+        const bool active = releaseCounter < activeClocks && audible;
+        next.active = active;
+        next.at = i;
 
-        // Amplifier gate.
-        const double gate1 = ampGate1.Step(gate ? 1 : 0, gate ? gGateAttack : gGateRelease);
-        const float vcaGate = (float)ampGate2.QIntegrate(gate1, gate2Rate);
+        filterSegment(1);
 
-        // Envelopes.
-        double decayGain;
-        if (accented) {
-            decayGain = gAccentDecay;
-            gateFollower.Load(0);
-        } else {
-            decayGain = gFilterDecay;
-        }
-        if (voice.voiceTrigger) {
-            accentCarry = accentCarryFactor * (float)accentSweep.GetValue();
-            voice.samplesSinceTrigger = 0;
-        }
-        if (gate && voice.samplesSinceTrigger <= 0) {
-            filterEnv.Load(1);
-            ampEnv.Load(1);
-        } else {
-            filterEnv.Step(0, decayGain);
-            ampEnv.Step(0, gVca);
-        }
-        countUp(voice.samplesSinceTrigger);
+        double accOut = 0, vcaGate = 0, a = 0;
+        float aF = 0.f;
+        if (active) {
+            // Amplifier gate.
+            const double gate1 = ampGate1.Step(gate ? 1 : 0, gate ? gGateAttack : gGateRelease);
+            vcaGate = (float)ampGate2.QIntegrate(gate1, gate2Rate);
 
-        // Accent sweep and accent amplifier.
-        const double a = A * filterEnv.GetValue() + accentCarry * A;
-        const float aF = (float)a;
-        accentCarry += (0 - accentCarry) * 0.0007f;
-        if (std::fabs(accentCarry) < 1e-20f)  // its own decay would end on a denormal
-            accentCarry = 0.f;
-        if (accented && a > accentSweep.GetValue())
-            accentSweep.Step(a, gSweepUp);
-        else
-            accentSweep.Step(0, gSweepDown);
-        sweepSmooth.Step(accentSweep.GetValue(), gSweepSmooth);
-        if (accentAmp.GetValue() > ampEnv.GetValue() * gate)
-            accentAmp.Step(0, gAccAmpDown);
-        else
-            accentAmp.Step(voice.noteAccent * a, gAccAmpUp);
-        accentFollower.QIntegrate(accentAmp.GetValue(), followRate);
-        accentOut.Load(accentFollower.GetValue());
-        const double accOut = accentOut.GetValue();
+            // Envelopes.
+            double decayGain;
+            if (accented) {
+                decayGain = gAccentDecay;
+                gateFollower.Load(0);
+            } else {
+                decayGain = gFilterDecay;
+            }
+            if (voice.voiceTrigger) {
+                accentCarry = accentCarryFactor * (float)accentSweep.GetValue();
+                voice.samplesSinceTrigger = 0;
+            }
+            if (gate && voice.samplesSinceTrigger <= 0) {
+                filterEnv.Load(1);
+                ampEnv.Load(1);
+            } else {
+                filterEnv.Step(0, decayGain);
+                ampEnv.Step(0, gVca);
+            }
+            countUp(voice.samplesSinceTrigger);
+        }
 
-        // Pitch and glide.
-        // A settled knob skips the power; its smoothed value dithers between
-        // two neighbours, so the last two are kept.
-        int tuneSlot = tuneS == tunes[0] ? 0 : (tuneS == tunes[1] ? 1 : -1);
-        if (tuneSlot < 0) {
-            tuneSlot = nextTune;
-            nextTune ^= 1;
-            tunes[tuneSlot] = tuneS;
-            tuneFactors[tuneSlot] = std::exp2(2 * tuneS - 1);
-        }
-        const float tuneFactor = tuneFactors[tuneSlot];
-        const float target = voice.targetFrequency;
-        if (voice.slideActive) {
-            glide.Step(target, gGlide);
-        } else {
-            glide.Load(target);
-            glide.Step(target, gGlideSnap);
-        }
-        const float frequency = (float)(glide.GetValue() * tuneFactor);
-        voice.currentFrequency = frequency;
+        filterSegment(2);
 
-        // Oscillator.
-        const float inc = frequency * invSr;
-        int slot = inc == pitches[0].inc ? 0 : (inc == pitches[1].inc ? 1 : -1);
-        if (slot < 0) {
-            slot = nextPitch;
-            nextPitch ^= 1;
-            double periodD = 1.0 / inc;
-            if (!(periodD < 1e7))  // silent or odd pitch: the longest cycle
-                periodD = 1e7;
-            const int period = (int)periodD;
-            const int index = (int)((float)period * classFactor);
-            pitches[slot] = {inc, index, table->cycleAt(index)};
+        if (active) {
+            // Accent sweep and accent amplifier.
+            a = A * filterEnv.GetValue() + accentCarry * A;
+            aF = (float)a;
+            accentCarry += (0 - accentCarry) * 0.0007f;
+            if (std::fabs(accentCarry) < 1e-20f)  // its own decay would end on a denormal
+                accentCarry = 0.f;
+            if (accented && a > accentSweep.GetValue())
+                accentSweep.Step(a, gSweepUp);
+            else
+                accentSweep.Step(0, gSweepDown);
+            sweepSmooth.Step(accentSweep.GetValue(), gSweepSmooth);
+            if (accentAmp.GetValue() > ampEnv.GetValue() * gate)
+                accentAmp.Step(0, gAccAmpDown);
+            else
+                accentAmp.Step(voice.noteAccent * a, gAccAmpUp);
+            accentFollower.QIntegrate(accentAmp.GetValue(), followRate);
+            accentOut.Load(accentFollower.GetValue());
+            accOut = accentOut.GetValue();
         }
-        voice.oscIndex = pitches[slot].index;
-        float saw = 0.f, square = 0.f;
-        (squareWave ? square : saw) = Wavetable::Fetch(pitches[slot].cycle, voice.oscPhase);
-        voice.oscPhase += settings.relativeTuning * inc;
-        if (voice.oscPhase > 1.0f) {
-            voice.oscPhase -= 1.0f;
-            settings.relativeTuning = 1.0f / settings.relativeTuning;
-        }
-        const float o = vcoGain * ((float)(saw * 1.3) * (1 - waveform) + waveform * square);
 
-        // Cutoff.
-        const float m = envmodCurve ? (float)(39.0 / (130.0 - 100.0 * envS) - 0.3) : envS;
-        const float d = (float)(filterEnv.GetValue() - e0 - 0.05);
-        if (tapDue)
-            PROBE_VALUE(d);
-        float c = lo + (hi - lo) * cutS;
-        c = (float)(c * tm3Factor);
-        c = (0.14f + (0.65f - 0.14f) * m) * d + c;
-        c = (float)(c + aw * ((float)(accented * aF) * (1 - r) + sweepSmooth.GetValue() * r));
-        c = (float)(c + m * 0.1 * (1 - cutS));
-        if (c > 1.4f)
-            c = 1.4f;
+        filterSegment(3);
 
-        // Filter.
-        if (!vcaNoise) {
-            c = (float)cutoffSmoothC1.QIntegrate(c, 0.1);
-            c = (float)cutoffSmoothC2.QIntegrate(c, 0.1);
+        float inc = 0.f;
+        if (active) {
+            // Pitch and glide.
+            // A settled knob skips the power; its smoothed value dithers between
+            // two neighbours, so the last two are kept.
+            int tuneSlot = tuneS == tunes[0] ? 0 : (tuneS == tunes[1] ? 1 : -1);
+            if (tuneSlot < 0) {
+                tuneSlot = nextTune;
+                nextTune ^= 1;
+                tunes[tuneSlot] = tuneS;
+                tuneFactors[tuneSlot] = std::exp2(2 * tuneS - 1);
+            }
+            const float tuneFactor = tuneFactors[tuneSlot];
+            const float target = voice.targetFrequency;
+            if (voice.slideActive) {
+                glide.Step(target, gGlide);
+            } else {
+                glide.Load(target);
+                glide.Step(target, gGlideSnap);
+            }
+            const float frequency = (float)(glide.GetValue() * tuneFactor);
+            voice.currentFrequency = frequency;
+            inc = frequency * invSr;
         }
-        c = interp1(c, expTable, 1024, 2048);
-        c = (float)(c * 1.4);
-        if (rateClass == 2)
-            c = (float)(c * 0.6);
-        float sep, amp;
-        interp1Pair(c, septab, amptab, septabsize, 512, sep, amp);
-        const float fb = sep * tm4;
-        const float level = !leveling ? (1 - resS) * 0.8f + amp * 0.8f * resS
-                                      : 1.5f * (amp * 1.6f * resS + (1 - resS) * 0.8f);
-        // Every stage of both ladders steps with the same gain.
-        const double gc = Integrator::StepGain(c);
 
-        float y;
-        switch (FilterMode) {
-        case 2: {
-            const double x = o - (float)(feedbackA * resS * fb);
-            const double s1 = filterA[0].Step(x, gc);
-            const double s2 = filterA[1].Step(s1, gc);
-            const double s3 = filterA[2].Step(s2, gc);
-            const double s4 = filterA[3].Step(s3, gc);
-            feedbackA = (float)s4;
-            y = (float)s3;
-            break;
+        filterSegment(4);
+
+        if (active) {
+            // Oscillator.
+            int slot = inc == pitches[0].inc ? 0 : (inc == pitches[1].inc ? 1 : -1);
+            if (slot < 0) {
+                slot = nextPitch;
+                nextPitch ^= 1;
+                double periodD = 1.0 / inc;
+                if (!(periodD < 1e7))  // silent or odd pitch: the longest cycle
+                    periodD = 1e7;
+                const int period = (int)periodD;
+                const int index = (int)((float)period * classFactor);
+                pitches[slot] = {inc, index, table->cycleAt(index)};
+            }
+            voice.oscIndex = pitches[slot].index;
+            float saw = 0.f, square = 0.f;
+            (squareWave ? square : saw) = Wavetable::Fetch(pitches[slot].cycle, voice.oscPhase);
+            voice.oscPhase += settings.relativeTuning * inc;
+            if (voice.oscPhase > 1.0f) {
+                voice.oscPhase -= 1.0f;
+                settings.relativeTuning = 1.0f / settings.relativeTuning;
+            }
+            next.o = vcoGain * ((float)(saw * 1.3) * (1 - waveform) + waveform * square);
         }
-        case 0: {
+
+        filterSegment(5);
+
+        float c = 0.f;
+        if (active) {
+            // Cutoff.
+            const float m = envmodCurve ? (float)(39.0 / (130.0 - 100.0 * envS) - 0.3) : envS;
+            const float d = (float)(filterEnv.GetValue() - e0 - 0.05);
+            if (tapDue)
+                PROBE_VALUE(d);
+            c = lo + (hi - lo) * cutS;
+            c = (float)(c * tm3Factor);
+            c = (0.14f + (0.65f - 0.14f) * m) * d + c;
+            c = (float)(c + aw * ((float)(accented * aF) * (1 - r) + sweepSmooth.GetValue() * r));
+            c = (float)(c + m * 0.1 * (1 - cutS));
+            if (c > 1.4f)
+                c = 1.4f;
+            if (!vcaNoise) {
+                c = (float)cutoffSmoothC1.QIntegrate(c, 0.1);
+                c = (float)cutoffSmoothC2.QIntegrate(c, 0.1);
+            }
+        }
+
+        filterSegment(6);
+
+        if (active) {
+            // The filter's coefficient, feedback gain and level.
+            c = interp1(c, expTable, 1024, 2048);
+            c = (float)(c * 1.4);
+            if (rateClass == 2)
+                c = (float)(c * 0.6);
+            float sep, amp;
+            interp1Pair(c, septab, amptab, septabsize, 512, sep, amp);
+            next.c = c;
+            next.resS = resS;
+            next.fb = sep * tm4;
+            const float level = !leveling ? (1 - resS) * 0.8f + amp * 0.8f * resS
+                                          : 1.5f * (amp * 1.6f * resS + (1 - resS) * 0.8f);
+            // Every stage of both ladders steps with the same gain.
+            next.gc = Integrator::StepGain(c);
             float drive = c * 2.3f + 0.01f;
             drive = drive < 0.6f ? 0.6f : (drive > 1.2f ? 1.2f : drive);
-            const float G = 1 / drive;
-            const double x = o - (float)(feedbackA * resS * fb) * tm6Factor;
-            const double s1 = filterA[0].Step(x, gc);
-            const double s2 = filterA[1].Step(s1, gc);
-            const double s3 = filterA[2].Step(s2, gc);
-            const double u = rtanh((float)(drive * s3)) * G;
-            const double s4 = filterA[3].Step(u, gc);
-            feedbackA = (float)s4;
-            y = (float)s4;
-            break;
+            next.drive = drive;
+            next.G = 1 / drive;
+            next.levelGain = levelSmooth.QIntegrate(level * 1.1f, 0.1);
+
+            // Amplifier.
+            const float v = (float)(vcaGate * ampEnv.GetValue() + accentAmpWeight * accOut);
+            next.vcaGain = !vcaNoise ? vcaSmooth.QIntegrate(v, 0.1) : (double)v;
+
+            voice.voiceTrigger = 0;
         }
-        case 1: {
-            float drive = c * 2.3f + 0.01f;
-            drive = drive < 0.6f ? 0.6f : (drive > 1.2f ? 1.2f : drive);
-            const float G = 1 / drive;
-            // The plain ladder first: it does not wait on the shaped one.
-            const float xb = (float)(o - (float)(feedbackB * resS * fb));
-            const float b1 = (float)filterB[0].Step(xb, gc);
-            const float b2 = (float)filterB[1].Step(b1, gc);
-            const float b3 = (float)filterB[2].Step(b2, gc);
-            const float b4 = (float)filterB[3].Step(b3, gc);
-            feedbackB = b4;
-            const float yB = b3;
-            const float xa = (float)(o - feedbackA * resS * fb * tm6Factor);
-            float a1 = (float)filterA[0].Step(xa, gc);
-            a1 = rtanh(drive * a1) * G;
-            float a2 = (float)filterA[1].Step(a1, gc);
-            a2 = rtanh(drive * a2) * G;
-            float a3 = (float)filterA[2].Step(a2, gc);
-            const float a3Stored = a3;
-            a3 = rtanh(drive * a3) * G;
-            const float a4 = (float)filterA[3].Step(a3, gc);
-            feedbackA = a4;
-            const float yA = (c * 0.5f) * a3Stored + (1 - c * 0.5f) * a4;
-            const float q = resS * resS;
-            y = yA * q + (1 - q) * yB;
-            break;
-        }
-        default:
-            y = o;
-            break;
-        }
-        y = (float)(y * levelSmooth.QIntegrate(level * 1.1f, 0.1));
 
-        // Amplifier.
-        const float v = (float)(vcaGate * ampEnv.GetValue() + accentAmpWeight * accOut);
-        if (!vcaNoise)
-            y = (float)(y * vcaSmooth.QIntegrate(v, 0.1));
-        else
-            y *= v;
-
-        voice.voiceTrigger = 0;
-
-        // Output clipping with its DC remover.
-        if (clipping)
-            y = clipOutput(y, dcRemover);
-
-        buffer[i] = (float)((double)buffer[i] + y);
+        filterSegment(7);
+        filterSegment(8);
+        now = next;
     }
+    for (int segment = 1; segment <= 8; ++segment)  // the slice's last sample
+        filterSegment(segment);
 
     voice.tuneSmooth = tuneSmooth;
     voice.cutoffSmooth = cutoffSmooth;
