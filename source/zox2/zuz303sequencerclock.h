@@ -38,13 +38,17 @@ inline void Zuz303::wrapSwingIndex(bool triplet)
 
 inline void Zuz303::tickSequencer()
 {
-    if (sequencer.currentPattern < 0 || sequencer.currentPattern >= kNumPatterns || sequencer.stepClock == 0 ||
-        !sequencer.running) {
+    if (sequencer.currentPattern < 0 || sequencer.currentPattern >= kNumPatterns ||
+        (sequencer.stepClock == 0 && sequencer.running)) {
         RunSequencer();
         return;
     }
     const bool triplet = getCurrentPatternPtr()->getTriplet() != 0;
     const double scale = sequencerTempoScale(triplet);
+    if (!sequencer.running) {  // stopped: the clock only keeps its divisor
+        sequencer.tempoScale = scale;
+        return;
+    }
     // A TripletScale of 0 or less from a settings file would stop the clock.
     const double duration = swungDuration(triplet, scale > 0.0 ? scale : 1.0);
     const double position = sequencer.stepPosition + 1.0;
