@@ -237,10 +237,12 @@ void Zuz303::renderVoice(float* buffer, int count)
             default:
                 break;
             }
-        } else if (FilterMode == 0) {
+        } else if (FilterMode == 0 || FilterMode == 2) {
             switch (segment) {
             case 1: {
-                const double x = in.o - (float)(feedbackA * in.resS * in.fb) * tm6Factor;
+                // The shaped variant scales its feedback; the plain one subtracts in float.
+                const double x = FilterMode == 0 ? in.o - (float)(feedbackA * in.resS * in.fb) * tm6Factor
+                                                 : in.o - (float)(feedbackA * in.resS * in.fb);
                 s1 = filterA[0].Step(x, in.gc);
                 break;
             }
@@ -250,35 +252,20 @@ void Zuz303::renderVoice(float* buffer, int count)
             case 3:
                 s3 = filterA[2].Step(s2, in.gc);
                 break;
-            case 5: {
-                const double u = rtanh((float)(in.drive * s3)) * in.G;
-                const double s4 = filterA[3].Step(u, in.gc);
-                feedbackA = (float)s4;
-                y = (float)s4;
+            case 4:
+                if (FilterMode == 2) {  // the output is the third stage
+                    feedbackA = (float)filterA[3].Step(s3, in.gc);
+                    y = (float)s3;
+                }
                 break;
-            }
-            default:
+            case 5:
+                if (FilterMode == 0) {  // the fourth stage takes the third through the shaper
+                    const double u = rtanh((float)(in.drive * s3)) * in.G;
+                    const double s4 = filterA[3].Step(u, in.gc);
+                    feedbackA = (float)s4;
+                    y = (float)s4;
+                }
                 break;
-            }
-        } else if (FilterMode == 2) {
-            switch (segment) {
-            case 1: {
-                const double x = in.o - (float)(feedbackA * in.resS * in.fb);
-                s1 = filterA[0].Step(x, in.gc);
-                break;
-            }
-            case 2:
-                s2 = filterA[1].Step(s1, in.gc);
-                break;
-            case 3:
-                s3 = filterA[2].Step(s2, in.gc);
-                break;
-            case 4: {
-                const double s4 = filterA[3].Step(s3, in.gc);
-                feedbackA = (float)s4;
-                y = (float)s3;
-                break;
-            }
             default:
                 break;
             }
