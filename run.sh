@@ -11,6 +11,7 @@ cmake --build build-release
 
 mkdir -p "$HOME/.vst"
 cp build-release/source/zox2/zox2.so "$HOME/.vst/zox2.so"
+cp build-release/source/zox2au/zox2au.so "$HOME/.vst/zox2au.so"
 
 data="${ZOX2_DATA_FOLDER:-${XDG_DATA_HOME:-$HOME/.local/share}/Kelvarin/ZOX2/}"
 mkdir -p "$data"
@@ -22,6 +23,8 @@ skin=build-release/skin
 [ -e "$data/BeautifulScreen2.skn" ] || cp "$skin/BeautifulScreen2.skn" "$data/"
 zox2_install_missing "$skin/BeautifulScreen2" "$data/BeautifulScreen2"
 zox2_install_missing "$skin/Resources" "$data/Resources"
+# The wavetables zox2au.so reads, written by the build.
+zox2_install_missing build-release/Data "$data/Data"
 
 out="$(pwd)/zox2-demo.wav"
 # Key 0 selects the first pattern and runs the sequencer while it is held:
@@ -30,3 +33,8 @@ out="$(pwd)/zox2-demo.wav"
 # Float samples: the voice keeps its DC and peaks above 1.0, as a host mixer receives it.
 build-release/tools/zox2-host "$HOME/.vst/zox2.so" --bars 4 --tempo 120 --note 0:0:8 --float --out "$out" --quiet
 echo "ZOX2 played four bars of its first pattern into: $out"
+
+# The older engine as its own instrument, playing the same first pattern.
+out_au="$(pwd)/zox2au-demo.wav"
+build-release/tools/zox2-host "$HOME/.vst/zox2au.so" --bars 4 --tempo 120 --note 0:0:8 --float --out "$out_au" --quiet
+echo "ZOX2 AU played four bars of its first pattern into: $out_au"

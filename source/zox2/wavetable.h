@@ -2,11 +2,28 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class Wavetable {
 public:
+    // Over tables that live elsewhere (the compiled-in ones); loaded from the start.
     Wavetable(const uint8_t* map, int32_t mapSize, const int32_t* starts, const int32_t* lengths,
               const float* data, int32_t tableCount);
+    // Empty and unloaded, to be filled from a file by LoadMapped.
+    Wavetable();
+    Wavetable(const Wavetable&) = delete;
+    Wavetable& operator=(const Wavetable&) = delete;
+
+    // Reads a wavetable file ("apro", map size, cycle count, map, starts,
+    // lengths, samples, in this machine's byte order). A file that cannot be
+    // read or whose numbers do not hold together leaves the table as it was.
+    bool LoadMapped(const char* path);
+    bool IsLoaded() const { return loaded; }
+
+    // Limits on what a file may ask for.
+    static constexpr int32_t kMaxMapSize = 1 << 20;
+    static constexpr int32_t kMaxTableCount = 256;  // map entries are bytes
+    static constexpr int64_t kMaxSamples = 1 << 24;
 
     // One cycle's samples, looked up once while the period index holds.
     struct Cycle {
@@ -58,6 +75,13 @@ public:
     const float* data;
     int32_t referenceCount = 1;
     int32_t tableCount;
+    bool loaded;
+
+private:
+    // What LoadMapped read; the pointers above point into these.
+    std::vector<uint8_t> ownMap;
+    std::vector<int32_t> ownStarts, ownLengths;
+    std::vector<float> ownData;
 };
 
 // The built-in tables, generated at build time by tools/wavetablegen.

@@ -13,6 +13,36 @@ ZOX2Distortion::~ZOX2Distortion()
     delete fir;
 }
 
+float ZOX2Distortion::shapeSample(float x)
+{
+    float v = x;
+    float r[2];
+    if (type == kFoldback) {
+        const float g = ((1.f - drive) * 0.1f + drive) * 10.f;
+        const float q = (1.f - drive * 0.5f) / 2.f;
+        float u = x;
+        for (float& out : r) {
+            u = smoothers[0].QIntegrate(u, q);
+            v = (1.f - distortion) * v + (float)std::sin((double)(u * g)) * (distortion * 0.7f);
+            out = v;
+        }
+    } else {
+        const float g = (1.f - drive) * 0.05f + drive * 100.f;
+        for (float& out : r) {
+            const float u = smoothers[0].QIntegrate(x, 0.25f) * g;
+            const float w = rtanh(u) * 2.f * (drive * 8.f + 1.f) / g;
+            v = distortion * w + (1.f - distortion) * v;
+            out = v;
+        }
+    }
+    float m = distortion * 10.f;
+    if (m > 1.f)
+        m = 1.f;
+    fir->Push(r[0]);
+    const float y = (float)fir->Process33(r[1]);
+    return v * (1.f - m) + y * m;
+}
+
 void ZOX2Distortion::blockProcess(float* buffer, int n)
 {
     if (n < 1 || !buffer)
@@ -33,34 +63,8 @@ void ZOX2Distortion::blockProcess(float* buffer, int n)
             x -= hp2;
             x = (1.f - k + 10.f * k) * x;
         }
-        if (shaping) {
-            float v = x;
-            float r[2];
-            if (type == kFoldback) {
-                const float g = ((1.f - drive) * 0.1f + drive) * 10.f;
-                const float q = (1.f - drive * 0.5f) / 2.f;
-                float u = x;
-                for (float& out : r) {
-                    u = smoothers[0].QIntegrate(u, q);
-                    v = (1.f - distortion) * v + (float)std::sin((double)(u * g)) * (distortion * 0.7f);
-                    out = v;
-                }
-            } else {
-                const float g = (1.f - drive) * 0.05f + drive * 100.f;
-                for (float& out : r) {
-                    const float u = smoothers[0].QIntegrate(x, 0.25f) * g;
-                    const float w = rtanh(u) * 2.f * (drive * 8.f + 1.f) / g;
-                    v = distortion * w + (1.f - distortion) * v;
-                    out = v;
-                }
-            }
-            float m = distortion * 10.f;
-            if (m > 1.f)
-                m = 1.f;
-            fir->Push(r[0]);
-            const float y = (float)fir->Process33(r[1]);
-            x = v * (1.f - m) + y * m;
-        }
+        if (shaping)
+            x = shapeSample(x);
         buffer[i] = x;
         distortion += dDist;
         drive += dDrive;

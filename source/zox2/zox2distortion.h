@@ -23,6 +23,9 @@ public:
     void setHighpassSwitch(int on) { highpassSwitch = on; }
 
     void blockProcess(float* buffer, int count);
+    // One sample through the shaper at twice the rate and the half-band
+    // filter, at the present distortion and drive (no high-pass, no ramp).
+    float shapeSample(float x);
 
     float driveTarget = 0.f;
     float distortionTarget = 0.f;

@@ -16,11 +16,6 @@
 
 int32_t Zuz303::numberOfInstances = 0;
 
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
-{
-    return new Zuz303(audioMaster);
-}
-
 Zuz303::Zuz303(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams)
 {
     numberOfInstances += 1;
@@ -62,7 +57,7 @@ Zuz303::~Zuz303()
         delete e;
     }
 
-    if (settings.midiOutput && settings.midiOutputChannel >= 0) {
+    if (settings.midiOutput && outputChannelValid()) {
         const char status = (char)(0xB0 | (settings.midiOutputChannel & 0x0F));
         sendMidiMessage(0, status, 123, 0);
         addMidiOutEvent(0, status, 123, 0);
@@ -117,17 +112,8 @@ void Zuz303::initProcess()
 
     std::srand((unsigned)std::time(nullptr));
 
-    for (float& p : knobs.parameters)
-        p = 1.0f;
     setTempo(120.0);
-
-    static const struct {
-        int index;
-        float value;
-    } defaults[] = {{9, 0.42222223f}, {0, 0.5f}, {1, 0.5f}, {2, 0.f},  {3, 0.1f},  {4, 0.1f},  {5, 0.f},    {10, 0.f},
-                    {7, 0.f},         {6, 0.25f}, {8, 1.0f}, {11, 0.f}, {12, 0.f}, {18, 0.5f}, {33, 0.25f}};
-    for (const auto& d : defaults)
-        setParameter(d.index, d.value);
+    applyStartValues();
 
     setPreferenceDefaults();
     setSyncMode(kSyncInternal);

@@ -19,10 +19,12 @@
 #include "zuz303settings.h"
 #include "zuz303voicestate.h"
 #include "zuz303wavestate.h"
+#include "zuz303buildstate.h"  // the build's own part, from its own folder
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 struct rbs303_t;
 class MidiKeyMapping;
@@ -100,6 +102,12 @@ public:
     void getParameterName(VstInt32 index, char* text) override;
     bool hasMidiProgramsChanged(VstInt32 /*channel*/) override { return true; }
     virtual bool copyProgram(VstInt32 destination);
+    // The steps every build's setParameter shares: the learn marker, the value
+    // brought into 0..1 (returned), and the controller echo to MIDI out.
+    float markParameterTouched(VstInt32 index, float value);
+    static float cleanParameterValue(float value);
+    static VstInt32 clampProgram(VstInt32 program);  // into 0..15
+    void echoParameter(VstInt32 index, float value);
 
     // (end of section)
 
@@ -147,7 +155,7 @@ public:
     int getMidiTransmitKnobs() { return settings.midiTransmitKnobs; }
     void setMidiTransmitKnobs(int v) { settings.midiTransmitKnobs = v; }
     void setRelativeTuning(float v) { settings.relativeTuning = v; }
-    void setMidiOutputChannel(int channel);  // -1 (none) .. 15
+    void setMidiOutputChannel(int channel);  // the build's own (zuz303_settingskeys.cpp)
     void applyConfigValue(const char* key, const char* value);  // one "key = value" of ReadConfig
     // (end of section)
 
@@ -195,6 +203,21 @@ public:
         y = 2 * rtanh((float)(y * 0.5));
         return (float)(y - dcRemover.QIntegrate(y, 0.001));
     }
+    // Pieces of the sample loop both builds' voices share (zuz303_voicecore.h).
+    struct VoiceRates {
+        int rateClass;      // 0 below 48 kHz, 1 below 96 kHz, 2 from there
+        float classFactor;  // period index scale of the rate class
+        double rShort, rLong, rAccent, rVca, rGlide, rSweep, rAccAmp;
+        float lo, hi, aw;   // resonance curves of the cutoff path
+    };
+    VoiceRates voiceRates(float sr, float r, double accentAmpSlow);
+    void envelopeStep(double decayRate, double rVca);
+    double accentStep(float A, float r, const VoiceRates& k, float& aF);  // returns the accent output
+    void glideStep(float tuneS, float& lastTune, float& tuneFactor, double rGlide);
+    int oscillatorIndex(float inc, float classFactor);
+    float cutoffStep(const VoiceRates& k, float r, float m, float d, float cutS, float aF);
+    float filterStep(float o, float c, float resS, int rateClass);
+    float amplifierStep(float y, float vcaGate, double accOut);
     // Voice inputs, copied from the parameters once per slice; they only store.
     void setWaveform(float x) { voice.waveformIn = x; }
     void setTuning(float x) { voice.tuningIn = x; }
@@ -215,7 +238,8 @@ public:
     void RunSequencer();    // one tick, called by the voice once per sample
     // The same tick for the voice loop: a tick inside a step with nothing due
     // only counts, inline (zuz303sequencerclock.h); any other runs RunSequencer.
-    inline void tickSequencer();
+    // gateOffset: gateCloseOffset(), read once per slice.
+    inline void tickSequencer(double gateOffset);
     inline double sequencerTempoScale(bool triplet) const;  // the clock divisor before its guard
     inline double swungDuration(bool triplet, double divisor) const;  // a sixteenth at this swing position
     inline void wrapSwingIndex(bool triplet);
@@ -395,6 +419,30 @@ public:
     // ---- editor link ----
     // (end of section)
 
+    // ---- what each build does its own way ----
+    // Defined by the build's own folder (vst64/ for this plug-in, the 32-bit
+    // engine's folder for the other), which also holds zuz303buildstate.h
+    // (the part `own`), zuz303_build.inc (operations only that build has) and
+    // zuz303_settingskeys.cpp (its rows of the settings table).
+    void applyStartValues();  // parameter start values, during initProcess
+    void applyKnobSnapshotValue(int index, float value);  // a pattern file's knob value
+    VstInt32 chunkByteSize();
+    void fillChunkParameters(Zuz303Chunk& image);
+    // A restored block before it is checked: programs of the other build's layout are converted.
+    void adoptChunkValues(Zuz303Chunk& image, VstInt32 byteSize);
+    void applyChunkValues(const Zuz303Chunk& image);  // last step of a restore
+    bool midiModePlaysNotes() const;
+    bool midiModeSelectsPatterns() const;
+    int slideFoldLimit() const;  // SlideTo folds keys above this down by octaves
+    float stepFrequency(int key) const;
+    double gateCloseOffset() const;  // a step's gate closes at (length - this) steps
+    bool outputChannelValid() const
+    {
+        return settings.midiOutputChannel >= 0 && settings.midiOutputChannel <= 15;
+    }
+
+#include "zuz303_build.inc"
+
 private:
     // The voice loop of blockProcess303 for one filter variant (-1: none).
     template <int FilterMode>
@@ -416,6 +464,7 @@ private:
     Zuz303PatternBank bank;          // zuz303_patternfiles.cpp, zuz303_imports.cpp
     Zuz303WaveState wave;            // zuz303_wave.cpp
     Zuz303EffectUnits effects;       // zuz303_effects.cpp
+    Zuz303BuildState own;            // the build's own folder
 };
 
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster);

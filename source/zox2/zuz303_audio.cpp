@@ -90,54 +90,6 @@ void Zuz303::event_and_audio_process(float** outputs, int count, bool /*replacin
     output.blockFrames = 0;
 }
 
-void Zuz303::loadVoiceInputs()
-{
-    setWaveform(getParameter(kParamWaveform));
-    setTuning(getParameter(kParamTune));
-    setCutoff(getParameter(kParamCutoff));
-    setResonance(getParameter(kParamResonance));
-    setEnvmod(getParameter(kParamEnvmod));
-    setDecay(getParameter(kParamDecay));
-    setAccent(getParameter(kParamAccent));
-    setVolume(getParameter(kParamVolume));
-    setDrive(getParameter(kParamDrive));
-    setDistortion(getParameter(kParamDistortion));
-    setDistortionType(getParameter(kParamDistortionType));
-    setHighpassFilter(getParameter(kParamHighpassFilter));
-}
-
-void Zuz303::blockProcess(float* buffer, int n)
-{
-    if (n < 1)
-        return;
-    loadVoiceInputs();
-    const float p6 = getParameter(kParamDrive), p7 = getParameter(kParamDistortion), p8 = getParameter(kParamVolume);
-    const float p11 = getParameter(kParamDistortionType), p12 = getParameter(kParamHighpassFilter);
-
-    setStepDuration(getSampleRate());
-
-    blockProcess303(buffer, n, true);
-
-    output.distortion.setDistortion(p7);
-    output.distortion.setDrive(p6);
-    output.distortion.setType((int)p11);
-    output.distortion.setHighpass(0.4f);
-    output.distortion.setHighpassSwitch(p12 > 0.5f);
-    output.distortion.blockProcess(buffer, n);
-
-    if (getPlayWave())
-        mixWavePlayback(buffer, n);
-
-    const float target = p8 * p8;
-    const float d = (target - output.currentVolume) / (float)n;
-    for (int i = 0; i < n; ++i) {
-        buffer[i] *= output.currentVolume;
-        output.currentVolume += d;
-    }
-    // Land exactly on the target so a steady volume never drifts by rounding.
-    output.currentVolume = target;
-}
-
 bool Zuz303::queueMidiOut(int delta, int status, int data1, int data2)
 {
     // Other threads add too (editor stop, destructor): a slot is claimed
@@ -216,7 +168,7 @@ int Zuz303::sendMidiMessage(int delta, char status, char data1, char data2)
 void Zuz303::setMidiOutput(int on)
 {
     settings.midiOutput = on;
-    if (on == 0 && settings.midiOutputChannel >= 0)
+    if (on == 0 && outputChannelValid())
         sendMidiMessage(0, (char)(0xB0 | (settings.midiOutputChannel & 0x0F)), 123, 0);
 }
 

@@ -51,7 +51,7 @@ void Zuz303::fillChunk(Zuz303Chunk& image)
                     (settings.filterMode & 3) << kChunkOptionFilterModeShift | (settings.midiOutput & 1) << 5 |
                     (settings.patternSwitchMode & 1) << 6 | (settings.clockSync & 1) << 7 | (settings.midiTransmitKnobs & 1) << 8;
 
-    std::memcpy(image.parameters, knobs.parameters, sizeof(image.parameters));
+    fillChunkParameters(image);
     for (int i = 0; i < kChunkPatterns; ++i)
         image.patterns[i] = getPatternsPtr()[i];
     for (int i = 0; i < kChunkPrograms; ++i)
@@ -64,7 +64,7 @@ VstInt32 Zuz303::getChunk(void** data, bool /*isPreset*/)
     fillChunk(chunkState.chunk);
     if (data)
         *data = &chunkState.chunk;
-    return kChunkSize;
+    return chunkByteSize();
 }
 
 void Zuz303::sanitizeChunk(Zuz303Chunk& image)
@@ -78,7 +78,7 @@ void Zuz303::sanitizeChunk(Zuz303Chunk& image)
             p.values[k] = cleanValue(p.values[k], knobs.programs[i].values[k]);
     }
     for (int i = 0; i < kChunkParameters; ++i)
-        image.parameters[i] = cleanValue(image.parameters[i], knobs.parameters[i]);
+        image.parameters[i] = cleanValue(image.parameters[i], getParameter(i));
     Zuz303State& s = image.state;
     s.currentPattern = clampIndex(s.currentPattern, 0, kNumPatterns - 1);
     s.currentProgram = clampIndex(s.currentProgram, 0, kNumPrograms - 1);
@@ -92,7 +92,6 @@ void Zuz303::applyChunk(const Zuz303Chunk& image)
         getPatternsPtr()[i] = image.patterns[i];
     for (int i = 0; i < kChunkPrograms; ++i)
         knobs.programs[i] = image.programs[i];
-    std::memcpy(knobs.parameters, image.parameters, sizeof(image.parameters));
 
     chunkState.state = image.state;
     settings.midiMode = chunkState.state.midiMode;
@@ -107,6 +106,7 @@ void Zuz303::applyChunk(const Zuz303Chunk& image)
     settings.patternSwitchMode = (o & kChunkOptionPatternSwitch) ? 1 : 0;
     settings.clockSync = (o & kChunkOptionClockSync) ? 1 : 0;
     settings.midiTransmitKnobs = (o & kChunkOptionTransmitKnobs) ? 1 : 0;
+    applyChunkValues(image);
 }
 
 VstInt32 Zuz303::setChunk(void* data, VstInt32 byteSize, bool /*isPreset*/)
@@ -131,6 +131,7 @@ VstInt32 Zuz303::setChunk(void* data, VstInt32 byteSize, bool /*isPreset*/)
     if (swapped)
         flipChunk(image);
 
+    adoptChunkValues(image, byteSize);
     sanitizeChunk(image);
     applyChunk(image);
     chunkState.chunk = image;

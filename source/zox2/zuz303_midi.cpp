@@ -94,7 +94,7 @@ VstInt32 Zuz303::processEvents(VstEvents* events)
 void Zuz303::setMidiMode(int mode)
 {
     settings.midiMode = mode;
-    if (mode == kMidiModeSynth)
+    if (midiModePlaysNotes())
         NoteOff();
 }
 
@@ -212,7 +212,7 @@ int Zuz303::MidiKeyProgramming(int key, int velocity)
 
 bool Zuz303::getMidiKeyName(VstInt32 /*channel*/, MidiKeyName* keyName)
 {
-    if (!keyName || settings.midiMode != kMidiModePattern)
+    if (!keyName || !midiModeSelectsPatterns())
         return false;
     const int key = keyName->thisKeyNumber;
     if (key < 0 || key > 127)
@@ -253,7 +253,7 @@ void Zuz303::HandleMidi(int /*channel*/, int type, int data1, int data2)
     case 0x90:
         midiIn.lastKeyIn = data1;
         midiIn.lastVelocityIn = data2;
-        if (settings.midiMode == kMidiModeSynth) {
+        if (midiModePlaysNotes()) {
             setRunStop(0);
             if (data2 > 0) {
                 if (isNoteHeld())
@@ -263,7 +263,7 @@ void Zuz303::HandleMidi(int /*channel*/, int type, int data1, int data2)
             } else if (data1 == getLastNote()) {
                 NoteOff();
             }
-        } else if (settings.midiMode == kMidiModePattern) {
+        } else if (midiModeSelectsPatterns()) {
             int velocity = data2;
             if (velocity > 0 && settings.midiKeyProgramming)
                 velocity = MidiKeyProgramming(data1, velocity);
@@ -286,10 +286,10 @@ void Zuz303::HandleMidi(int /*channel*/, int type, int data1, int data2)
         }
         break;
     case 0x80:
-        if (settings.midiMode == kMidiModeSynth) {
+        if (midiModePlaysNotes()) {
             if (data1 == getLastNote())
                 NoteOff();
-        } else if (settings.midiMode == kMidiModePattern) {
+        } else if (midiModeSelectsPatterns()) {
             releaseKey(data1);
         }
         break;
@@ -319,7 +319,7 @@ void Zuz303::stopPatternPlay()
 {
     setRunStop(0);
     setVoiceGate(0);
-    if (settings.midiOutput && settings.midiOutputChannel >= 0) {
+    if (settings.midiOutput && outputChannelValid()) {
         const char status = (char)(0xB0 | (settings.midiOutputChannel & 0x0F));
         sendMidiMessage(0, status, 123, 0);
         addMidiOutEvent(0, status, 123, 0);
@@ -331,9 +331,9 @@ void Zuz303::handleController(int cc, int value)
     if (cc == 64)
         midiIn.sustainPedal = value > 63;
     if (cc == 123 || cc == 126) {
-        if (settings.midiMode == kMidiModeSynth) {
+        if (midiModePlaysNotes()) {
             NoteOff();
-        } else if (settings.midiMode == kMidiModePattern) {
+        } else if (midiModeSelectsPatterns()) {
             std::memset(midiIn.heldKeys, 0, sizeof(midiIn.heldKeys));
             stopPatternPlay();
         }

@@ -1,88 +1,15 @@
-// The 13 host parameters (and the wider store behind them) and the 16 programs.
+// Program names, parameter labels and displays; how values are stored is the build's own.
 #include "zuz303.h"
-
-#include "aeffeditor.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-const char* const kParameterNames[kNumParams] = {
-    "Tune", "Cutoff", "Resonance", "Envmod",   "Decay",           "Accent",         "Drive",
-    "Distortion", "Volume", "",    "Waveform", "Distortion Type", "Highpass Filter",
-};
-
 // Host text buffers for names and displays are nominally 8 characters; most
 // hosts give more. Ours stay within the longest text the table holds.
 constexpr unsigned kParamTextMax = 23;
-
-const struct {
-    int index;
-    float value;
-} kProgramDefaults[] = {{9, 0.42222223f}, {0, 0.5f}, {1, 0.5f}, {2, 0.f},  {3, 0.1f},  {4, 0.1f},  {5, 0.f},    {10, 0.f},
-                        {7, 0.f},         {6, 0.25f}, {8, 1.0f}, {11, 0.f}, {12, 0.f}, {18, 0.5f}, {33, 0.25f}};
 }  // namespace
-
-Zuz303Program::Zuz303Program()
-{
-    std::memset(name, 0, sizeof(name));
-    std::strcpy(name, "Default");
-    std::memset(values, 0, sizeof(values));
-    for (const auto& d : kProgramDefaults)
-        setParameter(d.index, d.value);
-}
-
-void Zuz303Program::setParameter(int index, float value)
-{
-    if (index >= 0 && index < 43)
-        values[index] = value;
-}
-
-void Zuz303::setParameter(VstInt32 index, float value)
-{
-    // In learn mode only the user's own touch (touchParameter, a button)
-    // picks the learn target; automation and controllers must not move it.
-    if (!getMidiLearn()) {
-        touchParameter(index);
-    }
-    if (index < 0 || index >= kParameterStoreSize)
-        return;
-    // Host input is untrusted: nothing past this point ever sees NaN or a
-    // value outside 0..1. Not a number keeps the value; the infinities are the ends.
-    if (std::isnan(value))
-        return;
-    value = value < 0.f ? 0.f : (value > 1.f ? 1.f : value);
-    knobs.parameters[index] = value;
-
-    if (settings.midiOutput && settings.midiTransmitKnobs && settings.midiOutputChannel >= 0) {
-        const int cc = LookupCC(index);
-        if (cc >= 0 && cc < 128)
-            sendMidiMessage(0, (char)(0xB0 | (settings.midiOutputChannel & 0x0F)), (char)cc, (char)(int)(value * 127.f));
-    }
-    // The editor is told so its control follows.
-    if (AEffEditor* e = editor)
-        e->setParameter(index, value);
-}
-
-float Zuz303::getParameter(VstInt32 index)
-{
-    if (index < 0 || index >= kParameterStoreSize)
-        return 0.f;
-    return knobs.parameters[index];
-}
-
-void Zuz303::setProgram(VstInt32 program)
-{
-    if (program < 0)
-        program = 0;
-    if (program > kNumPrograms - 1)
-        program = kNumPrograms - 1;
-    knobs.currentProgram = program;
-    // Re-announce every value: moves the editor's controls and re-sends the echo.
-    for (int i = 0; i < kParameterStoreSize; ++i)
-        setParameter(i, getParameter(i));
-}
 
 void Zuz303::setProgramName(char* name)
 {
@@ -141,7 +68,32 @@ void Zuz303::getParameterDisplay(VstInt32 index, char* text)
     vst_strncpy(text, tmp, kParamTextMax);
 }
 
-void Zuz303::getParameterName(VstInt32 index, char* text)
+float Zuz303::cleanParameterValue(float value)
 {
-    vst_strncpy(text, (index >= 0 && index < kNumParams) ? kParameterNames[index] : "", kParamTextMax);
+    // The infinities are the ends; not a number stays so (the caller keeps its value).
+    return value < 0.f ? 0.f : (value > 1.f ? 1.f : value);
+}
+
+float Zuz303::markParameterTouched(VstInt32 index, float value)
+{
+    // In learn mode only the user's own touch (touchParameter, a button)
+    // picks the learn target; automation and controllers must not move it.
+    if (!getMidiLearn())
+        touchParameter(index);
+    // Host input is untrusted: what a store sees is within 0..1, or NaN for none.
+    return cleanParameterValue(value);
+}
+
+void Zuz303::echoParameter(VstInt32 index, float value)
+{
+    if (settings.midiOutput && settings.midiTransmitKnobs && outputChannelValid()) {
+        const int cc = LookupCC(index);
+        if (cc >= 0 && cc < 128)
+            sendMidiMessage(0, (char)(0xB0 | (settings.midiOutputChannel & 0x0F)), (char)cc, (char)(int)(value * 127.f));
+    }
+}
+
+VstInt32 Zuz303::clampProgram(VstInt32 program)
+{
+    return program < 0 ? 0 : (program > kNumPrograms - 1 ? kNumPrograms - 1 : program);
 }

@@ -179,7 +179,7 @@ void Zuz303::getPatternMetaData()
         return;
     for (int t = 0; t < 12; ++t)
         if (bank.patternMetaData.isTagSet(t))
-            setParameter(kMetaParameter[t], bank.patternMetaData.getTagValue(t));
+            applyKnobSnapshotValue(kMetaParameter[t], bank.patternMetaData.getTagValue(t));
     if (bank.patternMetaData.isTagSet(kMetaTempo) && settings.syncMode == kSyncInternal) {
         const double bpm = bank.patternMetaData.getTagValue(kMetaTempo);
         if (bpm >= kMetaTempoMin && bpm <= kMetaTempoMax)

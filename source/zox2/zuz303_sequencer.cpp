@@ -163,10 +163,8 @@ void Zuz303::RunSequencer()
         if (gate) {
             const int key = (note.pitch & 0x1F) + 36 + 12 * (((f & kStepUp) ? 1 : 0) - ((f & kStepDown) ? 1 : 0));
             const int clamped = key < 0 ? 0 : (key > 127 ? 127 : key);
-            const float base = (float)((double)settings.vcoTuning - 0.5 + 2.0);
-            const float exponent = (float)((clamped + 3) / 12.0);
-            setTargetFrequency((float)(6.875 * std::pow((double)base, (double)exponent)));
-            if (getVoiceGate() && settings.midiOutput && settings.midiOutputChannel >= 0) {
+            setTargetFrequency(stepFrequency(clamped));
+            if (getVoiceGate() && settings.midiOutput && outputChannelValid()) {
                 int velocity = getVoiceAccent() ? 127 : settings.accentVelocity - 1;
                 // A velocity of 0 would be a note-off; keep it a valid note-on.
                 velocity = velocity < 1 ? 1 : (velocity > 127 ? 127 : velocity);
@@ -215,9 +213,9 @@ void Zuz303::RunSequencer()
     if (sequencer.stepSlide)
         return;
 
-    if (sequencer.stepPosition > (sequencer.stepLength + 0.5 - 1.0) * duration + kBoundarySlack && getVoiceGate()) {
+    if (sequencer.stepPosition > (sequencer.stepLength - gateCloseOffset()) * duration + kBoundarySlack && getVoiceGate()) {
         setVoiceGate(0);
-        if (settings.midiOutput && settings.midiOutputChannel >= 0) {
+        if (settings.midiOutput && outputChannelValid()) {
             const int channel = settings.midiOutputChannel & 0x0F;
             const int delta = midiOutDelta();
             for (int n = 0; n < 128; ++n) {

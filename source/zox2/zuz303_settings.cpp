@@ -40,11 +40,25 @@ void assign(Zuz303Settings& s, const Zuz303SettingRow& row, double v)
         s.*row.doubleField = v;
 }
 
+// The build's rows first, then the shared ones.
 template <typename Visit>
 void forEachRow(Visit visit)
 {
     for (size_t i = 0; i < kZuz303SettingRowCount; ++i)
         visit(kZuz303SettingRows[i]);
+    for (size_t i = 0; i < kZuz303CommonSettingRowCount; ++i)
+        visit(kZuz303CommonSettingRows[i]);
+}
+
+// The row of a key (any case); the build's rows come first.
+const Zuz303SettingRow* findRow(const char* key)
+{
+    const Zuz303SettingRow* row = nullptr;
+    forEachRow([&row, key](const Zuz303SettingRow& r) {
+        if (!row && r.key && !strcasecmp(key, r.key))
+            row = &r;
+    });
+    return row;
 }
 
 }  // namespace
@@ -80,11 +94,6 @@ void Zuz303::setAccentVelocity(int v)
     settings.accentVelocity = clampInt(v, kMinAccentVelocity, 127);
 }
 
-void Zuz303::setMidiOutputChannel(int channel)
-{
-    settings.midiOutputChannel = clampInt(channel, -1, 15);
-}
-
 void Zuz303::setVcoGain(float v)
 {
     if (std::isfinite(v))
@@ -112,10 +121,7 @@ void Zuz303::setVcoTuning(float v)
 void Zuz303::applyConfigValue(const char* key, const char* value)
 {
     using R = Zuz303SettingRow;
-    const R* row = nullptr;
-    for (size_t i = 0; i < kZuz303SettingRowCount && !row; ++i)
-        if (kZuz303SettingRows[i].key && !strcasecmp(key, kZuz303SettingRows[i].key))
-            row = &kZuz303SettingRows[i];
+    const R* row = findRow(key);
     if (!row)
         return;  // unknown keys: nothing to store
 
@@ -206,15 +212,16 @@ int Zuz303::WriteConfig(const char* fileName)
     CLocaleScope numbers;
     FILE* f = out.file();
     std::fprintf(f, "; ZOX2 Configuration\n");
-    forEachRow([this, f](const Zuz303SettingRow& row) {
-        if (!(row.flags & Zuz303SettingRow::kWritten))
-            return;
-        if (row.intField)
-            std::fprintf(f, "%s = %d\n", row.key, (int)(settings.*row.intField));
-        else if (row.floatField)
-            std::fprintf(f, "%s = %f\n", row.key, settings.*row.floatField);
-        else if (row.doubleField)
-            std::fprintf(f, "%s = %f\n", row.key, settings.*row.doubleField);
-    });
+    for (const char* const* key = kZuz303WrittenKeys; *key; ++key) {
+        const Zuz303SettingRow* row = findRow(*key);
+        if (!row)
+            continue;
+        if (row->intField)
+            std::fprintf(f, "%s = %d\n", *key, (int)(settings.*row->intField));
+        else if (row->floatField)
+            std::fprintf(f, "%s = %f\n", *key, settings.*row->floatField);
+        else if (row->doubleField)
+            std::fprintf(f, "%s = %f\n", *key, settings.*row->doubleField);
+    }
     return out.commit() ? 1 : 0;
 }

@@ -195,7 +195,7 @@ void Zuz303::toggleRunStop()
         return;
     }
     stopSequencer();
-    if (settings.midiOutput && settings.midiOutputChannel >= 0) {
+    if (settings.midiOutput && outputChannelValid()) {
         const int channel = settings.midiOutputChannel & 0x0F;
         sendMidiMessage(0, (char)(0x80 | channel), (char)(getLastNote() & 0x7F), 0);
         addMidiOutEvent(0, (char)(0xB0 | channel), 123, 0);

@@ -1,15 +1,9 @@
-// The voice's start-up, lookup tables, wavetables and note entry points.
+// The voice's start-up, lookup tables and note entry points.
 #include "zuz303.h"
 
 #include <cmath>
-#include <mutex>
 
 namespace {
-// The wavetables are read-only and shared by every instance in the process.
-std::mutex gWavetableLock;
-Wavetable* gSawTable = nullptr;
-Wavetable* gSquareTable = nullptr;
-
 // Knots (x, value) of the resonance feedback gain and the filter level against
 // the filter coefficient.
 const float kSeptabKnots[][2] = {
@@ -111,36 +105,6 @@ void Zuz303::buildLookupTables()
         voice.sineTable[i] = (float)std::sin(2.0 * 3.14159265358979323846 * i / 2048.0);
 }
 
-void Zuz303::createWavetables()
-{
-    std::lock_guard<std::mutex> lock(gWavetableLock);
-    if (gSawTable)
-        gSawTable->remember();
-    else
-        gSawTable = new Wavetable(wtsawMap, wtsawMapSize, wtsawIndex, wtsawLength, wtsawData, wtsawCount);
-    if (gSquareTable)
-        gSquareTable->remember();
-    else
-        gSquareTable =
-            new Wavetable(wtsquareMap, wtsquareMapSize, wtsquareIndex, wtsquareLength, wtsquareData, wtsquareCount);
-    voice.sawTable = gSawTable;
-    voice.squareTable = gSquareTable;
-}
-
-void Zuz303::releaseWavetables()
-{
-    std::lock_guard<std::mutex> lock(gWavetableLock);
-    if (voice.sawTable && voice.sawTable->forget() <= 0) {
-        delete gSawTable;
-        gSawTable = nullptr;
-    }
-    if (voice.squareTable && voice.squareTable->forget() <= 0) {
-        delete gSquareTable;
-        gSquareTable = nullptr;
-    }
-    voice.sawTable = voice.squareTable = nullptr;
-}
-
 void Zuz303::initVoiceDefaults()
 {
     voice.voiceGate = voice.voiceTrigger = voice.voiceAccent = voice.noteAccent = voice.slideActive = 0;
@@ -214,7 +178,7 @@ void Zuz303::SlideTo(int note, int velocity, int)
     voice.lastVelocity = velocity;
     voice.voiceAccent = voice.noteAccent = velocity > settings.accentVelocity ? 1 : 0;
     voice.slideActive = 1;
-    while (note > 83)
+    while (note > slideFoldLimit())
         note -= 12;
     voice.targetFrequency = noteFrequency(note);
 }

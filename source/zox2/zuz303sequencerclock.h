@@ -36,7 +36,7 @@ inline void Zuz303::wrapSwingIndex(bool triplet)
         sequencer.swingIndex -= cycle;
 }
 
-inline void Zuz303::tickSequencer()
+inline void Zuz303::tickSequencer(double gateOffset)
 {
     if (sequencer.currentPattern < 0 || sequencer.currentPattern >= kNumPatterns ||
         (sequencer.stepClock == 0 && sequencer.running)) {
@@ -54,7 +54,7 @@ inline void Zuz303::tickSequencer()
     const double position = sequencer.stepPosition + 1.0;
     const bool stepEnds = position > sequencer.stepLength * duration + zuz303clock::kBoundarySlack;
     const bool gateEnds = !sequencer.stepSlide && getVoiceGate() &&
-                          position > (sequencer.stepLength + 0.5 - 1.0) * duration + zuz303clock::kBoundarySlack;
+                          position > (sequencer.stepLength - gateOffset) * duration + zuz303clock::kBoundarySlack;
     if (stepEnds || gateEnds) {
         RunSequencer();
         return;

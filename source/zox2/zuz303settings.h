@@ -1,7 +1,9 @@
 // The engine's preferences: what "Config.ini" and "User.ini" set, plus the
-// options that travel only in the host chunk. One table (zuz303settingstable.cpp)
-// names every setting once with its key, field, start value, reset value,
-// range and kind; start-up, reset, reading and writing all walk it.
+// options that travel only in the host chunk. One table names every setting
+// once with its key, field, start value, reset value, range and kind;
+// start-up, reset, reading and writing all walk it. The rows both builds
+// share are in zuz303settingstable.cpp; each build adds its own rows (the keys
+// it writes, in order, and what differs) in its zuz303_settingskeys.cpp.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +23,7 @@ struct Zuz303Settings {
     int32_t vcaLeveling;
     int32_t vcaNoise;
     float vcoGain;
-    float vcoTuning;
+    float vcoTuning = 0.5f;  // a setting of the 64-bit build only
     float tm6;
     float tm3;
     int32_t tuningMode;
@@ -68,6 +70,7 @@ struct Zuz303Settings {
     int32_t midiTransmitKnobs;
     int32_t midiKeyProgramming;
     int32_t patternSwitchMode;  // chunk option bit 6; no Config key
+    int32_t saveKnobPositions = 1;  // a setting of the 32-bit build only
 
     Zuz303Settings() { setStartValues(); }
     void setStartValues();  // every setting at its start value
@@ -93,7 +96,6 @@ struct Zuz303SettingRow {
     enum Flags {
         kStart = 1,    // start-up sets the field to start
         kReset = 2,    // the preferences reset sets it to reset
-        kWritten = 4,  // WriteConfig writes the key, in table order
     };
     const char* key;  // null for a setting without a key of its own
     Kind kind;
@@ -105,6 +107,43 @@ struct Zuz303SettingRow {
     int flags;
 };
 
-// The table; a build target may supply its own.
+// The build's own rows (walked first) and the rows both builds share.
 extern const Zuz303SettingRow* const kZuz303SettingRows;
 extern const size_t kZuz303SettingRowCount;
+extern const Zuz303SettingRow* const kZuz303CommonSettingRows;
+extern const size_t kZuz303CommonSettingRowCount;
+// The keys WriteConfig writes, in order, as it spells them; null-terminated.
+extern const char* const kZuz303WrittenKeys[];
+
+// Row makers of the two tables.
+namespace settingrows {
+using S = Zuz303Settings;
+using R = Zuz303SettingRow;
+
+constexpr double kAny = 0x7FFFFFFF;
+constexpr int kStart = R::kStart, kReset = R::kReset;
+constexpr int kKept = 0;  // the reset leaves it alone
+
+constexpr R intRow(const char* key, int32_t S::*field, double start, int flags, double reset = 0, double lo = -kAny,
+                   double hi = kAny, R::Kind kind = R::kInt)
+{
+    return R{key, kind, field, nullptr, nullptr, start, reset, lo, hi, kStart | flags};
+}
+
+constexpr R floatRow(const char* key, float S::*field, double start, int flags, double reset, double lo, double hi)
+{
+    return R{key, R::kFloat, nullptr, field, nullptr, start, reset, lo, hi, kStart | flags};
+}
+
+// A further key for a setting a row above already starts.
+constexpr R alias(const char* key, int32_t S::*field)
+{
+    return R{key, R::kInt, field, nullptr, nullptr, 0, 0, -kAny, kAny, 0};
+}
+
+// A key that acts on more than one field, or on something other than a setting.
+constexpr R action(const char* key, R::Kind kind)
+{
+    return R{key, kind, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0};
+}
+}  // namespace settingrows

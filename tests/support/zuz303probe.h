@@ -30,4 +30,5 @@ struct Zuz303Probe {
     static const Zuz303WaveState& wave(const Zuz303& e) { return e.wave; }
     static Zuz303EffectUnits& effects(Zuz303& e) { return e.effects; }
     static const Zuz303EffectUnits& effects(const Zuz303& e) { return e.effects; }
+    static Zuz303BuildState& own(Zuz303& e) { return e.own; }
 };

@@ -9,12 +9,20 @@
 // harmonic, the topmost kept harmonics halved, so that the map can give each
 // short period a cycle that reaches just past its Nyquist harmonic.
 //
-// usage: wavetablegen OUTPUT.cpp
+// The same tables also go out as the two wavetable files of the 32-bit engine
+// when a data folder is given: "1ca37741f.dat" (saw) and "3c2a6627a.dat"
+// (square), each the magic "apro", the map size, the cycle count, the map,
+// the starts, the lengths and the samples, little-endian.
+//
+// usage: wavetablegen OUTPUT.cpp [DATA_FOLDER]
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -223,12 +231,47 @@ void writeWave(FILE* f, const Wave& w)
     std::fprintf(f, "\n};\n\n");
 }
 
+void putInt32(std::vector<unsigned char>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back((unsigned char)(v >> (8 * i)));
+}
+
+bool writeDat(const std::string& path, const Wave& w)
+{
+    const int cycles = w.lowCount + w.highCount;
+    std::vector<unsigned char> out = {'a', 'p', 'r', 'o'};
+    putInt32(out, (uint32_t)kMapSize);
+    putInt32(out, (uint32_t)cycles);
+    out.insert(out.end(), w.map.begin(), w.map.end());
+    for (int i = 0; i < cycles; ++i)
+        putInt32(out, (uint32_t)w.starts[i]);
+    for (int i = 0; i < cycles; ++i)
+        putInt32(out, (uint32_t)(i < w.lowCount ? w.lowLength[i] : w.highLength));
+    for (float x : w.data) {
+        uint32_t bits;
+        std::memcpy(&bits, &x, sizeof(bits));
+        putInt32(out, bits);
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        std::perror(path.c_str());
+        return false;
+    }
+    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    if (std::fclose(f) != 0 || !ok) {
+        std::perror(path.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.cpp\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT.cpp [DATA_FOLDER]\n", argv[0]);
         return 2;
     }
 
@@ -345,6 +388,11 @@ int main(int argc, char** argv)
     if (std::fclose(f) != 0) {
         std::perror(argv[1]);
         return 1;
+    }
+    if (argc == 3) {
+        const std::string folder = std::string(argv[2]) + "/";
+        if (!writeDat(folder + "1ca37741f.dat", saw) || !writeDat(folder + "3c2a6627a.dat", sq))
+            return 1;
     }
     return 0;
 }

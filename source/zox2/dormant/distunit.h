@@ -3,14 +3,11 @@
 // created with the engine and wait to be wired into the effect chain.
 #pragma once
 
+#include "biquad.h"  // each build has its own record
 #include "tintegrator.h"
 
 #include <cstdint>
 
-struct BIQUAD {
-    float a0 = 0, a1 = 0, a2 = 0, b1 = 0, b2 = 0;
-    float x1 = 0, x2 = 0, y1 = 0, y2 = 0, gain = 0;
-};
 
 class DistortionUnit {
 public:

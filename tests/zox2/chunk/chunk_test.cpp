@@ -351,7 +351,8 @@ TEST(Chunk, OddSizes)
     auto known = makeEngine(host);
     setKnownState(*known);
     const std::vector<uint8_t> full = knownStateLayout(false);
-    const int sizes[] = {-5, 0, 3, 7, 8, 12, 140, 16904, 16905, 20040, 20127, 20128, 20200, 21151};
+    // 20,128 bytes is the 32-bit build's whole block (ProjectFromTheThirtyTwoBitBuild).
+    const int sizes[] = {-5, 0, 3, 7, 8, 12, 140, 16904, 16905, 20040, 20127, 20129, 20200, 21151};
     for (int size : sizes) {
         SCOPED_TRACE(size);
         auto e = makeEngine(host);
@@ -364,12 +365,12 @@ TEST(Chunk, OddSizes)
         if (size >= 140) {
             EXPECT_EQ(0, std::memcmp(&e->getPatternsPtr()[0], &known->getPatternsPtr()[0], 132));
         }
-        if (size >= 20128) {
+        if (size > 20128) {
             expectSameState(*e, *known, false);
             Zuz303Probe::settings(*e).midiOutput = 0;
         }
         // What the block did not bring keeps the engine's own values.
-        for (int i = (size < 20128 ? 0 : (size - 20128 + 3) / 4); i < 256; ++i)
+        for (int i = (size <= 20128 ? 0 : (size - 20128 + 3) / 4); i < 256; ++i)
             ASSERT_EQ(Zuz303Probe::knobs(*e).parameters[i], Zuz303Probe::knobs(*fresh).parameters[i]) << "parameter " << i;
         Zuz303Probe::settings(*e).midiOutput = 0;
     }
@@ -407,14 +408,25 @@ float playNote(Zuz303& e)
     return rms(render(e, 8192));
 }
 
-TEST(Chunk, BlockWithoutParametersKeepsTheInstanceAudible)
+TEST(Chunk, ProjectFromTheThirtyTwoBitBuild)
 {
+    // The 32-bit build writes 20,128 bytes, its programs' values at fixed
+    // places: Cutoff, Resonance, Envmod, Decay, Accent, Volume, Tune, Waveform,
+    // Distortion, Drive, Tempo, Distortion Type, Highpass Filter.
     TempDataFolder data;
     TestHost host;
     auto known = makeEngine(host);
     setKnownState(*known);
-    std::vector<uint8_t> shortBlock = takeChunk(*known);
-    shortBlock.resize(20128);
+    const int stored = known->getProgram();
+    Zuz303Program* programs = Zuz303Probe::knobs(*known).programs;
+    programs[stored].values[kParamVolume] = 1.f;
+    programs[stored].values[kParamDistortion] = 0.f;
+    std::vector<uint8_t> block = takeChunk(*known);
+    block.resize(20128);
+    const int place[kNumParams] = {6, 0, 1, 2, 3, 4, 9, 8, 5, 10, 7, 11, 12};  // of each parameter
+    for (int q = 0; q < 16; ++q)
+        for (int p = 0; p < kNumParams; ++p)
+            std::memcpy(&block[16904 + 196 * (size_t)q + 24 + 4 * (size_t)place[p]], &programs[q].values[p], 4);
 
     auto reference = makeEngine(host);
     const float before = playNote(*reference);
@@ -422,10 +434,13 @@ TEST(Chunk, BlockWithoutParametersKeepsTheInstanceAudible)
     auto e = makeEngine(host);
     float parameters[256];
     std::memcpy(parameters, Zuz303Probe::knobs(*e).parameters, sizeof parameters);
-    EXPECT_EQ(restore(*e, shortBlock), 20128);
-    expectSameState(*e, *known, false);
-    EXPECT_EQ(0, std::memcmp(parameters, Zuz303Probe::knobs(*e).parameters, sizeof parameters));
-    EXPECT_FLOAT_EQ(e->getParameter(kParamVolume), 1.f);
+    EXPECT_EQ(restore(*e, block), 20128);
+    expectSameState(*e, *known, false);  // every program by meaning
+    // The stored program's values are what the 32-bit build played; the rest stays.
+    for (int i = 0; i < 256; ++i) {
+        const bool fromProgram = i < kNumParams && i != kParamTempo;
+        EXPECT_EQ(Zuz303Probe::knobs(*e).parameters[i], fromProgram ? programs[stored].values[i] : parameters[i]) << i;
+    }
     Zuz303Probe::settings(*e).midiOutput = 0;
     Zuz303Probe::settings(*e).midiTransmitKnobs = 0;
     EXPECT_GE(playNote(*e), 0.5f * before);

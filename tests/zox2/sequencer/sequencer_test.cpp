@@ -280,7 +280,7 @@ TEST_F(SequencerTest, MidiOutVelocitiesChannelAndSilence)
 {
     setSteps({{0, kStepGate | kStepAccent}, {2, kStepGate}});
     Zuz303Probe::settings(*e).midiOutput = 1;
-    Zuz303Probe::settings(*e).midiOutputChannel = 18;  // outside 0..15: the status keeps its type
+    Zuz303Probe::settings(*e).midiOutputChannel = 2;
     Zuz303Probe::settings(*e).accentVelocity = 100;
     e->startSequencer();
     tick(*e, 5513 + 1);
@@ -302,14 +302,17 @@ TEST_F(SequencerTest, MidiOutVelocitiesChannelAndSilence)
     ASSERT_EQ(e->getMidiOutQueueCount(), 1);
     EXPECT_EQ(Zuz303Probe::output(*e).midiOutQueue[0].midiData[2], 1);
 
-    // Channel -1: nothing queued, nothing marked as sounding.
-    e->resetMidiOutput();
-    Zuz303Probe::settings(*e).midiOutputChannel = -1;
-    e->startSequencer();
-    tick(*e, 20000);
-    EXPECT_EQ(e->getMidiOutQueueCount(), 0);
-    for (int n = 0; n < 128; ++n)
-        EXPECT_EQ(Zuz303Probe::sequencer(*e).soundingNotes[n], 0);
+    // Channel -1, or one outside 0..15 (whose status would become a system
+    // message): nothing queued, nothing marked as sounding.
+    for (int channel : {-1, 16, 18}) {
+        e->resetMidiOutput();
+        Zuz303Probe::settings(*e).midiOutputChannel = channel;
+        e->startSequencer();
+        tick(*e, 20000);
+        EXPECT_EQ(e->getMidiOutQueueCount(), 0) << channel;
+        for (int n = 0; n < 128; ++n)
+            EXPECT_EQ(Zuz303Probe::sequencer(*e).soundingNotes[n], 0);
+    }
 }
 
 TEST_F(SequencerTest, ShortenedOrOneStepPatternsWrap)

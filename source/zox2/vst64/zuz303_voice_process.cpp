@@ -1,6 +1,9 @@
-// The voice's sample loop: oscillator, envelopes, accent, glide, the cutoff
-// path, the three filter variants, the amplifier and the output clipper.
+// This build's audio slice: the voice's sample loop (oscillator, envelopes,
+// accent, glide, the cutoff path, the three filter variants, the amplifier
+// and the output clipper), then the output distortion, the analyzer's wave
+// playback (zuz303_wave.cpp) and the volume ramp.
 #include "zuz303.h"
+#include "zuz303_voicecore.h"
 #include "zuz303sequencerclock.h"
 
 #include <climits>
@@ -9,13 +12,6 @@
 #include <limits>
 
 namespace {
-const double kLn10 = 2.30258509299405;
-
-inline void countUp(int32_t& counter)
-{
-    if (counter < INT32_MAX)  // a note held or frozen for ever must not wrap
-        counter += 1;
-}
 
 // interp1 of two tables of the same shape at the same point, sharing the index.
 inline void interp1Pair(float x, const float* a, const float* b, int n, int tableSize, float& outA, float& outB)
@@ -70,32 +66,12 @@ void Zuz303::renderVoice(float* buffer, int count)
     const float sr = voice.voiceSampleRate;
     setStepDuration(sr);
 
-    int rateClass = 0;
-    if (sr >= 47999)
-        rateClass += 1;
-    if (sr >= 95999) {
-        rateClass += 1;
-        settings.tm4 = 4.1f;
-    }
-    const float classFactor = rateClass == 0 ? 1.0884354f : (rateClass == 1 ? 1.0f : 0.5f);
-
-    const double rShort = kLn10 / (sr * voice.shortDecayTime);
-    const double rLong = kLn10 / (sr * voice.longDecayTime);
-    const double rAccent = kLn10 / (sr * voice.accentDecayTime);
-    const double rVca = kLn10 / (sr * settings.vcaDecay);
-    const double rGlide = kLn10 / (sr * voice.glideTime);
-
     const float r = voice.resonanceIn;
-    const double s = r < 0.5f ? 0.0 : std::sqrt(2.0 * (r - 0.5));
-    const double rSweep = kLn10 / (sr * ((1 - s) * 0.00052 + s * 0.063));
-    const double rAccAmp = kLn10 / (sr * ((1 - s) * 0.00092 + s * 0.003));
+    const VoiceRates k = voiceRates(sr, r, 0.003);
     voice.gateAttackRate = settings.vcaNoise ? 0.05f : 0.014f;
-
-    // Resonance curves of the cutoff path; they follow the raw knob, which holds still for the slice.
-    const float rr = r * r;
-    const float lo = (float)((1 - rr) * 0.22 + r * 0.32 * r);
-    const float hi = (float)((1 - rr) * 0.64 + r * 0.665 * r);
-    const float aw = (float)((1 - r) * 0.27 + r * 0.255);
+    const int rateClass = k.rateClass;
+    const float classFactor = k.classFactor;
+    const float lo = k.lo, hi = k.hi, aw = k.aw;
 
     const float decay = voice.decayIn;
     const float accent = voice.accentIn;
@@ -109,15 +85,15 @@ void Zuz303::renderVoice(float* buffer, int count)
     // Every rate of the envelopes holds still for the slice: each Runge-Kutta
     // gain is worked out once here.
     using Integrator = TIntegrator<double>;
-    const double gFilterDecay = Integrator::StepGain((1 - decay) * rShort + decay * rLong);
-    const double gAccentDecay = Integrator::StepGain(rAccent);
-    const double gVca = Integrator::StepGain(rVca);
-    const double gSweepUp = Integrator::StepGain(rSweep);
+    const double gFilterDecay = Integrator::StepGain((1 - decay) * k.rShort + decay * k.rLong);
+    const double gAccentDecay = Integrator::StepGain(k.rAccent);
+    const double gVca = Integrator::StepGain(k.rVca);
+    const double gSweepUp = Integrator::StepGain(k.rSweep);
     const double gSweepDown = Integrator::StepGain((1 - r) * 0.01 + r * 0.0002);
     const double gSweepSmooth = Integrator::StepGain(0.07);
     const double gAccAmpDown = Integrator::StepGain(0.0006);
-    const double gAccAmpUp = Integrator::StepGain(rAccAmp);
-    const double gGlide = Integrator::StepGain(rGlide);
+    const double gAccAmpUp = Integrator::StepGain(k.rAccAmp);
+    const double gGlide = Integrator::StepGain(k.rGlide);
     const double gGlideSnap = Integrator::StepGain(1.0);
     const double gGateAttack = Integrator::StepGain(voice.gateAttackRate);
     const double gGateRelease = Integrator::StepGain(voice.gateReleaseRate);
@@ -136,6 +112,7 @@ void Zuz303::renderVoice(float* buffer, int count)
     const bool leveling = settings.vcaLeveling != 0;
     const bool clipping = settings.outputClipping != 0;
     const bool sequencing = settings.midiMode != 1;
+    const double gateOffset = gateCloseOffset();
     const int32_t activeClocks = settings.activeClocks;
     const bool audible = voice.volumeIn > 0;
     const float tuningIn = voice.tuningIn, cutoffIn = voice.cutoffIn, resonanceIn = voice.resonanceIn;
@@ -287,7 +264,7 @@ void Zuz303::renderVoice(float* buffer, int count)
         probeCountdown = tapDue ? 99 : probeCountdown - 1;
 
         if (sequencing)
-            tickSequencer();
+            tickSequencer(gateOffset);
         // The note state, as the sequencer may just have set it.
         const int32_t gate = voice.voiceGate;
         const int32_t accented = voice.voiceAccent;
@@ -302,7 +279,7 @@ void Zuz303::renderVoice(float* buffer, int count)
         if (gate)
             releaseCounter = 0;
         else
-            countUp(releaseCounter);
+            voiceCountUp(releaseCounter);
 
         const double g = gate ? gateFollower.QIntegrate(1, 0.0005) : gateFollower.QIntegrate(0, 0.00012);
         const float e0 = envOffset / (((float)g * 0.1f + 0.9f) * (1 - accent) + accent);
@@ -340,7 +317,7 @@ void Zuz303::renderVoice(float* buffer, int count)
                 filterEnv.Step(0, decayGain);
                 ampEnv.Step(0, gVca);
             }
-            countUp(voice.samplesSinceTrigger);
+            voiceCountUp(voice.samplesSinceTrigger);
         }
 
         filterSegment(2);
@@ -507,4 +484,52 @@ void Zuz303::renderVoice(float* buffer, int count)
     voice.accentCarry = accentCarry;
     voice.releaseCounter = releaseCounter;
     voice.probeCountdown = probeCountdown;
+}
+
+void Zuz303::loadVoiceInputs()
+{
+    setWaveform(getParameter(kParamWaveform));
+    setTuning(getParameter(kParamTune));
+    setCutoff(getParameter(kParamCutoff));
+    setResonance(getParameter(kParamResonance));
+    setEnvmod(getParameter(kParamEnvmod));
+    setDecay(getParameter(kParamDecay));
+    setAccent(getParameter(kParamAccent));
+    setVolume(getParameter(kParamVolume));
+    setDrive(getParameter(kParamDrive));
+    setDistortion(getParameter(kParamDistortion));
+    setDistortionType(getParameter(kParamDistortionType));
+    setHighpassFilter(getParameter(kParamHighpassFilter));
+}
+
+void Zuz303::blockProcess(float* buffer, int n)
+{
+    if (n < 1)
+        return;
+    loadVoiceInputs();
+    const float p6 = getParameter(kParamDrive), p7 = getParameter(kParamDistortion), p8 = getParameter(kParamVolume);
+    const float p11 = getParameter(kParamDistortionType), p12 = getParameter(kParamHighpassFilter);
+
+    setStepDuration(getSampleRate());
+
+    blockProcess303(buffer, n, true);
+
+    output.distortion.setDistortion(p7);
+    output.distortion.setDrive(p6);
+    output.distortion.setType((int)p11);
+    output.distortion.setHighpass(0.4f);
+    output.distortion.setHighpassSwitch(p12 > 0.5f);
+    output.distortion.blockProcess(buffer, n);
+
+    if (getPlayWave())
+        mixWavePlayback(buffer, n);
+
+    const float target = p8 * p8;
+    const float d = (target - output.currentVolume) / (float)n;
+    for (int i = 0; i < n; ++i) {
+        buffer[i] *= output.currentVolume;
+        output.currentVolume += d;
+    }
+    // Land exactly on the target so a steady volume never drifts by rounding.
+    output.currentVolume = target;
 }
