@@ -108,8 +108,10 @@ TEST(EditorHandOff, EditorsComeAndGoWhileTheAudioThreadCallsThem)
             engine.setParameter(kParamResonance, (n % 100) / 100.f);
         }
     });
+    // Editors come and go until the audio thread has reached a few of them,
+    // however the threads are scheduled.
     int heard = 0;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; (i < 2000 || heard < 10) && i < 2000000; ++i) {
         auto editor = std::make_unique<CountingEditor>();
         engine.attachEditor(editor.get());
         std::this_thread::yield();
@@ -119,7 +121,7 @@ TEST(EditorHandOff, EditorsComeAndGoWhileTheAudioThreadCallsThem)
     }
     stop = true;
     audio.join();
-    EXPECT_GT(heard, 0);
+    EXPECT_GE(heard, 10);
 }
 
 }  // namespace
