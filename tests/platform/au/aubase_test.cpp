@@ -2,6 +2,7 @@
 // test's own: selectors, property sizes and formats, listeners, parameters
 // and the base's state.
 #include "aubase.h"
+#include "auparameterlistener.h"
 #include "autesthost.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,70 @@ TEST(AUBaseEntry, ParametersAndState)
     EXPECT_EQ(other.restoreState(*cut), kAudioUnitErr_InvalidPropertyValue);
     other.getParameter(1, &v);
     EXPECT_EQ(v, 0.5f);
+}
+
+struct Heard {
+    std::vector<std::pair<AudioUnitEventType, float>> events;  // what the host's event listener heard
+    std::vector<float> values;                                 // what the view's parameter listener heard
+};
+
+void hostHears(void* refCon, void*, const AudioUnitEvent* event, uint64_t, AudioUnitParameterValue value)
+{
+    static_cast<Heard*>(refCon)->events.push_back({event->mEventType, value});
+}
+
+void viewHears(void* refCon, void*, const AudioUnitParameter*, AudioUnitParameterValue value)
+{
+    static_cast<Heard*>(refCon)->values.push_back(value);
+}
+
+TEST(AUBaseEntry, ParameterListenersAndGestures)
+{
+    // A view edits parameter 1 with a gesture around a value change; the
+    // host records all three, the view hears changes that others post.
+    AUTestHost host(&tinyEntry, kTiny);
+    Heard heard;
+    const AudioUnitParameter p{host.unit(), 1, kAudioUnitScope_Global, 0};
+    AUEventListenerRef hostListener = nullptr;
+    AUParameterListenerRef viewListener = nullptr;
+    ASSERT_EQ(AUEventListenerCreate(&hostHears, &heard, nullptr, nullptr, 0.f, 0.f, &hostListener), noErr);
+    ASSERT_EQ(AUListenerCreate(&viewHears, &heard, nullptr, nullptr, 0.f, &viewListener), noErr);
+    for (AudioUnitEventType type : {kAudioUnitEvent_BeginParameterChangeGesture, kAudioUnitEvent_ParameterValueChange,
+                                    kAudioUnitEvent_EndParameterChangeGesture}) {
+        AudioUnitEvent e{};
+        e.mEventType = type;
+        e.mArgument.mParameter = p;
+        ASSERT_EQ(AUEventListenerAddEventType(hostListener, nullptr, &e), noErr);
+    }
+    int viewObject = 0;
+    ASSERT_EQ(AUListenerAddParameter(viewListener, &viewObject, &p), noErr);
+
+    AudioUnitEvent e{};
+    e.mArgument.mParameter = p;
+    e.mEventType = kAudioUnitEvent_BeginParameterChangeGesture;
+    AUEventListenerNotify(nullptr, nullptr, &e);
+    ASSERT_EQ(AUParameterSet(viewListener, &viewObject, &p, 0.75f, 0), noErr);  // not told back to the view
+    e.mEventType = kAudioUnitEvent_ParameterValueChange;
+    AUEventListenerNotify(nullptr, nullptr, &e);
+    e.mEventType = kAudioUnitEvent_EndParameterChangeGesture;
+    AUEventListenerNotify(nullptr, nullptr, &e);
+    const AudioUnitParameter other{host.unit(), 0, kAudioUnitScope_Global, 0};
+    AUParameterListenerNotify(nullptr, nullptr, &other);  // nobody listens to parameter 0
+
+    const std::vector<std::pair<AudioUnitEventType, float>> expected = {
+        {kAudioUnitEvent_BeginParameterChangeGesture, 0.f},
+        {kAudioUnitEvent_ParameterValueChange, 0.75f},
+        {kAudioUnitEvent_ParameterValueChange, 0.75f},
+        {kAudioUnitEvent_EndParameterChangeGesture, 0.75f}};
+    EXPECT_EQ(heard.events, expected);
+    EXPECT_EQ(heard.values, std::vector<float>{0.75f});
+
+    EXPECT_EQ(AUListenerDispose(viewListener), noErr);
+    EXPECT_EQ(AUListenerDispose(viewListener), paramErr);
+    AUParameterListenerNotify(nullptr, nullptr, &p);
+    EXPECT_EQ(heard.values.size(), 1u);
+    EXPECT_EQ(heard.events.size(), 5u);
+    EXPECT_EQ(AUListenerDispose(hostListener), noErr);
 }
 
 }  // namespace
