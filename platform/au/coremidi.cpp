@@ -55,6 +55,27 @@ void forgetSource(Registry& r, MIDIEndpointRef source)
     r.objects.erase(source);
 }
 
+// A source or port of the client.
+OSStatus createOwned(MIDIClientRef client, Kind kind, const char* name, MIDIReadProc read, void* refCon,
+                     MIDIObjectRef* out)
+{
+    if (!out)
+        return paramErr;
+    *out = 0;
+    Registry& r = registry();
+    std::lock_guard<std::recursive_mutex> hold(r.lock);
+    if (!find(r, client, Kind::Client))
+        return kMIDIInvalidClient;
+    Object o;
+    o.kind = kind;
+    o.name = name ? name : "";
+    o.owner = client;
+    o.read = read;
+    o.refCon = refCon;
+    *out = add(r, std::move(o));
+    return noErr;
+}
+
 uint8_t* bytesOf(MIDIPacket* p)
 {
     return reinterpret_cast<uint8_t*>(p);
@@ -156,19 +177,7 @@ OSStatus MIDIClientDispose(MIDIClientRef client)
 
 OSStatus MIDISourceCreate(MIDIClientRef client, const char* name, MIDIEndpointRef* outSource)
 {
-    if (!outSource)
-        return paramErr;
-    *outSource = 0;
-    Registry& r = registry();
-    std::lock_guard<std::recursive_mutex> hold(r.lock);
-    if (!find(r, client, Kind::Client))
-        return kMIDIInvalidClient;
-    Object o;
-    o.kind = Kind::Source;
-    o.name = name ? name : "";
-    o.owner = client;
-    *outSource = add(r, std::move(o));
-    return noErr;
+    return createOwned(client, Kind::Source, name, nullptr, nullptr, outSource);
 }
 
 OSStatus MIDIEndpointDispose(MIDIEndpointRef endpoint)
@@ -203,21 +212,7 @@ OSStatus MIDIReceived(MIDIEndpointRef source, const MIDIPacketList* list)
 OSStatus MIDIInputPortCreate(MIDIClientRef client, const char* name, MIDIReadProc read, void* refCon,
                              MIDIPortRef* outPort)
 {
-    if (!outPort)
-        return paramErr;
-    *outPort = 0;
-    Registry& r = registry();
-    std::lock_guard<std::recursive_mutex> hold(r.lock);
-    if (!find(r, client, Kind::Client))
-        return kMIDIInvalidClient;
-    Object o;
-    o.kind = Kind::Port;
-    o.name = name ? name : "";
-    o.owner = client;
-    o.read = read;
-    o.refCon = refCon;
-    *outPort = add(r, std::move(o));
-    return noErr;
+    return createOwned(client, Kind::Port, name, read, refCon, outPort);
 }
 
 OSStatus MIDIPortConnectSource(MIDIPortRef port, MIDIEndpointRef source, void* connRefCon)
