@@ -36,12 +36,12 @@ private:
 // An output bus: while a render call runs, the buffers the host gave.
 class AUOutputElement : public AUElement {
 public:
-    AudioBufferList& GetBufferList() { return *current; }
-    void SetBufferList(AudioBufferList* list) { current = list ? list : &none; }
+    AudioBufferList& GetBufferList() { return current ? *current : none; }
+    void SetBufferList(AudioBufferList* list) { current = list; }
 
 private:
-    AudioBufferList none{};
-    AudioBufferList* current = &none;
+    AudioBufferList none{};  // no buffers outside a render call
+    AudioBufferList* current = nullptr;
 };
 
 class AUBase {
