@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds ZOX2 with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# every test through ctest.
+# every test through ctest; then builds it again for 32-bit (i386) hosts and
+# runs the tests there, under qemu-i386, with UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts-common.sh
@@ -11,3 +12,12 @@ cmake --build build-test
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-test --output-on-failure -j "$(nproc)"
+
+# AddressSanitizer hangs under qemu-i386, so the 32-bit build keeps UBSan alone.
+if zox2_need_i386; then
+    cmake -S . -B build-i386 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/i386-toolchain.cmake \
+          -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOX2_SANITIZE_UNDEFINED=ON -DZOX2_BENCH=OFF \
+          -DZOX2_OTHER_WIDTH_BUILD="$PWD/build-test" >/dev/null
+    cmake --build build-i386
+    ctest --test-dir build-i386 --output-on-failure -j "$(nproc)"
+fi

@@ -177,7 +177,21 @@ CommandRun runCommand(const std::string& command)
 
 CommandRun runHost(const std::string& arguments)
 {
-    return runCommand(std::string(ZOX2_HOST_PATH) + " " + arguments + " 2>&1");
+    return runCommand(std::string(ZOX2_HOST_COMMAND) + " " + arguments + " 2>&1");
+}
+
+std::vector<std::string> launched(std::vector<std::string> argv)
+{
+    if (*ZOX2_TEST_LAUNCHER)
+        argv.insert(argv.begin(), ZOX2_TEST_LAUNCHER);
+    return argv;
+}
+
+std::vector<std::string> hostArguments(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv{ZOX2_HOST_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return launched(argv);
 }
 
 bool runProgram(const std::vector<std::string>& argv, const std::string& stdoutPath)

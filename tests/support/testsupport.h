@@ -81,6 +81,11 @@ struct CommandRun {
 CommandRun runCommand(const std::string& command);
 // zox2-host with the given arguments, its errors folded into the output.
 CommandRun runHost(const std::string& arguments);
+// An argument vector of one of our programs behind the launcher the test
+// programs run under (qemu-i386 in the 32-bit build).
+std::vector<std::string> launched(std::vector<std::string> argv);
+// zox2-host with the given arguments as a launched argument vector.
+std::vector<std::string> hostArguments(const std::vector<std::string>& arguments);
 // Runs argv[0] with the arguments and no shell, so no path needs quoting;
 // standard output goes to stdoutPath when given, else with standard error
 // nowhere. True when it exits with status 0.

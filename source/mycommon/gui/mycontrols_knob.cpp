@@ -233,5 +233,8 @@ void CIlluButton::setBrightness(float b) {
 void CIlluButton::iterateLight() {
     float target = lighten ? 1.f : 0.f;
     brightness += (target - brightness) * fadeFactor;
+    // Closer than half an 8-bit step the fade is over: landing exactly on the
+    // target makes a settled key draw the same however many idles it had.
+    if (std::fabs(brightness - target) < 0.5f / 255.f) brightness = target;
     if (std::fabs(brightness - target) > 0.01f) setDirty(true);
 }

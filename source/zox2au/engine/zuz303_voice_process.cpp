@@ -14,10 +14,11 @@
 
 void Zuz303::blockProcess(float* buffer, int n)
 {
-    if (n < 1)
+    // The slice goes out mono: the second output is scratch, as long as the
+    // render buffer that feeds this.
+    if (n < 1 || (size_t)n > own.secondOutput.size())
         return;
-    // The slice goes out mono: the second output is scratch.
-    float* outputs[2] = {buffer, life.spareBuffer};
+    float* outputs[2] = {buffer, own.secondOutput.data()};
     block_process(outputs, n, true);
 }
 

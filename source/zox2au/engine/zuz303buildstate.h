@@ -7,6 +7,9 @@
 #include "biquad.h"
 #include "tintegrator.h"
 #include "zox2distortion.h"
+#include "zuz303lifestate.h"
+
+#include <vector>
 
 struct Zuz303BuildState {
     // Parameter storage.
@@ -19,6 +22,9 @@ struct Zuz303BuildState {
     float secondTuning = 1.0005f;  // alternates with the relative tuning over four cycles
     double highpassState = 0.0;
     ZOX2Distortion inlineDistortion;  // its shaper and half-band filter, run per sample
+    // The voice writes two outputs and the render path keeps one: the other
+    // lands here, made with the engine so the audio thread never allocates.
+    std::vector<float> secondOutput = std::vector<float>(kRenderBufferSize);
     // Carried, not rendered.
     BandDistortion bandDistortion;
     StartupBandpasses bandpasses;  // filled at start-up

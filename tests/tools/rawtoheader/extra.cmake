@@ -1,2 +1,3 @@
 add_dependencies(test_tools_rawtoheader rawtoheader)
-target_compile_definitions(test_tools_rawtoheader PRIVATE RAWTOHEADER_PATH="$<TARGET_FILE:rawtoheader>")
+zox2_program_command(_rawtoheader_command rawtoheader)
+target_compile_definitions(test_tools_rawtoheader PRIVATE RAWTOHEADER_COMMAND="${_rawtoheader_command}")

@@ -10,7 +10,7 @@ namespace {
 
 CommandRun convert(const std::string& folder, const std::string& args)
 {
-    return runCommand("cd '" + folder + "' && '" + RAWTOHEADER_PATH + "' " + args + " 2>&1");
+    return runCommand("cd '" + folder + "' && " RAWTOHEADER_COMMAND " " + args + " 2>&1");
 }
 
 TEST(RawToHeader, WritesTheBytesAsACArray)

@@ -16,7 +16,7 @@ namespace {
 // The tool under ASan: fontconfig keeps its caches until exit, no leak of ours.
 bool run(const std::vector<std::string>& argv) {
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    return runProgram(argv);
+    return runProgram(launched(argv));
 }
 
 TEST(SpareGallery, EveryCellShowsItsControl) {

@@ -48,7 +48,9 @@ void idleUntilSettled(Zuz303Gui* gui)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSettleMilliseconds);
     int idles = 0;
-    while (std::chrono::steady_clock::now() < end || idles < 20) {
+    // Idles count too: the splash, the light show and the keys' fade each
+    // need some, and a loaded machine gives fewer in the same time.
+    while (std::chrono::steady_clock::now() < end || idles < 40) {
         gui->idle();
         ++idles;
         std::this_thread::sleep_for(std::chrono::milliseconds(25));

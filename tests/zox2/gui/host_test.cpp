@@ -67,7 +67,9 @@ TEST(PluginEditor, TheHostsEditorModeSavesTheWholePanel)
     int status;
     {
         ChildWithoutLeakCheck child;
-        status = runProgram({ZOX2_HOST_PATH, ZOX2_SO_PATH, "--editor", "--seconds", "2", "--screenshot", shot}, &out);
+        // Long enough for the light show and the keys' fade on a slow, loaded
+        // machine (32-bit builds run under an emulator).
+        status = runProgram(hostArguments({ZOX2_SO_PATH, "--editor", "--seconds", "3", "--screenshot", shot}), &out);
     }
     ASSERT_EQ(status, 0) << out;
     EXPECT_NE(out.find("editor open: 820x440"), std::string::npos) << out;
@@ -115,7 +117,7 @@ TEST(PluginEditor, ClicksOnThePanelProgramAPatternTheHostThenPlays)
     const std::pair<int, int> keys[] = {{714, 15}, {707, 7}, {707, 7}, {707, 7}, {707, 7}, {715, 14}};
     auto reference = makeEditorEngine();
     ASSERT_TRUE(reference->gui()->open(nullptr));
-    std::vector<std::string> args = {ZOX2_HOST_PATH, ZOX2_SO_PATH, "--editor", "--seconds", "2.2", "--quiet"};
+    std::vector<std::string> args = hostArguments({ZOX2_SO_PATH, "--editor", "--seconds", "2.2", "--quiet"});
     for (const auto& k : keys) {
         const CRect r = reference->gui()->getControl(k.first)->getViewSize();
         args.push_back("--click");

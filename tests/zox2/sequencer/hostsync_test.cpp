@@ -16,7 +16,7 @@ namespace {
 // sample positions of the note-ons the plug-in sent.
 std::vector<long> noteOns(const TempDataFolder& data, const std::string& options)
 {
-    const std::string cmd = "ZOX2_DATA_FOLDER='" + data.path() + "' '" + ZOX2_HOST_PATH + "' '" + ZOX2_SO_PATH +
+    const std::string cmd = "ZOX2_DATA_FOLDER='" + data.path() + "' " + ZOX2_HOST_COMMAND + " '" + ZOX2_SO_PATH +
                             "' --rate 44100 --block 256 --print-midi --quiet --out '" + data.file("out.wav") + "' " +
                             options;
     const CommandRun run = runCommand(cmd);

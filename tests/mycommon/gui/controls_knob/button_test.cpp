@@ -120,6 +120,9 @@ TEST(CIlluButton, LightFadesInFourSteps) {
         EXPECT_EQ(rig.button->isDirty(), step < 3) << "step " << step + 1;
         rig.window.redraw();
     }
+    // Below half an 8-bit step the fade lands on its target and stays there.
+    rig.button->iterateLight();
+    EXPECT_EQ(rig.button->getBrightness(), 0.f);
     EXPECT_FALSE(rig.button->getLighten());
 }
 

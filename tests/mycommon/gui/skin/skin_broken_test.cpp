@@ -140,7 +140,7 @@ TEST_F(BrokenSkins, PreviewOutlinesElementsWithoutAFrame)
                         "DECAYKNOB \"flat.png\", 40, 10, 20, 20\n"
                         "VOLUMEKNOB \"k.png\", 70, 10, 20, 0\n");
     const std::string out = dir + "preview.png";
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" ZOX2_SKINPREVIEW_PATH "' '" + dir + "' broken '" + out + "'";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " ZOX2_SKINPREVIEW_COMMAND " '" + dir + "' broken '" + out + "'";
     const CommandRun run = runCommand(command + " 2>&1");
     ASSERT_EQ(run.status, 0) << run.output;
     CBitmap preview(out.c_str());
