@@ -16,10 +16,24 @@ zox2_step() {
     fi
 }
 
+# Whether a package is installed. A name without an architecture means the
+# machine's own one (or an architecture-independent package): an installed
+# i386 package of that name does not count, since the 64-bit build cannot
+# use it. A name with one (libcairo2-dev:i386) is checked as it stands.
+zox2_package_installed() {
+    local p="$1"
+    if [[ "$p" == *:* ]]; then
+        dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -x "install ok installed" >/dev/null
+    else
+        dpkg-query -W -f='${Status}|${Architecture}\n' "$p" 2>/dev/null |
+            grep -x -e "install ok installed|$(dpkg --print-architecture)" -e "install ok installed|all" >/dev/null
+    fi
+}
+
 zox2_need_packages() {
     local missing=()
     for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+        zox2_package_installed "$p" || missing+=("$p")
     done
     [ ${#missing[@]} -gt 0 ] || return 0
     local sudo=()

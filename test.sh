@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts-common.sh
-zox2_need_packages "${ZOX2_BUILD_PACKAGES[@]}" xvfb xauth sox python3-mido locales python3-pil netpbm imagemagick
+zox2_need_packages "${ZOX2_BUILD_PACKAGES[@]}" xvfb xauth sox python3-mido locales python3-pil netpbm imagemagick file
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOX2_SANITIZE=ON >/dev/null
 cmake --build build-test

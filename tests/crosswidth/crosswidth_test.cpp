@@ -17,8 +17,10 @@ namespace {
 
 struct Width {
     const char* name;
-    std::string host;    // a shell command starting zox2-host of this width
-    std::string plugin;  // the plug-in of this width
+    std::string host;        // a shell command starting zox2-host of this width
+    std::string plugin;      // the plug-in of this width
+    std::string wavetables;  // the wavetable files its build wrote
+    bool narrow;             // a 32-bit build
 };
 
 struct Plugin {
@@ -32,8 +34,16 @@ void PrintTo(const Plugin& p, std::ostream* os)
     *os << p.name;
 }
 
+constexpr bool kOwnNarrow = sizeof(void*) == 4;
+const std::string kOwnWavetables = std::string(ZOX2_BINARY_DIR) + "/Data";
+
 const Plugin kPlugins[] = {
-    {"zox2.so", {"own", ZOX2_HOST_COMMAND, ZOX2_SO_PATH}, {"other", ZOX2_OTHER_HOST_COMMAND, ZOX2_OTHER_SO_PATH}},
+    {"zox2.so",
+     {"own", ZOX2_HOST_COMMAND, ZOX2_SO_PATH, kOwnWavetables, kOwnNarrow},
+     {"other", ZOX2_OTHER_HOST_COMMAND, ZOX2_OTHER_SO_PATH, ZOX2_OTHER_WAVETABLES, !kOwnNarrow}},
+    {"zox2au.so",
+     {"own", ZOX2_HOST_COMMAND, ZOX2AU_SO_PATH, kOwnWavetables, kOwnNarrow},
+     {"other", ZOX2_OTHER_HOST_COMMAND, ZOX2AU_OTHER_SO_PATH, ZOX2_OTHER_WAVETABLES, !kOwnNarrow}},
 };
 
 // Each step starts from the chunk the previous one saved: knobs on two
@@ -52,12 +62,14 @@ std::vector<unsigned char> readBytes(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A data folder with the shipped files, one per width so that neither sees
-// what the other wrote.
-std::string shippedDataFolder()
+// A data folder with the shipped files and the wavetables the width's build
+// wrote, as run.sh installs them; one per run so that no width sees what
+// another wrote.
+std::string shippedDataFolder(const Width& w)
 {
     const std::string dir = makeTempDir("zox2crosswidth");
     std::filesystem::copy(std::string(ZOX2_SOURCE_DIR) + "/data", dir, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(w.wavetables, dir + "Data", std::filesystem::copy_options::recursive);
     return dir;
 }
 
@@ -92,7 +104,7 @@ TEST_P(CrossWidth, SameEditsWriteTheSameChunk)
 {
     const Plugin& p = GetParam();
     ASSERT_TRUE(std::filesystem::exists(p.other.plugin)) << p.other.plugin;
-    const std::string ownData = shippedDataFolder(), otherData = shippedDataFolder();
+    const std::string ownData = shippedDataFolder(p.own), otherData = shippedDataFolder(p.other);
 
     const auto own = readBytes(editedChunk(p.own, ownData));
     const auto other = readBytes(editedChunk(p.other, otherData));
@@ -111,7 +123,7 @@ TEST_P(CrossWidth, ChunkOfEitherWidthRestoresAlikeInBoth)
     ASSERT_TRUE(std::filesystem::exists(p.other.plugin)) << p.other.plugin;
     for (const Width* writer : {&p.own, &p.other}) {
         SCOPED_TRACE(std::string("written by the ") + writer->name + " width");
-        const std::string written = editedChunk(*writer, shippedDataFolder());
+        const std::string written = editedChunk(*writer, shippedDataFolder(*writer));
         const auto bytes = readBytes(written);
 
         // Restored in each width, the chunk gives the same parameters and is
@@ -119,7 +131,7 @@ TEST_P(CrossWidth, ChunkOfEitherWidthRestoresAlikeInBoth)
         std::string params[2];
         int k = 0;
         for (const Width* reader : {&p.own, &p.other}) {
-            const std::string data = shippedDataFolder();
+            const std::string data = shippedDataFolder(*reader);
             params[k++] = runWidth(*reader, data,
                                    "--load-chunk '" + written + "' --params --seconds 0.1 --save-chunk '" + data +
                                        "again.chunk'");
@@ -127,6 +139,18 @@ TEST_P(CrossWidth, ChunkOfEitherWidthRestoresAlikeInBoth)
         }
         EXPECT_NE(params[0].find("parameters"), std::string::npos) << params[0];
         EXPECT_EQ(params[0], params[1]);
+    }
+}
+
+// Each width's build leaves a plug-in of its own word size, as `file` sees it.
+TEST_P(CrossWidth, EachWidthBuildsItsOwnWordSize)
+{
+    const Plugin& p = GetParam();
+    for (const Width* w : {&p.own, &p.other}) {
+        const CommandRun run = runCommand("file -b '" + w->plugin + "' 2>&1");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.rfind(w->narrow ? "ELF 32-bit LSB shared object" : "ELF 64-bit LSB shared object", 0), 0u)
+            << w->name << " width: " << w->plugin << ": " << run.output;
     }
 }
 

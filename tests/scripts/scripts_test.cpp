@@ -66,12 +66,28 @@ protected:
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    // Package tools that say nothing is installed and talk a lot, as dpkg does.
-    std::string fakePackageTools(bool installed)
+    // Package tools of an amd64 machine that talk a lot, as dpkg does, with
+    // the packages of installed ("name architecture" a line) and no others.
+    std::string fakePackageTools(const std::string& installed)
     {
         const std::string bin = dir + "bin/";
+        writeFile(dir + "installed", installed);
+        writeFile(bin + "dpkg", "#!/bin/sh\n[ \"$1\" = --print-architecture ] && echo amd64\n", true);
+        // dpkg-query -W -f=FORMAT NAME[:ARCH]: FORMAT for each installed match.
         writeFile(bin + "dpkg-query",
-                  installed ? "#!/bin/sh\nprintf 'install ok installed'\n" : "#!/bin/sh\nexit 1\n", true);
+                  "#!/bin/sh\n"
+                  "for a in \"$@\"; do case \"$a\" in -f=*) fmt=\"${a#-f=}\";; -*) ;; *) pkg=\"$a\";; esac; done\n"
+                  "name=\"${pkg%%:*}\"; want=; case \"$pkg\" in *:*) want=\"${pkg#*:}\";; esac\n"
+                  "found=1\n"
+                  "while read -r n arch; do\n"
+                  "  [ \"$n\" = \"$name\" ] || continue\n"
+                  "  [ -z \"$want\" ] || [ \"$want\" = \"$arch\" ] || continue\n"
+                  "  printf \"$(printf '%s' \"$fmt\" | sed \"s/\\${Status}/install ok installed/; "
+                  "s/\\${Architecture}/$arch/\")\"\n"
+                  "  found=0\n"
+                  "done < '" + dir + "installed'\n"
+                  "exit $found\n",
+                  true);
         writeFile(bin + "apt-get",
                   "#!/bin/sh\n"
                   "for a in \"$@\"; do [ \"$a\" = install ] && echo \"$@\" > \"$APT_ARGS\"; done\n"
@@ -89,7 +105,7 @@ protected:
 
 TEST_F(ScriptHelpers, PackageInstallsShowOneLineAStepAndKeepTheRestInALog)
 {
-    const std::string bin = fakePackageTools(false);
+    const std::string bin = fakePackageTools("");
     setenv("APT_FAILS_ON", "-", 1);
     Result r = runWithHelpers(dir, "zox2_need_packages libfoo-dev libbar-dev", bin);
     EXPECT_EQ(r.status, 0) << r.output;
@@ -109,11 +125,27 @@ TEST_F(ScriptHelpers, PackageInstallsShowOneLineAStepAndKeepTheRestInALog)
     EXPECT_LE(countLines(r.output), 30) << r.output;
 
     // Nothing missing: not a word.
-    const std::string installed = fakePackageTools(true);
+    const std::string installed = fakePackageTools("libfoo-dev amd64\n");
     r = runWithHelpers(dir, "zox2_need_packages libfoo-dev", installed);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, "");
     unsetenv("APT_FAILS_ON");
+    unsetenv("APT_ARGS");
+}
+
+// The 64-bit build needs the machine's own packages: one of the same name
+// installed for i386 only (the 32-bit build's) leaves it missing.
+TEST_F(ScriptHelpers, PackagesCountOnlyInTheArchitectureAsked)
+{
+    const std::string bin = fakePackageTools("libcairo2-dev i386\nlibx11-dev amd64\nlibx11-dev i386\n"
+                                             "fonts-dejavu-core all\nlibxtst-dev amd64\n");
+    const Result r = runWithHelpers(dir,
+                                    "zox2_need_packages libcairo2-dev libx11-dev fonts-dejavu-core libcairo2-dev:i386 "
+                                    "libxtst-dev:i386 libxtst-dev",
+                                    bin);
+    EXPECT_EQ(r.status, 0) << r.output;
+    const std::string args = readFile(dir + "apt-args");
+    EXPECT_NE(args.find("install -y libcairo2-dev libxtst-dev:i386\n"), std::string::npos) << args;
     unsetenv("APT_ARGS");
 }
 
