@@ -91,6 +91,7 @@ public:
     // -2 (waiting for a pick), -1 (none) or a pattern-menu position.
     void setFunctionButton(int which, int entry);
     int getGuiKnobMode() const { return knobMode; }
+    void setGuiKnobMode(int mode) { knobMode = mode; }
     float getKnobSensitivity() const { return knobSensitivity; }
     int getUseKeyboard() const { return useKeyboard; }
     int getProgrammingMode() const { return programmingMode; }

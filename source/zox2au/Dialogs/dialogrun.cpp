@@ -1,0 +1,28 @@
+#include "dialogrun.h"
+
+#include "carboneventloop.h"
+#include "carbonwindow.h"
+
+using namespace carbon;
+
+void endDialog(Window* window, EventLoopTimer*& timer)
+{
+    removeEventLoopTimer(timer);
+    timer = nullptr;
+    quitAppModalLoopForWindow(window);
+}
+
+void runDialogWindow(Window* window, EventLoopTimer*& timer, std::function<void(Window*)> everyTick)
+{
+    window->installEventHandler(uint32_t(EventKind::WindowClose), [&timer](const Event&, Window* w) {
+        endDialog(w, timer);
+        return noErr;
+    });
+    timer = installEventLoopTimer(0.05, 0.05, [window, everyTick](EventLoopTimer*) { everyTick(window); }, window);
+    window->cascade();
+    window->show();
+    runAppModalLoopForWindow(window);
+    removeEventLoopTimer(timer);
+    timer = nullptr;
+    delete window;
+}

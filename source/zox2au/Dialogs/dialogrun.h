@@ -1,0 +1,22 @@
+// What the two dialogs share in running their window: the 50 ms timer, the
+// close box that ends the dialog as OK does, and the application-modal loop.
+#pragma once
+
+#include <functional>
+
+#include "carbontypes.h"
+
+namespace carbon {
+class Window;
+class EventLoopTimer;
+}  // namespace carbon
+
+// Installs the window's 50 ms timer (first after 50 ms) into timer, lets the
+// close box end the dialog, shows the window cascaded and runs its modal loop
+// until endDialog; then disposes the window. The timer is gone afterwards
+// however the loop ended.
+void runDialogWindow(carbon::Window* window, carbon::EventLoopTimer*& timer,
+                     std::function<void(carbon::Window*)> everyTick);
+
+// Stops the timer and leaves the window's modal loop.
+void endDialog(carbon::Window* window, carbon::EventLoopTimer*& timer);
