@@ -111,21 +111,20 @@ int runEditorSession(VstPluginHost& host, const EditorOptions& o)
     const auto end = start + std::chrono::milliseconds((long long)(o.seconds * 1000));
     size_t nextClick = 0;
     auto nextIdle = start;
-    while (Clock::now() < end) {
+    int idles = 0;
+    while (Clock::now() < end || idles < o.minIdles) {
         const double now = std::chrono::duration<double>(Clock::now() - start).count();
         while (nextClick < o.clicks.size() && o.clicks[nextClick].seconds <= now) {
             const EditorClick& c = o.clicks[nextClick++];
             XTestFakeMotionEvent(dpy, screen, rootX + c.x, rootY + c.y, CurrentTime);
+            // Press and release go together: on a slow machine an idle between
+            // them could outlast the keys' repeat delay and turn a click into a hold.
             XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
-            XFlush(dpy);
-            // Let the press reach the editor before the release.
-            host.dispatch(effEditIdle);
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            host.dispatch(effEditIdle);
             XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
-            XFlush(dpy);
+            XSync(dpy, False);
         }
         host.dispatch(effEditIdle);
+        ++idles;
         XSync(dpy, False);
         nextIdle += std::chrono::milliseconds(25);
         std::this_thread::sleep_until(nextIdle);

@@ -15,6 +15,7 @@ struct EditorClick {
 
 struct EditorOptions {
     double seconds = 2;
+    int minIdles = 0;  // idle at least this often, however long it takes
     std::vector<EditorClick> clicks;
     std::string screenshot;  // PNG; empty: none
     bool quiet = false;

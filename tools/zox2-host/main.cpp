@@ -50,6 +50,7 @@ void usage()
                  "Editor mode (needs an X display):\n"
                  "  --editor           open the plug-in's editor in a window for --seconds (2), idled\n"
                  "                     every 25 ms; renders audio afterwards only when --out is given\n"
+                 "  --idles N          idle at least N times, however long that takes\n"
                  "  --click X,Y[@S]    click at window point X,Y at second S (default: 0.5 s, then\n"
                  "                     every 0.2 s)\n"
                  "  --screenshot F.png save the window as PNG before closing it\n");
@@ -177,6 +178,16 @@ int main(int argc, char** argv)
             o.editor = true;
         else if (a == "--screenshot")
             o.editorOptions.screenshot = next();
+        else if (a == "--idles") {
+            const std::string v = next();
+            char* endp = nullptr;
+            const long n = std::strtol(v.c_str(), &endp, 10);
+            if (v.empty() || *endp || n < 0 || n > 100000) {
+                std::fprintf(stderr, "--idles wants a count from 0 to 100000\n");
+                return 2;
+            }
+            o.editorOptions.minIdles = (int)n;
+        }
         else if (a == "--click") {
             int x = 0, y = 0;
             double at = -1;

@@ -67,9 +67,11 @@ TEST(PluginEditor, TheHostsEditorModeSavesTheWholePanel)
     int status;
     {
         ChildWithoutLeakCheck child;
-        // Long enough for the light show and the keys' fade on a slow, loaded
-        // machine (32-bit builds run under an emulator).
-        status = runProgram(hostArguments({ZOX2_SO_PATH, "--editor", "--seconds", "3", "--screenshot", shot}), &out);
+        // As long and as many idles as the panel below settles with: a loaded
+        // machine (or the emulator 32-bit builds run under) gives fewer in the time.
+        status = runProgram(hostArguments({ZOX2_SO_PATH, "--editor", "--seconds", "2", "--idles", "60",
+                                           "--screenshot", shot}),
+                            &out);
     }
     ASSERT_EQ(status, 0) << out;
     EXPECT_NE(out.find("editor open: 820x440"), std::string::npos) << out;

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "editorrig.h"
-#include "virtualx.h"
+#include "hostwindow.h"
 #include "vstgui.h"
 
 // Last: Xlib's macros clash with names in the headers above.
@@ -18,47 +18,20 @@
 
 namespace {
 
-class PanelUnderPointer : public ::testing::Test {
+class PanelUnderPointer : public EditorInHostWindow {
 protected:
     void SetUp() override
     {
-        x = std::make_unique<VirtualX>("1024x768x24");
-        if (!x->running())
-            GTEST_SKIP() << "no Xvfb on this machine";
-        dpy = XOpenDisplay(x->display().c_str());
-        ASSERT_NE(dpy, nullptr);
-        int eventBase, errorBase, major, minor;
-        if (!XTestQueryExtension(dpy, &eventBase, &errorBase, &major, &minor))
-            GTEST_SKIP() << "the X server has no XTest";
-        parent = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 820, 440, 0, 0, 0);
-        XMapWindow(dpy, parent);
-        XSync(dpy, False);
-        e = makeEditorEngine();
+        needsXTest = true;
+        EditorInHostWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         e->gui()->setAuditionNotes(0);
-        ASSERT_EQ(e->call(effEditOpen, reinterpret_cast<void*>(parent)), 1);
+        ASSERT_TRUE(openEditor());
         // Shown, and past the light show.
         idle(40);
     }
-    void TearDown() override
-    {
-        if (e && e->gui()->isEditorOpen())
-            e->call(effEditClose);
-        e.reset();
-        if (dpy) {
-            XDestroyWindow(dpy, parent);
-            XCloseDisplay(dpy);
-        }
-        x.reset();
-    }
-
-    void idle(int times = 1)
-    {
-        for (int i = 0; i < times; ++i) {
-            XSync(dpy, False);
-            e->call(effEditIdle);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
+    void idle(int times = 1) { EditorInHostWindow::idle(times, 5); }
     // The centre of a control, moved by (dx, dy), in screen coordinates.
     void pointAt(int tag, int dx = 0, int dy = 0)
     {
@@ -77,18 +50,15 @@ protected:
         XTestFakeButtonEvent(dpy, 1, down ? True : False, CurrentTime);
         idle(3);
     }
+    // Press and release reach the editor together: however slow the machine,
+    // a click never looks like a held key (which would repeat).
     void click(int tag)
     {
         pointAt(tag);
-        button(true);
-        button(false);
+        XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+        XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+        idle(3);
     }
-
-    InstalledData data;
-    std::unique_ptr<VirtualX> x;
-    Display* dpy = nullptr;
-    Window parent = 0;
-    std::unique_ptr<EditorEngine> e;
 };
 
 TEST_F(PanelUnderPointer, DraggingTheCutoffKnobIsOneGestureOnParameter1)

@@ -12,6 +12,7 @@
 #include "analyzerhandler.h"
 #include "cx11platformframe.h"
 #include "editorrig.h"
+#include "hostwindow.h"
 #include "mycontrols.h"
 #include "preferenceshandler.h"
 #include "skin.h"
@@ -44,53 +45,13 @@ const std::set<int> kNotInDefaultSkin = {800, 801, 725};
 
 const int kStompboxTags[] = {213, 214, 215, 218, 217, 219, 220, 221, 222, 225, 224, 223, 226, 230, 229, 228};
 
-// A host: its own top-level window on the test's own X server.
-class HostWindow : public ::testing::Test {
+class HostWindow : public EditorInHostWindow {
 protected:
-    void SetUp() override
-    {
-        x = std::make_unique<VirtualX>("1024x768x24");
-        if (!x->running())
-            GTEST_SKIP() << "no Xvfb on this machine";
-        dpy = XOpenDisplay(x->display().c_str());
-        ASSERT_NE(dpy, nullptr);
-        parent = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 820, 440, 0, 0, 0);
-        XMapWindow(dpy, parent);
-        XSync(dpy, False);
-        e = makeEditorEngine();
-        ASSERT_NE(e->gui(), nullptr);
-    }
-    void TearDown() override
-    {
-        e.reset();
-        if (dpy) {
-            XDestroyWindow(dpy, parent);
-            XCloseDisplay(dpy);
-        }
-        x.reset();
-    }
-
-    bool open()
-    {
-        ERect* r = nullptr;
-        if (e->call(effEditGetRect, &r) != 1 || !r)
-            return false;
-        XResizeWindow(dpy, parent, r->right - r->left, r->bottom - r->top);
-        XSync(dpy, False);
-        return e->call(effEditOpen, reinterpret_cast<void*>(parent)) == 1;
-    }
+    bool open() { return openEditor(); }
     unsigned long childWindow()
     {
         auto* p = dynamic_cast<CX11PlatformFrame*>(e->gui()->getFrame()->getPlatformFrame());
         return p ? reinterpret_cast<uintptr_t>(p->getNativeWindow()) : 0;
-    }
-    void idle(int times = 1)
-    {
-        for (int i = 0; i < times; ++i) {
-            XSync(dpy, False);
-            e->call(effEditIdle);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
     }
     // Idles at a host's pace until the editor's window shows.
     bool idleUntilShown()
@@ -113,25 +74,6 @@ protected:
             XFree(kids);
         return n;
     }
-    std::vector<uint32_t> screenPixels(int w, int h)
-    {
-        XSync(dpy, False);
-        XImage* img = XGetImage(dpy, parent, 0, 0, w, h, AllPlanes, ZPixmap);
-        std::vector<uint32_t> out;
-        if (!img)
-            return out;
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++)
-                out.push_back((uint32_t)(XGetPixel(img, x, y) & 0xFFFFFF));
-        XDestroyImage(img);
-        return out;
-    }
-
-    InstalledData data;
-    std::unique_ptr<VirtualX> x;
-    Display* dpy = nullptr;
-    Window parent = 0;
-    std::unique_ptr<EditorEngine> e;
 };
 
 TEST(EditorSeam, TheEngineHasAnEditorOfTheSkinsSize)

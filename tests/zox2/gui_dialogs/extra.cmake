@@ -2,4 +2,5 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(EDITORTEST_X11 REQUIRED IMPORTED_TARGET x11 xtst cairo)
 target_link_libraries(test_${topic} PRIVATE zox2editor testsupportgui PkgConfig::EDITORTEST_X11)
-target_sources(test_${topic} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/zox2/gui/editorrig.cpp)
+target_sources(test_${topic} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/zox2/gui/editorrig.cpp
+                                       ${CMAKE_CURRENT_SOURCE_DIR}/zox2/gui/hostwindow.cpp)

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "../gui/editorrig.h"
+#include "../gui/hostwindow.h"
 #include "analyzerhandler.h"
 #include "preferenceshandler.h"
 #include "virtualx.h"
@@ -21,59 +21,17 @@
 
 namespace {
 
-class DialogScreen : public ::testing::Test {
+class DialogScreen : public EditorInHostWindow {
 protected:
     void SetUp() override
     {
-        x = std::make_unique<VirtualX>("1024x768x24");
-        if (!x->running())
-            GTEST_SKIP() << "no Xvfb on this machine";
-        dpy = XOpenDisplay(x->display().c_str());
-        ASSERT_NE(dpy, nullptr);
-        e = makeEditorEngine();
-        ERect* r = nullptr;
-        ASSERT_EQ(e->call(effEditGetRect, &r), 1);
-        w = r->right - r->left;
-        h = r->bottom - r->top;
-        parent = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, w, h, 0, 0, 0);
-        XMapWindow(dpy, parent);
-        XSync(dpy, False);
-        ASSERT_EQ(e->call(effEditOpen, reinterpret_cast<void*>(parent)), 1);
+        EditorInHostWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(openEditor());
         idle(40);
     }
-    void TearDown() override
-    {
-        if (e && e->gui() && e->gui()->getFrame())
-            e->call(effEditClose);
-        e.reset();
-        if (dpy) {
-            XDestroyWindow(dpy, parent);
-            XCloseDisplay(dpy);
-        }
-        x.reset();
-    }
-    void idle(int times)
-    {
-        for (int i = 0; i < times; ++i) {
-            XSync(dpy, False);
-            e->call(effEditIdle);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    // The window as the X server shows it, 0xRRGGBB.
-    std::vector<uint32_t> screen()
-    {
-        XSync(dpy, False);
-        std::vector<uint32_t> out;
-        XImage* img = XGetImage(dpy, parent, 0, 0, w, h, AllPlanes, ZPixmap);
-        if (!img)
-            return out;
-        for (int y = 0; y < h; y++)
-            for (int xx = 0; xx < w; xx++)
-                out.push_back((uint32_t)(XGetPixel(img, xx, y) & 0xFFFFFF));
-        XDestroyImage(img);
-        return out;
-    }
+    std::vector<uint32_t> screen() { return screenPixels(w, h); }
     void keep(const std::vector<uint32_t>& pixels, const char* name)
     {
         const char* folder = std::getenv("ZOX2_DIALOG_SHOTS");
@@ -100,13 +58,6 @@ protected:
                     n++;
         return n;
     }
-
-    InstalledData data;
-    std::unique_ptr<VirtualX> x;
-    Display* dpy = nullptr;
-    Window parent = 0;
-    std::unique_ptr<EditorEngine> e;
-    int w = 0, h = 0;
 };
 
 TEST_F(DialogScreen, EachDialogShowsOverTheWindowAndGoesAgain)

@@ -1,0 +1,35 @@
+// A host's own top-level window on a virtual X server of the test's own,
+// with an engine whose editor is the real one, ready to open into it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "editorrig.h"
+#include "virtualx.h"
+
+struct _XDisplay;  // Xlib's Display; its header clashes with the toolkit's
+
+class EditorInHostWindow : public ::testing::Test {
+protected:
+    // Skips when the machine has no Xvfb (or no XTest, if asked for).
+    void SetUp() override;
+    void TearDown() override;
+
+    // Sizes the window as the editor asks and opens the editor in it.
+    bool openEditor();
+    void idle(int times = 1, int pauseMilliseconds = 10);
+    // The window as the X server shows it, 0xRRGGBB row by row.
+    std::vector<uint32_t> screenPixels(int width, int height);
+
+    bool needsXTest = false;
+    InstalledData data;
+    std::unique_ptr<VirtualX> x;
+    _XDisplay* dpy = nullptr;
+    unsigned long parent = 0;
+    std::unique_ptr<EditorEngine> e;
+    int w = 0, h = 0;  // the editor's size when the window was made
+};
