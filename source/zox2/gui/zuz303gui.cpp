@@ -6,8 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "Dialogs/analyzerhandler.h"
-#include "Dialogs/preferenceshandler.h"
 #include "datafolder.h"
 #include "dirlist.h"
 #include "mycontrols.h"
@@ -19,9 +17,6 @@
 const char* const Zuz303Gui::kDefaultSkinName = "BeautifulScreen2";
 
 namespace {
-
-const char kReinstallText[] = "This plug-in needs to be reinstalled for this user account";
-const char kAlertTitle[] = "Kelvarin Zox 2";
 
 // Larger windows are no skin of ours; their pixel buffers would be huge.
 constexpr int kMaxWindowSide = 4096;
@@ -46,6 +41,7 @@ Zuz303Gui::Zuz303Gui(void* effect)
     SelectSkin(skinName);
     takeWindowSizeFromSkin();
     createdTicks = getTicks();
+    settleWithEngine();
 }
 
 Zuz303Gui::~Zuz303Gui()
@@ -129,11 +125,8 @@ bool Zuz303Gui::open(void* parent)
 {
     if (frame)
         return true;
-    // No settings file, or no skin to draw: the installation is broken.
-    if (!installed || !skinFits()) {
-        myAlertBox(kReinstallText, kAlertTitle);
+    if (!mayOpen())
         return false;
-    }
     AEffGUIEditor::open(parent);
 
     const CRect r = skin->getRect(0);
@@ -152,10 +145,8 @@ bool Zuz303Gui::open(void* parent)
     frame = new CFrame(r, parent, this);
     frame->setSize(windowWidth, windowHeight);
 
-    const std::string resources = std::string(getPlugDir()) + "Resources/";
-    CBitmap::setResourceFolder(resources.c_str());
-    splashBitmap = CBitmap::newFromResource("splashscreen.png");
-    bugBitmap = CBitmap::newFromResource("bug.png");
+    splashBitmap = windowPicture(kSplashPicture);
+    bugBitmap = windowPicture(kBugPicture);
 
     CViewContainer* container = new CViewContainer(r, frame, backgroundBitmap);
     if (!buildFrame(container))
@@ -164,8 +155,7 @@ bool Zuz303Gui::open(void* parent)
 
     openStompboxPanel();
 
-    preferencesHandler = new PreferencesHandler(engine, frame);
-    analyzerHandler = new AnalyzerHandler(engine, frame);
+    makeDialogs();
 
     // The controls that show them hold their own references.
     splashBitmap->forget();
@@ -189,10 +179,7 @@ void Zuz303Gui::close()
     WriteGuiConfig("Gui.ini");
     // The dialogs hold views of the frame: they go first, then the frame with
     // every control, then the bitmaps the controls drew.
-    delete preferencesHandler;
-    preferencesHandler = nullptr;
-    delete analyzerHandler;
-    analyzerHandler = nullptr;
+    deleteDialogs();
     if (frame) {
         frame->forget();
         frame = nullptr;
@@ -246,16 +233,4 @@ CMessageResult Zuz303Gui::notify(CBaseObject* sender, IdStringPtr message)
             handlePatchMenu(sender);
     }
     return CBaseObject::notify(sender, message);
-}
-
-void Zuz303Gui::openPreferences()
-{
-    if (preferencesHandler)
-        preferencesHandler->open();
-}
-
-void Zuz303Gui::openAnalyzer()
-{
-    if (analyzerHandler)
-        analyzerHandler->open();
 }

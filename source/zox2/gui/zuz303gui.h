@@ -10,10 +10,14 @@
 //   zuz303gui_dispatch.cpp what a control change does to the engine
 //   zuz303gui_refresh.cpp  the engine shown on the panel, and the idle work
 //   zuz303gui_menus.cpp    the four menus
+// and what each build's editor does its own way is in that build's folder:
+// gui64/ for this plug-in, source/zox2au/gui/ for the 32-bit one (the same
+// shared files compiled against its engine).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -167,13 +171,43 @@ public:
     void handlePatternMenu(CMyOptionMenu* menu);
     void handleOptionMenu(CMyOptionMenu* menu);
 
-    // ---- dialogs (Dialogs/) ----
+    // ---- dialogs (each build's own) ----
     PreferencesHandler* getPreferencesHandler() const { return preferencesHandler; }
     AnalyzerHandler* getAnalyzerHandler() const { return analyzerHandler; }
     void openPreferences();
     void openAnalyzer();
 
+    // ---- what each build does its own way ----
+    // The about box's version line.
+    static const char* const kVersionText;
+    // Whether "Gui.ini" holds "KnobSensitivity".
+    static const bool kGuiIniKnobSensitivity;
+    // The MIDI mode the panel's keys switch sets to play notes.
+    static const int kNotePlayingMidiMode;
+
 protected:
+    // Called at the end of construction: the 64-bit engine keeps the editor
+    // the toolkit's base installed in it and deletes it with itself; the
+    // 32-bit engine keeps none, its view links and owns the editor.
+    void settleWithEngine();
+    // Whether the window may be built; the 64-bit editor tells a broken
+    // installation with an alert.
+    bool mayOpen();
+    // The pictures the window needs beyond the skin's elements; a new
+    // reference, an empty picture when there is none.
+    enum WindowPicture { kSplashPicture, kBugPicture, kStompboxPicture };
+    CBitmap* windowPicture(WindowPicture which);
+    // The dialogs made with the window and deleted before it.
+    void makeDialogs();
+    void deleteDialogs();
+    // Reads or writes one pattern file for the patch menu: with the knob
+    // snapshot in the pattern's file (32-bit) or beside it (64-bit).
+    int loadPatternSlot(int slot, const char* path);
+    int savePatternSlot(int slot, const char* path);
+    // Where the patch menu's open and save panels start ("" leaves it to
+    // the panel).
+    std::string patternPanelFolder(bool saving) const;
+
     void openStompboxPanel();
     // The window's controls draw these; the editor holds a reference on each
     // while the window lives, so a skin switch cannot free them under it.

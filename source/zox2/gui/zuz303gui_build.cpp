@@ -443,7 +443,7 @@ bool Zuz303Gui::buildFrame(CViewContainer* container)
 
 void Zuz303Gui::openStompboxPanel()
 {
-    CBitmap* picture = CBitmap::newFromResource("stompboxes.png");
+    CBitmap* picture = windowPicture(kStompboxPicture);
     stompboxRect = CRect(0, 0, picture->getWidth(), picture->getHeight());
     stompboxY = (int32_t)frame->getHeight();
     stompboxShown = 0;

@@ -105,7 +105,7 @@ bool Zuz303Gui::ReadGuiConfig(const char* fileName)
         } else if (!strcasecmp(key, "AuditionNotes")) {
             if (readInt(in, &v))
                 auditionNotes = v;
-        } else if (!strcasecmp(key, "KnobSensitivity")) {
+        } else if (kGuiIniKnobSensitivity && !strcasecmp(key, "KnobSensitivity")) {
             if (readInt(in, &v))
                 knobSensitivity = (float)(v < 1 ? 1 : v > 5000 ? 5000 : v);
         }
@@ -132,7 +132,8 @@ bool Zuz303Gui::WriteGuiConfig(const char* fileName)
     std::fprintf(f, "ClearConfirm = %d\n", (int)clearConfirm);
     std::fprintf(f, "AuditionNotes = %d\n", (int)auditionNotes);
     std::fprintf(f, "KnobMode = %d\n", (int)knobMode);
-    std::fprintf(f, "KnobSensitivity = %d\n", (int)knobSensitivity);
+    if (kGuiIniKnobSensitivity)
+        std::fprintf(f, "KnobSensitivity = %d\n", (int)knobSensitivity);
     std::fprintf(f, ";\n");
     std::fprintf(f, "FunctionButton1 = %d\n", (int)functionButton1);
     std::fprintf(f, "FunctionButton2 = %d\n", (int)functionButton2);

@@ -199,7 +199,7 @@ void Zuz303Gui::valueChanged(CControl* control)
         engine->setSyncMode((int)value);
         break;
     case 103:
-        engine->setMidiMode(value < 0.5f ? 0 : 1);
+        engine->setMidiMode(value < 0.5f ? 0 : kNotePlayingMidiMode);
         UpdateGUI();
         break;
     case 221:

@@ -324,7 +324,7 @@ void Zuz303Gui::handlePatchMenu(CBaseObject* sender)
 
     if (menu == patchMenu && index == kPatchLoad) {
         std::vector<std::string> paths;
-        if (!openPanel(dataFolderPath("Patterns"), {"pat"}, "Load Pattern(s)", true, paths))
+        if (!openPanel(patternPanelFolder(false), {"pat"}, kMenuTexts.loadPattern, true, paths))
             return;
         for (const std::string& p : paths)
             if (!fitsMenuPath(p)) {
@@ -332,7 +332,7 @@ void Zuz303Gui::handlePatchMenu(CBaseObject* sender)
                 return;
             }
         for (size_t i = 0; i < paths.size() && current + (int)i < kNumPatterns; ++i)
-            engine->loadPatch(current + (int)i, paths[i].c_str());
+            loadPatternSlot(current + (int)i, paths[i].c_str());
         engine->setCurrentPatchFilename(paths.front().c_str());
         engine->getPatternMetaData();
         UpdateGUI();
@@ -340,13 +340,14 @@ void Zuz303Gui::handlePatchMenu(CBaseObject* sender)
     }
     if (menu == patchMenu && index == kPatchSave) {
         std::string path;
-        if (!saveOne("", "pat", "Save Pattern", path))
+        if (!saveOne(patternPanelFolder(true), "pat", kMenuTexts.savePattern, path))
             return;
         if (!fitsMenuPath(path)) {
-            myAlertBox(kSaveFailedText, kAlertTitle);
+            if (kMenuTexts.alertFailedSave)
+                myAlertBox(kSaveFailedText, kAlertTitle);
             return;
         }
-        if (!engine->savePatch(current, path.c_str()))
+        if (!savePatternSlot(current, path.c_str()) && kMenuTexts.alertFailedSave)
             myAlertBox(kSaveFailedText, kAlertTitle);
         engine->setCurrentPatchFilename(path.c_str());
         buildPatchMenu(patchMenu, 0);
@@ -367,7 +368,7 @@ void Zuz303Gui::handlePatchMenu(CBaseObject* sender)
         myAlertBox(kPathTooLongText, kAlertTitle);
         return;
     }
-    if (engine->loadPatch(current, path.c_str())) {
+    if (loadPatternSlot(current, path.c_str())) {
         engine->setCurrentPatchFilename(path.c_str());
         engine->getPatternMetaData();
         UpdateGUI();
@@ -423,23 +424,23 @@ void Zuz303Gui::handlePatternMenu(CMyOptionMenu* menu)
     case kPatRandomizePitches: pattern->RandomizePitches(); break;
     case kPatAlter: pattern->AlterPattern(); break;
     case kPatImport:
-        if (openOne(getPlugDir(), {"pat"}, "Import Patterns", path))
+        if (openOne(getPlugDir(), {"pat"}, kMenuTexts.importPatterns, path))
             engine->importPatterns(path.c_str());
         break;
     case kPatExport:
-        if (saveOne(getPlugDir(), "pat", "Export Patterns", path)) {
+        if (saveOne(getPlugDir(), "pat", kMenuTexts.exportPatterns, path)) {
             engine->exportPatterns(path.c_str());
             // A bank saved inside the library shows up in it.
             buildPatchMenu(patchMenu, 0);
         }
         break;
     case kPatImportRebirth:
-        if (openOne(getPlugDir(), {"rbs", "ph"}, "Import Rebirth RB-338 Song File", path) &&
+        if (openOne(getPlugDir(), {"rbs", "ph"}, kMenuTexts.importRebirth, path) &&
             !engine->importForeignPatterns(path.c_str()))
             return;
         break;
     case kPatExportMidi:
-        if (saveOne(getPlugDir(), "mid", "Export MIDI File", path))
+        if (saveOne(getPlugDir(), "mid", kMenuTexts.exportMidi, path))
             engine->exportMidiPattern(path.c_str());
         break;
     case kPatAnalyze: openAnalyzer(); break;
@@ -462,7 +463,10 @@ void Zuz303Gui::buildOptionMenuEntries(CMyOptionMenu* menu)
         nullptr /* Select Skin */, "Set Default Skin", "-", "Preferences...", "About ZOX2", "-", site.c_str(),
         "Check for update",
     };
-    for (const char* text : texts) {
+    // The 32-bit editor's menu ends with the web-site entry.
+    const int count = kMenuTexts.updateEntry ? kOptUpdate + 1 : kOptUpdate;
+    for (int i = 0; i < count; ++i) {
+        const char* text = texts[i];
         if (text)
             menu->addEntry(text);
         else if (skinMenu)
@@ -502,7 +506,7 @@ void Zuz303Gui::UpdateMenuTexts()
     }
     if (patchMenu)
         patchMenu->setEntry(kPatchKnobs,
-                            engine->getLoadParameters() ? "Load parameters: On" : "Load parameters: Off");
+                            engine->getLoadParameters() ? kMenuTexts.loadKnobsOn : kMenuTexts.loadKnobsOff);
 }
 
 void Zuz303Gui::handleOptionMenu(CMyOptionMenu* menu)
@@ -525,11 +529,11 @@ void Zuz303Gui::handleOptionMenu(CMyOptionMenu* menu)
         break;
     case kOptClockSync: engine->setClockSync(1 - engine->getClockSync()); break;
     case kOptLoadMap:
-        if (openOne(getPlugDir(), {"map"}, "Load MidiCC map", path))
+        if (openOne(getPlugDir(), {"map"}, kMenuTexts.loadMap, path))
             engine->ReadMidiCC(path.c_str());
         break;
     case kOptSaveMap:
-        if (saveOne(getPlugDir(), "map", "Save MidiCC map", path))
+        if (saveOne(getPlugDir(), "map", kMenuTexts.saveMap, path))
             engine->WriteMidiCC(path.c_str());
         break;
     case kOptViewConfig:

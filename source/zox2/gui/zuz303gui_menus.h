@@ -13,6 +13,26 @@ class Zuz303Gui;
 // paste in another.
 extern Zuz303Pattern gCopyPattern;
 
+// The menus' texts and ways that differ between the two builds' editors;
+// each build defines its own.
+struct MenuTexts {
+    // Titles of the file panels.
+    const char* importPatterns;
+    const char* exportPatterns;
+    const char* importRebirth;
+    const char* exportMidi;
+    const char* loadMap;
+    const char* saveMap;
+    const char* loadPattern;
+    const char* savePattern;
+    // The patch menu's knob switch, refreshed.
+    const char* loadKnobsOn;
+    const char* loadKnobsOff;
+    bool updateEntry;      // the option menu ends with "Check for update"
+    bool alertFailedSave;  // "Save Pattern" that could not write says so
+};
+extern const MenuTexts kMenuTexts;
+
 void SkinAlert();
 void MidiKeyProgrammingAlert();
 

@@ -35,8 +35,6 @@ namespace {
 // then the black keys.
 const int kShowLightTags[13] = {400, 402, 404, 405, 407, 409, 411, 412, 401, 403, 406, 408, 410};
 
-const char kVersionText[] = "ZOX2.9.2.4(64-bit)";
-
 constexpr int kBlinkPeriod = 200;
 constexpr int kRepeatPeriod = 50;
 constexpr int kMidiLedTime = 75;
@@ -203,7 +201,7 @@ void Zuz303Gui::UpdateGUI()
     SAFESETVALUE(getControl(106), (float)engine->getCurrentPattern());
     SAFESETVALUE(getControl(500), (float)pattern->getLength());
     SAFESETVALUE(getControl(108), (float)engine->getTempo());
-    SAFESETVALUE(getControl(103), (float)engine->getMidiMode());
+    SAFESETVALUE(getControl(103), engine->midiModePlaysNotes() ? 1.f : 0.f);
     SAFESETVALUE(getControl(102), (float)engine->getSyncMode());
 
     UpdateMenuTexts();

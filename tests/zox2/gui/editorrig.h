@@ -44,3 +44,14 @@ constexpr int kSettleMilliseconds = 1300;
 
 // The frame's image after a full redraw, as 0xRRGGBB, row by row.
 std::vector<uint32_t> offscreenPixels(Zuz303Gui* gui);
+// How many pixels of two pictures differ; all of them when the sizes differ.
+size_t differingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
+// Keeps a picture of w x h pixels (0xRRGGBB) as a PNG file named name in the
+// folder the environment variable folderVariable names, when it names one.
+void keepPicture(const std::vector<uint32_t>& pixels, int w, int h, const char* folderVariable,
+                 const std::string& name);
+
+// A menu pick handed to the editor's handler the way the control dispatch does.
+void choosePatternEntry(Zuz303Gui* gui, int position);
+void chooseOptionEntry(Zuz303Gui* gui, int position);
+void choosePatchEntry(Zuz303Gui* gui, int position);

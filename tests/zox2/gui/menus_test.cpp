@@ -84,16 +84,8 @@ protected:
         return root->popup();
     }
     // A pick handed to the handler the way the control dispatch does.
-    void choosePattern(int position)
-    {
-        gui->getPatternMenu()->setCurrent(position);
-        gui->handlePatternMenu(gui->getPatternMenu());
-    }
-    void chooseOption(int position)
-    {
-        gui->getOptionMenu()->setCurrent(position);
-        gui->handleOptionMenu(gui->getOptionMenu());
-    }
+    void choosePattern(int position) { choosePatternEntry(gui, position); }
+    void chooseOption(int position) { chooseOptionEntry(gui, position); }
     int callsOf(const std::string& kind) const
     {
         int n = 0;

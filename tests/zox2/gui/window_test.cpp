@@ -180,10 +180,7 @@ TEST_F(HostWindow, ShowsTheOffscreenRendersPixels)
     offscreen->gui()->close();
 
     ASSERT_EQ(shown.size(), drawn.size());
-    size_t differ = 0;
-    for (size_t i = 0; i < shown.size(); ++i)
-        differ += shown[i] != drawn[i];
-    EXPECT_EQ(differ, 0u) << "pixels that differ";
+    EXPECT_EQ(differingPixels(shown, drawn), 0u) << "pixels that differ";
     // And the panel is really there: many colours, not a blank window.
     std::set<uint32_t> colours(shown.begin(), shown.end());
     EXPECT_GT(colours.size(), 100u);

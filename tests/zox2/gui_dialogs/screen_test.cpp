@@ -3,10 +3,7 @@
 // once it closes. Set ZOX2_DIALOG_SHOTS to a folder to keep the pictures.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "../gui/hostwindow.h"
@@ -34,18 +31,7 @@ protected:
     std::vector<uint32_t> screen() { return screenPixels(w, h); }
     void keep(const std::vector<uint32_t>& pixels, const char* name)
     {
-        const char* folder = std::getenv("ZOX2_DIALOG_SHOTS");
-        if (!folder || pixels.empty())
-            return;
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-        unsigned char* d = cairo_image_surface_get_data(s);
-        const int stride = cairo_image_surface_get_stride(s);
-        for (int y = 0; y < h; y++)
-            for (int xx = 0; xx < w; xx++)
-                reinterpret_cast<uint32_t*>(d + y * stride)[xx] = pixels[y * w + xx];
-        cairo_surface_mark_dirty(s);
-        cairo_surface_write_to_png(s, (std::string(folder) + "/" + name).c_str());
-        cairo_surface_destroy(s);
+        keepPicture(pixels, w, h, "ZOX2_DIALOG_SHOTS", name);
     }
     // Pixels of the dialog's own background inside its box, away from controls.
     int backgroundPixels(const std::vector<uint32_t>& pixels, EditorDialog* dialog)

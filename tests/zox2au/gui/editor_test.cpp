@@ -1,0 +1,353 @@
+// The 32-bit editor offscreen: what it does unlike the 64-bit one (no
+// installation alert, no bundle pictures, its version line, "Gui.ini"
+// without the knob sensitivity, its menus, pattern files carrying their
+// knobs, the clear question) and the window the shared builder makes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "aeffguieditor.h"
+#include "coffscreenplatformframe.h"
+#include "guitest.h"
+#include "mycontrols.h"
+#include "variantgui.h"
+#include "vstgui.h"
+#include "zuz303pattern.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> titles(COptionMenu* menu, int from = 0)
+{
+    std::vector<std::string> out;
+    for (int i = from; i < menu->getNbEntries(); ++i)
+        out.push_back(menu->getEntry(i)->getTitle());
+    return out;
+}
+
+class VariantEditor : public ::testing::Test, public VariantGui {
+protected:
+    void choosePattern(int position) { choosePatternEntry(gui.get(), position); }
+    void chooseOption(int position) { chooseOptionEntry(gui.get(), position); }
+    void choosePatch(int position) { choosePatchEntry(gui.get(), position); }
+    const ScriptedDesktop::Call& lastCall() const { return data.desktop.calls.back(); }
+    int alerts() const
+    {
+        int n = 0;
+        for (const auto& c : data.desktop.calls)
+            n += c.kind == "alert";
+        return n;
+    }
+    std::string patterns() const { return data.folder.path() + "Patterns"; }
+    // A pattern of length 16 whose steps say which file it came from.
+    void writePatternFile(const std::string& path, int mark)
+    {
+        Zuz303Pattern p;
+        p.setLength(16);
+        for (int i = 0; i < 16; ++i) {
+            step_t s;
+            s.pitch = (uint8_t)((mark + i) % 12);
+            s.flags = kStepGate;
+            p.StoreNote(i, s);
+        }
+        ASSERT_TRUE(p.Save(path.c_str(), nullptr, nullptr));
+    }
+};
+
+TEST_F(VariantEditor, OpensWithoutGuiIniAndWithoutAnAlert)
+{
+    fs::remove(data.folder.file("Gui.ini"));
+    make();
+    EXPECT_FALSE(gui->isInstalled());
+    // The engine keeps no pointer to the view's editor: deleting the engine
+    // never deletes it.
+    EXPECT_EQ(engine->getEditor(), nullptr);
+    EXPECT_FALSE(engine->getAeffect()->flags & effFlagsHasEditor);
+    ASSERT_TRUE(gui->open(nullptr));
+    EXPECT_EQ(alerts(), 0);
+    EXPECT_EQ(gui->getFrame()->getWidth(), 820);
+    gui->close();
+    // Closing wrote the settings file the 64-bit editor would have asked for.
+    EXPECT_TRUE(fs::exists(data.folder.file("Gui.ini")));
+}
+
+TEST_F(VariantEditor, UsesTheSkinsOwnPicturesAndNoBundleOnes)
+{
+    // Bundle pictures that the 64-bit editor would show are there, unused.
+    makeOpen();
+    EXPECT_EQ(gui->getBugSprite(), nullptr);  // the default skin draws no walking figure
+    const CRect panel = gui->getStompboxPanel()->getViewSize();
+    EXPECT_EQ(panel.getWidth(), 0);
+    EXPECT_EQ(panel.getHeight(), 0);
+    // The about box opens to the skin's SPLASH picture, which this skin leaves empty.
+    const CRect open = gui->getAboutBox()->getOpenRect();
+    EXPECT_EQ(open.getWidth(), 0);
+    // Every element the skin draws still has its control.
+    for (int tag : {201, 202, 209, 212, 300, 313, 400, 420, 700, 726, 101, 102, 103, 104, 105, 106, 108, 500, 502})
+        EXPECT_NE(gui->getControl(tag), nullptr) << tag;
+    EXPECT_EQ(gui->getLearnTable().size(), 55u);
+}
+
+TEST_F(VariantEditor, AboutBoxShowsVersion252)
+{
+    makeOpen();
+    chooseOption(18);  // About ZOX2
+    ASSERT_TRUE(gui->getAboutBox()->isWindowOpened());
+    gui->idle();
+    EXPECT_STREQ(gui->getAboutBox()->getVersionString(), "Version 2.5.2");
+}
+
+TEST_F(VariantEditor, GuiIniHasNoKnobSensitivity)
+{
+    data.folder.write("Gui.ini", "Skin = \"BeautifulScreen2\"\nKnobSensitivity = 40\nKnobMode = 1\nClearConfirm = 1\n");
+    make();
+    EXPECT_EQ(gui->getKnobSensitivity(), 300.f);
+    EXPECT_EQ(gui->getGuiKnobMode(), 1);
+    EXPECT_EQ(gui->getClearConfirm(), 1);
+    ASSERT_TRUE(gui->WriteGuiConfig("Gui.ini"));
+    const std::string written = data.folder.read("Gui.ini");
+    EXPECT_EQ(written.find("KnobSensitivity"), std::string::npos);
+    for (const char* key : {"Skin = \"BeautifulScreen2\"", "SkinShowDialog = ", "ClearConfirm = 1", "AuditionNotes = ",
+                            "KnobMode = 1", "FunctionButton1 = ", "FunctionButton2 = "})
+        EXPECT_NE(written.find(key), std::string::npos) << key;
+}
+
+TEST_F(VariantEditor, IdleHandsTheKnobModeToTheToolkit)
+{
+    struct Row {
+        int guiMode, toolkitBefore, toolkitAfter;
+    } rows[] = {{0, kLinearMode, 0}, {1, kLinearMode, 1}, {2, kCircularMode, 2}, {3, kRelativCircularMode, kRelativCircularMode}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.guiMode);
+        data.folder.write("Gui.ini", "KnobMode = " + std::to_string(r.guiMode) + "\n");
+        make();
+        ASSERT_TRUE(gui->open(nullptr));
+        gui->setKnobMode(r.toolkitBefore);  // what the host asked for
+        gui->idle();
+        EXPECT_EQ(AEffGUIEditor::getKnobMode(), r.toolkitAfter);
+        gui.reset();
+    }
+    make();
+    gui->setKnobMode(kCircularMode);
+}
+
+TEST_F(VariantEditor, MenusHaveThisBuildsEntriesAndPanels)
+{
+    makeOpen();
+    // The option menu ends with the web-site entry: no update check.
+    COptionMenu* options = gui->getOptionMenu();
+    ASSERT_EQ(options->getNbEntries(), 21);
+    EXPECT_EQ(std::string(options->getEntry(20)->getTitle()).rfind("Visit ", 0), 0u);
+    EXPECT_STREQ(options->getEntry(18)->getTitle(), "About ZOX2");
+    EXPECT_EQ(gui->getPatternMenu()->getNbEntries(), Zuz303Gui::kPatternMenuEntries);
+
+    struct Row {
+        bool option;
+        int position;
+        const char* kind;
+        const char* title;
+        const char* where;  // start folder and extensions as the panel got them
+    } rows[] = {
+        {false, 21, "open", "Import Patterns", "|pat"},
+        {false, 22, "save", "Export patterns", "|pat"},
+        {false, 23, "open", "Import Rebirth RB-338 Song File", "|rbs,ph"},
+        {false, 24, "save", "Export MIDI File", "|mid"},
+        {true, 6, "open", "Select MidiCC map", "|map"},
+        {true, 7, "save", "Save MidiCC map", "|map"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.title);
+        data.desktop.chosenPaths.push_back({});  // cancelled: nothing happens
+        const Zuz303Pattern before = *engine->getCurrentPatternPtr();
+        if (r.option)
+            chooseOption(r.position);
+        else
+            choosePattern(r.position);
+        EXPECT_EQ(lastCall().kind, r.kind);
+        EXPECT_EQ(lastCall().title, r.title);
+        EXPECT_EQ(lastCall().text, data.folder.path() + r.where);
+        EXPECT_EQ(std::memcmp(&before, engine->getCurrentPatternPtr(), sizeof before), 0);
+    }
+
+    // "View Configuration files" opens the three settings files in this order.
+    data.desktop.opened.clear();
+    chooseOption(8);
+    const std::vector<std::string> expected = {data.folder.path() + "Gui.ini", data.folder.path() + "Config.ini",
+                                               data.folder.path() + "MidiCC.ini"};
+    EXPECT_EQ(data.desktop.opened, expected);
+}
+
+TEST_F(VariantEditor, LoadKnobsSwitchesTheEnginesFlag)
+{
+    makeOpen();
+    COptionMenu* patch = gui->getPatchMenu();
+    Zuz303* variant = engine.get();
+    const int before = variant->getGetMetaData();
+    EXPECT_STREQ(patch->getEntry(3)->getTitle(), before ? "Load knobs: On" : "Load knobs: Off");
+    choosePatch(3);
+    EXPECT_EQ(variant->getGetMetaData(), 1 - before);
+    EXPECT_STREQ(patch->getEntry(3)->getTitle(), before ? "Load knobs: Off" : "Load knobs: On");
+    choosePatch(3);
+    EXPECT_EQ(variant->getGetMetaData(), before);
+    EXPECT_STREQ(patch->getEntry(3)->getTitle(), before ? "Load knobs: On" : "Load knobs: Off");
+}
+
+TEST_F(VariantEditor, LoadPatternFillsConsecutiveSlotsUpTo127)
+{
+    makeOpen();
+    fs::create_directories(patterns() + "/Set");
+    std::vector<std::string> files;
+    for (int i = 0; i < 3; ++i) {
+        files.push_back(patterns() + "/Set/p" + std::to_string(i) + ".pat");
+        writePatternFile(files.back(), i + 1);
+    }
+    const Zuz303Pattern slot125 = engine->getPatternsPtr()[125];
+    engine->setCurrentPattern(126);
+    data.desktop.chosenPaths.push_back(files);
+    choosePatch(0);
+    EXPECT_EQ(lastCall().kind, "openMultiple");
+    EXPECT_EQ(lastCall().title, "Select Pattern");
+    EXPECT_EQ(lastCall().text, patterns() + "|pat");  // no pattern file yet: the library
+    for (int slot : {126, 127}) {
+        Zuz303Pattern expected;
+        ASSERT_TRUE(expected.Load(files[slot - 126].c_str(), nullptr, nullptr));
+        EXPECT_EQ(std::memcmp(&engine->getPatternsPtr()[slot], &expected, sizeof expected), 0) << slot;
+    }
+    EXPECT_EQ(std::memcmp(&engine->getPatternsPtr()[125], &slot125, sizeof slot125), 0);
+    EXPECT_EQ(std::string(engine->getCurrentPatchFilename()), files[0]);
+
+    // The next panel starts where the last file came from, save panels too.
+    data.desktop.chosenPaths.push_back({});
+    choosePatch(0);
+    EXPECT_EQ(lastCall().text, patterns() + "/Set|pat");
+    data.desktop.chosenPaths.push_back({});
+    choosePatch(1);
+    EXPECT_EQ(lastCall().kind, "save");
+    EXPECT_EQ(lastCall().title, "Select Pattern");
+    EXPECT_EQ(lastCall().text, patterns() + "/Set|pat");
+}
+
+TEST_F(VariantEditor, SavedPatternCarriesItsKnobsInsideAndBringsThemBack)
+{
+    makeOpen();
+    fs::create_directories(patterns());
+    engine->setParameter(1, 0.8125f);  // cutoff
+    engine->setParameter(2, 0.375f);   // resonance
+    engine->setParameter(8, 0.5f);     // volume
+    const std::string path = patterns() + "/Knobs.pat";
+    data.desktop.chosenPaths.push_back({path});
+    choosePatch(1);
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(patterns() + "/Knobs.param"));
+    EXPECT_EQ(std::string(engine->getCurrentPatchFilename()), path);
+    const std::string text = data.folder.read("Patterns/Knobs.pat");
+    EXPECT_NE(text.find("Cutoff: 0.812500"), std::string::npos) << text;
+    // The library lists the new file.
+    EXPECT_EQ(titles(gui->getPatchMenu(), 5), std::vector<std::string>{"Knobs"});
+
+    engine->setParameter(1, 0.1f);
+    engine->setParameter(2, 0.9f);
+    engine->setParameter(8, 0.2f);
+    engine->setCurrentPattern(7);
+    engine->setGetMetaData(1);
+    choosePatch(5);  // the library entry
+    EXPECT_FLOAT_EQ(engine->getParameter(1), 0.8125f);
+    EXPECT_FLOAT_EQ(engine->getParameter(2), 0.375f);
+    EXPECT_FLOAT_EQ(engine->getParameter(8), 0.5f);
+    EXPECT_EQ(gui->getControl(202)->getValue(), engine->getParameter(1));
+
+    // With the flag off the knobs stay.
+    engine->setGetMetaData(0);
+    engine->setParameter(1, 0.1f);
+    data.desktop.chosenPaths.push_back({path});
+    choosePatch(0);
+    EXPECT_FLOAT_EQ(engine->getParameter(1), 0.1f);
+}
+
+TEST_F(VariantEditor, SavePatternThatCannotWriteSaysNothing)
+{
+    makeOpen();
+    const std::string path = data.folder.path() + "missing/Lost.pat";
+    data.desktop.chosenPaths.push_back({path});
+    choosePatch(1);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(alerts(), 0);
+    // The name is taken all the same.
+    EXPECT_EQ(std::string(engine->getCurrentPatchFilename()), path);
+}
+
+TEST_F(VariantEditor, ClearQuestionAnswers)
+{
+    struct Row {
+        int answer;  // button index: 0 OK, 1 Cancel, 2 "Don't ask again"
+        bool cleared;
+        int confirmAfter;
+    } rows[] = {{0, true, 1}, {1, false, 1}, {2, false, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.answer);
+        data.desktop.calls.clear();
+        make();
+        ASSERT_TRUE(gui->open(nullptr));
+        gui->setClearConfirm(1);
+        Zuz303Pattern* pattern = engine->getCurrentPatternPtr();
+        step_t s = *pattern->FetchNote(0);
+        s.pitch = 7;
+        pattern->StoreNote(0, s);
+        data.desktop.answers.push_back(r.answer);
+        CControl* clear = gui->getControl(313);
+        clear->setValue(1.f);
+        gui->valueChanged(clear);
+        gui->idle();
+        ASSERT_EQ(data.desktop.calls.size(), 1u);
+        EXPECT_EQ(data.desktop.calls[0].title, "Clear Pattern");
+        EXPECT_EQ(data.desktop.calls[0].text, "Are you sure you want to clear the pattern?");
+        EXPECT_EQ(pattern->FetchNote(0)->pitch == 0, r.cleared);
+        EXPECT_EQ(gui->getClearConfirm(), r.confirmAfter);
+        EXPECT_EQ(clear->getValue(), 0.f);
+        gui.reset();
+    }
+}
+
+TEST_F(VariantEditor, TheKeysSwitchSetsThisBuildsNotePlayingMode)
+{
+    makeOpen();
+    CControl* keys = gui->getControl(103);
+    keys->setValue(1.f);
+    gui->valueChanged(keys);
+    EXPECT_EQ(engine->getMidiMode(), 2);
+    EXPECT_TRUE(engine->midiModePlaysNotes());
+    EXPECT_EQ(keys->getValue(), 1.f);
+    keys->setValue(0.f);
+    gui->valueChanged(keys);
+    EXPECT_EQ(engine->getMidiMode(), 0);
+    // A mode set elsewhere shows as the engine treats it: 1 selects patterns.
+    engine->setMidiMode(1);
+    gui->UpdateGUI();
+    EXPECT_EQ(keys->getValue(), 0.f);
+    engine->setMidiMode(2);
+    gui->UpdateGUI();
+    EXPECT_EQ(keys->getValue(), 1.f);
+}
+
+TEST_F(VariantEditor, ClosingAndReopeningKeepsTheSettings)
+{
+    makeOpen();
+    gui->setClearConfirm(1);
+    gui->setFunctionButton(1, 13);
+    gui->close();
+    gui.reset();
+    gui = std::make_unique<Zuz303Gui>(engine.get());
+    EXPECT_EQ(gui->getClearConfirm(), 1);
+    EXPECT_EQ(gui->getFunctionButton(1), 13);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(gui->open(nullptr));
+        gui->idle();
+        gui->close();
+    }
+}
+
+}  // namespace
