@@ -34,14 +34,18 @@ double FIRfilter::Process33(double x)
     double acc = 0.500705786852609 * d[16];
     for (int k = 1; k < 32; k += 2)
         acc += fir1_33[k] * d[k];
+    Push(x);
+    return acc;
+}
 
+void FIRfilter::Push(double x)
+{
     if (position == 0) {
         std::memmove(line + kLineSize - 32, line, sizeof(double) * 32);
         position = kLineSize - 32;
     }
     position -= 1;
     line[position] = x;
-    return acc;
 }
 
 FIRfilter::FIRfilter(const double* c, int n)

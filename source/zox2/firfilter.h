@@ -12,6 +12,9 @@ public:
     // Half-band low-pass: returns the output for the inputs before x, then
     // takes x in (one sample of lag on top of the 16-sample group delay).
     double Process33(double x);
+    // Takes x in as Process33 does, without working out the output (the
+    // decimator drops every other one).
+    void Push(double x);
     // The same half-band structure (odd taps and the centre) with the
     // caller's 33 coefficients; the count is not used.
     double Process(double x, const double* coeffs, int count);

@@ -93,12 +93,3 @@ bool Wavetable::LoadMapped(const char* path)
     loaded = true;
     return true;
 }
-
-int Wavetable::cycleFor(int index) const
-{
-    if (index < 0)
-        index = 0;
-    if (index > mapSize - 1)
-        index = mapSize - 1;
-    return map[index];
-}

@@ -25,27 +25,46 @@ public:
     static constexpr int32_t kMaxTableCount = 256;  // map entries are bytes
     static constexpr int64_t kMaxSamples = 1 << 24;
 
-    // Reads the cycle the map gives for a period index at a phase of 0..1,
-    // interpolating linearly and wrapping to the cycle's first sample.
-    float FetchMapped(int index, float phase) const
+    // One cycle's samples, looked up once while the period index holds.
+    struct Cycle {
+        const float* samples;
+        int length;
+    };
+    Cycle cycleAt(int index) const
+    {
+        const int c = cycleFor(index);
+        return {data + starts[c], lengths[c]};
+    }
+
+    // Reads a cycle at a phase of 0..1, interpolating linearly and wrapping to
+    // the cycle's first sample.
+    static float Fetch(const Cycle& cycle, float phase)
+    {
+        const int n = cycle.length;
+        float t = (float)n * phase;
+        if (!(t >= 0.f && t < 1e6f))  // outside any phase the oscillator makes
+            t = 0.f;
+        const int whole = (int)t;
+        int i = whole, j = whole + 1;
+        if (j >= n) {  // the cycle's last sample, or a phase of 1 or more: wrap
+            i = whole % n;
+            j = (i + 1) % n;
+        }
+        const float f = t - (float)whole;
+        return (float)((1.0 - f) * cycle.samples[i] + (double)f * cycle.samples[j]);
+    }
+
+    // Reads the cycle the map gives for a period index at a phase of 0..1.
+    float FetchMapped(int index, float phase) const { return Fetch(cycleAt(index), phase); }
+
+    int cycleFor(int index) const  // the cycle the map gives an index (clamped)
     {
         if (index < 0)
             index = 0;
         if (index > mapSize - 1)
             index = mapSize - 1;
-        const int c = map[index];
-        const int n = lengths[c];
-        float t = (float)n * phase;
-        if (!(t >= 0.f && t < 1e6f))  // outside any phase the oscillator makes
-            t = 0.f;
-        const int i = (int)t % n;
-        const int j = (i + 1) % n;
-        const float f = t - (float)(int)t;
-        const float* cycle = data + starts[c];
-        return (float)((1.0 - f) * cycle[i] + (double)f * cycle[j]);
+        return map[index];
     }
-
-    int cycleFor(int index) const;  // the cycle the map gives an index (clamped)
     void remember() { referenceCount += 1; }
     int forget() { return --referenceCount; }  // returns the references left
 

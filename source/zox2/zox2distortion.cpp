@@ -38,7 +38,7 @@ float ZOX2Distortion::shapeSample(float x)
     float m = distortion * 10.f;
     if (m > 1.f)
         m = 1.f;
-    fir->Process33(r[0]);
+    fir->Push(r[0]);
     const float y = (float)fir->Process33(r[1]);
     return v * (1.f - m) + y * m;
 }

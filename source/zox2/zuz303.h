@@ -199,10 +199,11 @@ public:
     }
     void setVoiceSampleRate(float rate) { voice.voiceSampleRate = rate; }  // the note table TuningMode picks, note clamped to 0..127
     // The output soft clipper (bounded by 2) and the DC remover behind it.
-    float clipOutput(float y)
+    float clipOutput(float y) { return clipOutput(y, voice.dcRemover); }
+    static float clipOutput(float y, TIntegrator<double>& dcRemover)
     {
         y = 2 * rtanh((float)(y * 0.5));
-        return (float)(y - voice.dcRemover.QIntegrate(y, 0.001));
+        return (float)(y - dcRemover.QIntegrate(y, 0.001));
     }
     // Pieces of the sample loop both builds' voices share (zuz303_voicecore.h).
     struct VoiceRates {
@@ -237,6 +238,13 @@ public:
     // ---- sequencer (zuz303_sequencer.cpp) ----
     void initSequencer();  // the start-up state: stopped, pitch mode off, rewound
     void RunSequencer();    // one tick, called by the voice once per sample
+    // The same tick for the voice loop: a tick inside a step with nothing due
+    // only counts, inline (zuz303sequencerclock.h); any other runs RunSequencer.
+    // gateOffset: gateCloseOffset(), read once per slice.
+    inline void tickSequencer(double gateOffset);
+    inline double sequencerTempoScale(bool triplet) const;  // the clock divisor before its guard
+    inline double swungDuration(bool triplet, double divisor) const;  // a sixteenth at this swing position
+    inline void wrapSwingIndex(bool triplet);
     void setTempo(double bpm);
     void startSequencer();
     void stopSequencer();
@@ -444,6 +452,9 @@ public:
 #include "zuz303_build.inc"
 
 private:
+    // The voice loop of blockProcess303 for one filter variant (-1: none).
+    template <int FilterMode>
+    void renderVoice(float* buffer, int count);
     friend struct Zuz303Probe;  // tests and benchmarks only
 
     static int32_t numberOfInstances;

@@ -2,12 +2,13 @@
 // sample, with swing, triplet timing, ties, slides and gate lengths; queues
 // the played notes for MIDI out. Also the tempo, run state and pattern choice.
 #include "zuz303.h"
+#include "zuz303sequencerclock.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double kBoundarySlack = 1e-6;  // samples
+using zuz303clock::kBoundarySlack;
 
 inline int clampPattern(int n)
 {
@@ -188,33 +189,16 @@ void Zuz303::RunSequencer()
     }
 
     const bool triplet = pattern->getTriplet() != 0;
-    double scale = 1.0;
-    if (settings.clockSync == 1)
-        scale *= 2.0;
-    if (triplet)
-        scale *= settings.tripletScale;
-    sequencer.tempoScale = scale;
+    sequencer.tempoScale = sequencerTempoScale(triplet);
 
     if (!sequencer.running)
         return;
 
-    const double s = sequencer.shuffleAmount;
     countSliceSample();
 
     // A TripletScale of 0 or less from a settings file would stop the clock.
-    const double divisor = sequencer.tempoScale > 0.0 ? sequencer.tempoScale : 1.0;
-    double duration;
-    if (triplet) {
-        const double swing[3] = {1.0 - 2.0 * s / 3.0, 1.0 + s / 3.0, 1.0 + s / 3.0};
-        duration = sequencer.samplesPer16th * swing[sequencer.swingIndex % 3] / divisor;
-        if (sequencer.swingIndex >= 3)
-            sequencer.swingIndex -= 3;
-    } else {
-        const double swing[2] = {1.0 - s, 1.0 + s};
-        duration = sequencer.samplesPer16th * swing[sequencer.swingIndex % 2] / divisor;
-        if (sequencer.swingIndex >= 2)
-            sequencer.swingIndex -= 2;
-    }
+    const double duration = swungDuration(triplet, sequencer.tempoScale > 0.0 ? sequencer.tempoScale : 1.0);
+    wrapSwingIndex(triplet);
 
     sequencer.stepPosition += 1.0;
     sequencer.stepClock += 1;

@@ -18,17 +18,21 @@ public:
         return value;
     }
 
-    // Classical Runge-Kutta step of the same equation.
-    T Integrate(T target, T k)
+    // Classical Runge-Kutta step of the same equation. For this linear
+    // equation the four stages sum to v + (t - v) * StepGain(k), which leaves
+    // one multiply on the state's dependent chain.
+    T Integrate(T target, T k) { return Step(target, StepGain(k)); }
+
+    // k - k^2/2 + k^3/6 - k^4/24: a rate's Runge-Kutta gain, computed once for
+    // every step that uses the same rate.
+    static T StepGain(T k) { return k * (1 - k * ((T)0.5 - k * ((T)1 / 6 - k / 24))); }
+
+    // A Runge-Kutta step with a gain from StepGain.
+    T Step(T target, T gain)
     {
         const T t = target + offset;
         offset = -offset;
-        const T v = value;
-        const T k1 = (t - v) * k;
-        const T k2 = (t - (v + k1 / 2)) * k;
-        const T k3 = (t - (v + k2 / 2)) * k;
-        const T k4 = (t - (v + k3)) * k;
-        value = v + (k1 + 2 * k2 + 2 * k3 + k4) / 6;
+        value = value + (t - value) * gain;
         return value;
     }
 

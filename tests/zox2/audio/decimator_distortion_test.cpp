@@ -52,6 +52,19 @@ TEST(FIRfilter, Process33IsTheDelayedConvolutionOverManyWraps)
     EXPECT_NEAR(y, 0.25, 1e-9);
 }
 
+TEST(FIRfilter, PushTakesInputLikeProcess33)
+{
+    // Across the line's wraps, inputs taken by Push leave the same outputs to the bit.
+    FIRfilter both, pushed;
+    for (int j = 0; j < 700; ++j) {
+        const double x = std::sin(0.37 * j) * (j % 7 - 3);
+        both.Process33(x);
+        pushed.Push(x);
+        const double y = std::cos(0.11 * j);
+        ASSERT_EQ(both.Process33(y), pushed.Process33(y)) << "sample " << j;
+    }
+}
+
 std::vector<float> sine(int n, float amp = 0.5f)
 {
     std::vector<float> v(n);
