@@ -1,9 +1,12 @@
 // What the 32-bit editor does its own way: it opens without the installation
-// alert, its about box and sprites draw the skin's own pictures, its pattern
-// files carry their knob snapshot inside, and the menus' texts differ.
+// alert, its about box and sprites draw the skin's own pictures, its dialogs
+// are the modal windows of source/zox2au/Dialogs, its pattern files carry
+// their knob snapshot inside, and the menus' texts differ.
 #include <string>
 
+#include "analyzedialog.h"
 #include "datafolder.h"
+#include "preferencesdialog.h"
 #include "skin.h"
 #include "vstgui.h"
 #include "zuz303.h"
@@ -58,9 +61,18 @@ void Zuz303Gui::makeDialogs() {}
 
 void Zuz303Gui::deleteDialogs() {}
 
-void Zuz303Gui::openPreferences() {}
+// The dialogs are modal windows of their own, run to their end here.
+void Zuz303Gui::openPreferences()
+{
+    if (engine)
+        PreferencesDialog(engine, this);
+}
 
-void Zuz303Gui::openAnalyzer() {}
+void Zuz303Gui::openAnalyzer()
+{
+    if (engine)
+        AnalyzeDialog(engine, this);
+}
 
 int Zuz303Gui::loadPatternSlot(int slot, const char* path)
 {

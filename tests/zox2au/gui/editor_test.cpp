@@ -4,15 +4,20 @@
 // knobs, the clear question) and the window the shared builder makes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "aeffguieditor.h"
+#include "carboneventloop.h"
+#include "carbonwindow.h"
 #include "coffscreenplatformframe.h"
 #include "guitest.h"
 #include "mycontrols.h"
+#include "preferencesdialog.h"
 #include "variantgui.h"
 #include "vstgui.h"
 #include "zuz303pattern.h"
@@ -331,6 +336,60 @@ TEST_F(VariantEditor, TheKeysSwitchSetsThisBuildsNotePlayingMode)
     engine->setMidiMode(2);
     gui->UpdateGUI();
     EXPECT_EQ(keys->getValue(), 1.f);
+}
+
+// The window of the dialog running, at the first turn of its modal loop.
+void atDialog(uint64_t ms, std::function<void(carbon::Window*)> act)
+{
+    carbon::installEventLoopTimer(ms / 1000.0, 0, [act](carbon::EventLoopTimer*) {
+        carbon::Window* w = carbon::getAppModalWindow();
+        ASSERT_NE(w, nullptr);
+        act(w);
+    });
+}
+
+void clickControl(carbon::Window* w, carbon::ControlID id)
+{
+    CControl* c = w->getControl(id);
+    ASSERT_NE(c, nullptr);
+    const CRect& r = c->getViewSize();
+    const CPoint p(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2);
+    w->getFrame()->platformOnMouseDown(p, CButtonState(kLButton));
+    w->getFrame()->platformOnMouseUp(p, CButtonState(0));
+}
+
+TEST_F(VariantEditor, ItsMenusRunThisBuildsDialogsOverThisEditor)
+{
+    // The dialogs' windows draw offscreen.
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display ? display : "";
+    unsetenv("DISPLAY");
+    {
+        carbon::VirtualClock clock;
+        clock.setLimit(clock.now() + 10000);
+        makeOpen();
+        gui->setClearConfirm(0);
+        std::string opened;
+        atDialog(30, [&](carbon::Window* w) {
+            opened = w->getName();
+            clickControl(w, preferences::kClearConfirm);
+            clickControl(w, {carbon::fourCharCode("ok  "), 0});
+        });
+        chooseOption(17);  // Preferences...
+        EXPECT_EQ(opened, "Preferences");
+        EXPECT_EQ(gui->getClearConfirm(), 1);
+
+        atDialog(30, [&](carbon::Window* w) {
+            opened = w->getName();
+            w->requestClose();
+        });
+        choosePattern(26);  // Analyze Pattern...
+        EXPECT_EQ(opened, "AnalyzeDialog");
+        EXPECT_EQ(carbon::installedEventLoopTimerCount(), 0u);
+        gui.reset();
+    }
+    if (display)
+        setenv("DISPLAY", savedDisplay.c_str(), 1);
 }
 
 TEST_F(VariantEditor, ClosingAndReopeningKeepsTheSettings)
