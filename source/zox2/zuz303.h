@@ -99,6 +99,8 @@ public:
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
     void getParameterLabel(VstInt32 index, char* label) override;
     void getParameterDisplay(VstInt32 index, char* text) override;
+    // The display of a parameter at any value, without touching the engine.
+    static void formatParameterDisplay(VstInt32 index, float value, char* text);
     void getParameterName(VstInt32 index, char* text) override;
     bool hasMidiProgramsChanged(VstInt32 /*channel*/) override { return true; }
     virtual bool copyProgram(VstInt32 destination);
@@ -289,6 +291,12 @@ public:
     int getMidiOutQueueCount() { return output.midiOutCount.load(std::memory_order_relaxed); }
     int midiOutDelta() const { return output.sliceOffset + output.sliceSamples; }  // block offset of this tick
     void countSliceSample() { output.sliceSamples += 1; }
+    // A slice rendered from outside the block path starts at this block offset.
+    void beginMidiOutSlice(int offset)
+    {
+        output.sliceOffset = offset;
+        output.sliceSamples = 0;
+    }
     // (end of section)
 
     // ---- MIDI input, controller map, learn, key programming (zuz303_midi.cpp) ----

@@ -46,7 +46,11 @@ void Zuz303::getParameterLabel(VstInt32 /*index*/, char* label)
 
 void Zuz303::getParameterDisplay(VstInt32 index, char* text)
 {
-    const float value = getParameter(index);
+    formatParameterDisplay(index, getParameter(index), text);
+}
+
+void Zuz303::formatParameterDisplay(VstInt32 index, float value, char* text)
+{
     char tmp[64];
     switch (index) {
     case kParamTempo:

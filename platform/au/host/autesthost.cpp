@@ -1,0 +1,98 @@
+#include "autesthost.h"
+
+AUTestHost::AUTestHost(ComponentRoutine entry, const ComponentDescription& description)
+{
+    opened = OpenAComponent(entry, description, &instance);
+}
+
+AUTestHost::~AUTestHost()
+{
+    close();
+}
+
+OSStatus AUTestHost::close()
+{
+    const OSStatus result = CloseComponent(instance);
+    instance = nullptr;
+    return result;
+}
+
+OSStatus AUTestHost::setOutputFormat(double rate, uint32_t channels, bool interleaved)
+{
+    const AudioStreamBasicDescription f = floatStreamFormat(rate, channels, interleaved);
+    return setProperty(kAudioUnitProperty_StreamFormat, f, kAudioUnitScope_Output, 0);
+}
+
+OSStatus AUTestHost::setMaxFrames(uint32_t frames)
+{
+    return setProperty(kAudioUnitProperty_MaximumFramesPerSlice, frames);
+}
+
+OSStatus AUTestHost::renderInto(AudioBufferList& buffers, uint32_t frames)
+{
+    AudioTimeStamp stamp{};
+    stamp.mSampleTime = sampleTime;
+    stamp.mFlags = 1;
+    lastFlags = kAudioUnitRenderAction_OutputIsSilence;
+    const OSStatus result = AudioUnitRender(instance, &lastFlags, &stamp, 0, frames, &buffers);
+    if (result == noErr)
+        sampleTime += frames;
+    return result;
+}
+
+OSStatus AUTestHost::render(uint32_t frames, std::vector<float>* left, std::vector<float>* right, float fill)
+{
+    AudioStreamBasicDescription f{};
+    OSStatus result = getProperty(kAudioUnitProperty_StreamFormat, f, kAudioUnitScope_Output, 0);
+    if (result != noErr)
+        return result;
+    const bool interleaved = !(f.mFormatFlags & kAudioFormatFlagIsNonInterleaved);
+    const uint32_t count = interleaved ? 1 : f.mChannelsPerFrame;
+    const uint32_t perBuffer = interleaved ? f.mChannelsPerFrame : 1;
+    if (count > AudioBufferList::kMaxBuffers)
+        return paramErr;
+    std::vector<std::vector<float>> data(count, std::vector<float>((size_t)frames * perBuffer, fill));
+    AudioBufferList list{};
+    list.mNumberBuffers = count;
+    for (uint32_t i = 0; i < count; ++i)
+        list.mBuffers[i] = {perBuffer, (uint32_t)(data[i].size() * sizeof(float)), data[i].data()};
+    result = renderInto(list, frames);
+    if (left)
+        *left = data.size() > 0 ? data[0] : std::vector<float>();
+    if (right)
+        *right = data.size() > 1 ? data[1] : std::vector<float>();
+    return result;
+}
+
+std::unique_ptr<AUValue> AUTestHost::saveState(OSStatus* result)
+{
+    AUValue* state = nullptr;
+    const OSStatus r = getProperty(kAudioUnitProperty_ClassInfo, state);
+    if (result)
+        *result = r;
+    return std::unique_ptr<AUValue>(r == noErr ? state : nullptr);
+}
+
+OSStatus AUTestHost::restoreState(const AUValue& state)
+{
+    const AUValue* p = &state;
+    return setProperty(kAudioUnitProperty_ClassInfo, p);
+}
+
+OSStatus AUTestHost::answerTempo(double bpm)
+{
+    tempo = bpm;
+    HostCallbackInfo info{this, &AUTestHost::beatAndTempo};
+    return setProperty(kAudioUnitProperty_HostCallbacks, info);
+}
+
+OSStatus AUTestHost::beatAndTempo(void* self, double* beat, double* tempo)
+{
+    AUTestHost* host = static_cast<AUTestHost*>(self);
+    ++host->tempoQuestions;
+    if (beat)
+        *beat = 0.0;
+    if (tempo)
+        *tempo = host->tempo;
+    return noErr;
+}

@@ -1,0 +1,77 @@
+// A host for tests: opens an Audio Unit through its component entry and
+// drives it as a host would, every call going through the entry.
+#pragma once
+
+#include "audiounit.h"
+#include "auvalue.h"
+
+#include <memory>
+#include <vector>
+
+class AUTestHost {
+public:
+    AUTestHost(ComponentRoutine entry, const ComponentDescription& description);
+    ~AUTestHost();  // closes the unit when still open
+    AUTestHost(const AUTestHost&) = delete;
+    AUTestHost& operator=(const AUTestHost&) = delete;
+
+    AudioUnit unit() const { return instance; }
+    OSStatus openResult() const { return opened; }
+    OSStatus close();
+
+    OSStatus initialize() { return AudioUnitInitialize(instance); }
+    OSStatus setOutputFormat(double rate, uint32_t channels, bool interleaved = false);
+    OSStatus setMaxFrames(uint32_t frames);
+
+    // Renders frames into fresh buffers laid out for the output format,
+    // filled with fill first; left and right get channels 0 and 1.
+    OSStatus render(uint32_t frames, std::vector<float>* left = nullptr, std::vector<float>* right = nullptr,
+                    float fill = 0.f);
+    // Renders into buffers the caller lays out.
+    OSStatus renderInto(AudioBufferList& buffers, uint32_t frames);
+    AudioUnitRenderActionFlags lastFlags = 0;
+
+    OSStatus midi(uint8_t status, uint8_t data1, uint8_t data2, uint32_t offset = 0)
+    {
+        return MusicDeviceMIDIEvent(instance, status, data1, data2, offset);
+    }
+    OSStatus getParameter(AudioUnitParameterID id, float* value, AudioUnitScope scope = kAudioUnitScope_Global,
+                          AudioUnitElement element = 0)
+    {
+        return AudioUnitGetParameter(instance, id, scope, element, value);
+    }
+    OSStatus setParameter(AudioUnitParameterID id, float value, AudioUnitScope scope = kAudioUnitScope_Global,
+                          AudioUnitElement element = 0)
+    {
+        return AudioUnitSetParameter(instance, id, scope, element, value, 0);
+    }
+    template <typename T>
+    OSStatus getProperty(AudioUnitPropertyID id, T& out, AudioUnitScope scope = kAudioUnitScope_Global,
+                         AudioUnitElement element = 0)
+    {
+        uint32_t size = sizeof(T);
+        return AudioUnitGetProperty(instance, id, scope, element, &out, &size);
+    }
+    template <typename T>
+    OSStatus setProperty(AudioUnitPropertyID id, const T& value, AudioUnitScope scope = kAudioUnitScope_Global,
+                         AudioUnitElement element = 0)
+    {
+        return AudioUnitSetProperty(instance, id, scope, element, &value, sizeof(T));
+    }
+
+    // The unit's state dictionary; null with *result set when it fails.
+    std::unique_ptr<AUValue> saveState(OSStatus* result = nullptr);
+    OSStatus restoreState(const AUValue& state);
+
+    // Answers the unit's beat-and-tempo questions with this tempo from now on.
+    OSStatus answerTempo(double bpm);
+    int tempoQuestions = 0;
+
+private:
+    static OSStatus beatAndTempo(void* self, double* beat, double* tempo);
+
+    AudioUnit instance = nullptr;
+    OSStatus opened = noErr;
+    double sampleTime = 0.0;
+    double tempo = 120.0;
+};

@@ -1,0 +1,12 @@
+#include "zox2au.h"
+
+const ComponentDescription& ZOX2AUDescription()
+{
+    static const ComponentDescription d{fourCC("aumu"), fourCC("Zox2"), fourCC("KvRn"), 0, 0};
+    return d;
+}
+
+extern "C" ComponentResult ZOX2AUEntry(ComponentParameters* params, void* storage)
+{
+    return ComponentEntryPoint<ZOX2AU>::Dispatch(params, storage);
+}
