@@ -6,7 +6,7 @@
 
 int32_t AEffGUIEditor::knobMode = kCircularMode;
 
-AEffGUIEditor::AEffGUIEditor(AudioEffect* e) : AEffEditor(e) {
+AEffGUIEditor::AEffGUIEditor(AudioEffect* e) : AEffEditor(e), nextIdleTime(getPlatformTicks()) {
     if (e) e->setEditor(this);
 }
 
@@ -30,6 +30,16 @@ void AEffGUIEditor::idle() {
 }
 
 void AEffGUIEditor::doIdleStuff() { idle(); }
+
+void AEffGUIEditor::doIdleStuffNoEventLoop() {
+    uint64_t now = getTicks();
+    if (int64_t(now - nextIdleTime) < 0) {
+        now += 4;
+        if (int64_t(now - (nextIdleTime - 50)) < 0) return;
+    }
+    idle();
+    nextIdleTime = now + 100;
+}
 
 bool AEffGUIEditor::setKnobMode(VstInt32 val) {
     knobMode = val;

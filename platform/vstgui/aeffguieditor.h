@@ -37,11 +37,17 @@ public:
     uint64_t getTicks() const;
     // Runs the frame's idle work at once (events, view idle, redraw).
     void doIdleStuff();
+    // The editor's idle for a caller that comes often (a 20 ms timer): runs
+    // idle when at least about 50 ms passed since the last one and sets the
+    // next time 100 ms on, without running any event loop. Ticks are
+    // compared as signed differences, so a clock that wraps never stalls it.
+    void doIdleStuffNoEventLoop();
 
     CFrame* getFrame() const { return frame; }
 
 protected:
     ERect rect{};
+    uint64_t nextIdleTime = 0;  // getTicks() at construction
     CFrame* frame = nullptr;
 
 private:
