@@ -6,9 +6,8 @@
 
 int32_t AEffGUIEditor::knobMode = kCircularMode;
 
-AEffGUIEditor::AEffGUIEditor(AudioEffect* e) : AEffEditor(e) {
+AEffGUIEditor::AEffGUIEditor(AudioEffect* e) : AEffEditor(e), nextIdleTime(getPlatformTicks()) {
     if (e) e->setEditor(this);
-    nextIdleTime = getTicks();
 }
 
 AEffGUIEditor::~AEffGUIEditor() {}
@@ -34,10 +33,9 @@ void AEffGUIEditor::doIdleStuff() { idle(); }
 
 void AEffGUIEditor::doIdleStuffNoEventLoop() {
     uint64_t now = getTicks();
-    if (now < nextIdleTime) {
-        // A call a few milliseconds early still counts.
+    if (int64_t(now - nextIdleTime) < 0) {
         now += 4;
-        if (now + 50 < nextIdleTime) return;
+        if (int64_t(now - (nextIdleTime - 50)) < 0) return;
     }
     idle();
     nextIdleTime = now + 100;

@@ -37,18 +37,18 @@ public:
     uint64_t getTicks() const;
     // Runs the frame's idle work at once (events, view idle, redraw).
     void doIdleStuff();
-    // For a host timer that calls often (every 20 ms): runs idle() when it is
-    // nearly due, then sets it due 100 ms later; takes no window events of
-    // its own.
+    // The editor's idle for a caller that comes often (a 20 ms timer): runs
+    // idle when at least about 50 ms passed since the last one and sets the
+    // next time 100 ms on, without running any event loop. Ticks are
+    // compared as signed differences, so a clock that wraps never stalls it.
     void doIdleStuffNoEventLoop();
 
     CFrame* getFrame() const { return frame; }
 
 protected:
     ERect rect{};
+    uint64_t nextIdleTime = 0;  // getTicks() at construction
     CFrame* frame = nullptr;
-
-    uint64_t nextIdleTime = 0;  // milliseconds of getTicks
 
 private:
     static int32_t knobMode;

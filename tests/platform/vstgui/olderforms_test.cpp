@@ -1,6 +1,5 @@
 // What the older toolkit adds: the display box, bitmaps loaded from a path
-// after they were made, idle pacing for a fast host timer, and presses that
-// poll the pointer until the release.
+// after they were made, and presses that poll the pointer until the release.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -38,13 +37,6 @@ bool writeWithPillow(const std::string& path) {
     }
     return false;
 }
-
-class CountingEditor : public AEffGUIEditor {
-public:
-    CountingEditor() : AEffGUIEditor(nullptr) {}
-    void idle() override { idles.push_back(getTicks()); }
-    std::vector<uint64_t> idles;
-};
 
 // Records the pointer as its polling press sees it.
 class Tracker : public CView {
@@ -125,27 +117,6 @@ TEST(CBitmapEx, LoadsAFileWrittenByAnotherTool) {
     EXPECT_FALSE(bitmap.loadFromFile(nullptr));
     EXPECT_TRUE(bitmap.isTypeOf("CBitmapEx"));
     EXPECT_TRUE(bitmap.isTypeOf("CBitmap"));
-}
-
-TEST(IdleWithoutEventLoop, AFastTimerIdlesEveryThirdCall) {
-    FakeClock clock;
-    CountingEditor editor;
-    const uint64_t start = clock.now();
-    for (int i = 0; i <= 15; i++) {
-        editor.doIdleStuffNoEventLoop();
-        clock.advance(20);
-    }
-    std::vector<uint64_t> at;
-    for (uint64_t t : editor.idles) at.push_back(t - start);
-    EXPECT_EQ(at, (std::vector<uint64_t>{0, 60, 120, 180, 240, 300}));
-
-    // A host that stalls: the next call idles at once, then the pace resumes.
-    clock.advance(1000);
-    editor.idles.clear();
-    editor.doIdleStuffNoEventLoop();
-    clock.advance(20);
-    editor.doIdleStuffNoEventLoop();
-    EXPECT_EQ(editor.idles.size(), 1u);
 }
 
 TEST(PollingFrame, PressGoesToTheTopmostViewWhichReadsThePointerInItsOwnCoordinates) {

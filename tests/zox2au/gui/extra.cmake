@@ -2,7 +2,7 @@
 # 64-bit editor tests' data-folder rig.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(VARIANTEDITORTEST_X11 REQUIRED IMPORTED_TARGET x11 cairo)
-target_link_libraries(test_${topic} PRIVATE zox2augui testsupportgui PkgConfig::VARIANTEDITORTEST_X11)
+target_link_libraries(test_${topic} PRIVATE zox2auview autesthost testsupportgui PkgConfig::VARIANTEDITORTEST_X11)
 target_sources(test_${topic} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/zox2/gui/editorrig.cpp)
 target_include_directories(test_${topic} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/zox2/gui)
 add_dependencies(test_${topic} zox2skin)

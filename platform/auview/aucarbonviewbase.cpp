@@ -1,0 +1,125 @@
+#include "aucarbonviewbase.h"
+
+#include <algorithm>
+
+#include "carboneventloop.h"
+
+// Last: Xlib's macros clash with names in the headers above.
+#include <X11/Xlib.h>
+
+namespace {
+
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+}  // namespace
+
+OSStatus AudioUnitCarbonViewCreate(ComponentInstance view, AudioUnit unit, WindowRef window, ControlRef parent,
+                                   const Float32Point* location, const Float32Point* size, ControlRef* outControl)
+{
+    ComponentParameters p =
+        componentCall(kAudioUnitCarbonViewCreateSelect, unit, window, parent, location, size, outControl);
+    return CallComponent(view, p);
+}
+
+AUCarbonViewBase::AUCarbonViewBase(ComponentInstance self, float interval)
+    : instance(self), notificationInterval(interval)
+{
+}
+
+AUCarbonViewBase::~AUCarbonViewBase()
+{
+    carbon::removeEventLoopTimer(timer);
+    timer = nullptr;
+    if (display) {
+        auto* d = static_cast<Display*>(display);
+        // The host may have taken its window away already.
+        XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+        XDestroyWindow(d, (Window)pane);
+        XSync(d, False);
+        XSetErrorHandler(previous);
+        XCloseDisplay(d);
+    }
+}
+
+ComponentResult AUCarbonViewBase::ComponentEntryDispatch(ComponentParameters& params)
+{
+    switch (params.what) {
+    case kAudioUnitCarbonViewCreateSelect: {
+        if (params.paramCount != 6)
+            return paramErr;
+        const auto* location = componentArg<const Float32Point*>(params, 3);
+        const auto* size = componentArg<const Float32Point*>(params, 4);
+        auto* out = componentArg<ControlRef*>(params, 5);
+        if (!location || !size)
+            return paramErr;
+        return createCarbonView(componentArg<AudioUnit>(params, 0), componentArg<WindowRef>(params, 1), *location,
+                                *size, out);
+    }
+    case kComponentCanDoSelect: {
+        const int16_t selector = componentArg<int16_t>(params, 0);
+        return selector == kAudioUnitCarbonViewCreateSelect || selector == kComponentOpenSelect ||
+               selector == kComponentCloseSelect || selector == kComponentCanDoSelect;
+    }
+    default:
+        return badComponentSelector;
+    }
+}
+
+OSStatus AUCarbonViewBase::createCarbonView(AudioUnit unit, WindowRef hostWindow, const Float32Point& location,
+                                            const Float32Point& size, ControlRef* outControl)
+{
+    // One interface per view.
+    if (editUnit || pane)
+        return paramErr;
+    editUnit = unit;
+    window = hostWindow;
+    if (window) {
+        Display* d = XOpenDisplay(nullptr);
+        if (d) {
+            XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+            const int w = std::max(1, (int)size.x), h = std::max(1, (int)size.y);
+            const Window made = XCreateSimpleWindow(d, (Window)window, (int)location.x, (int)location.y, (unsigned)w,
+                                                    (unsigned)h, 0, 0, 0);
+            XSync(d, False);
+            XSetErrorHandler(previous);
+            XWindowAttributes a;
+            if (made && XGetWindowAttributes(d, made, &a)) {
+                XMapWindow(d, made);
+                XFlush(d);
+                pane = made;
+                display = d;
+            } else {
+                XCloseDisplay(d);
+            }
+        }
+    }
+    if (outControl)
+        *outControl = pane;
+    return CreateUI(0.f, 0.f);
+}
+
+OSStatus AUCarbonViewBase::CreateUI(float, float)
+{
+    return noErr;
+}
+
+void AUCarbonViewBase::RespondToEventTimer(carbon::EventLoopTimer*) {}
+
+void AUCarbonViewBase::CreateEventLoopTimer(double delay, double interval)
+{
+    if (timer)
+        return;
+    timer = carbon::installEventLoopTimer(delay, interval, [this](carbon::EventLoopTimer* t) { RespondToEventTimer(t); });
+}
+
+void AUCarbonViewBase::SizePane(int width, int height)
+{
+    if (!display)
+        return;
+    auto* d = static_cast<Display*>(display);
+    XResizeWindow(d, (Window)pane, (unsigned)std::max(1, width), (unsigned)std::max(1, height));
+    XFlush(d);
+}

@@ -1,0 +1,32 @@
+// The 32-bit Audio Unit's own view: it opens the editor in the pane the host
+// gives, idles it from a 20 ms timer, and refreshes it when the unit's
+// parameters change or the unit raises its refresh property.
+#pragma once
+
+#include "aucarbonviewbase.h"
+#include "auparameterlistener.h"
+
+class ZOX2AUGui;
+
+class ZOX2AUView : public AUCarbonViewBase {
+public:
+    explicit ZOX2AUView(ComponentInstance self);
+    ~ZOX2AUView() override;
+
+    OSStatus CreateUI(float xOffset, float yOffset) override;
+    void RespondToEventTimer(carbon::EventLoopTimer* timer) override;
+
+    ZOX2AUGui* getEditor() const { return editor; }
+
+    static void parameterListener(void* refCon, void* object, const AudioUnitParameter* parameter,
+                                  AudioUnitParameterValue value);
+    static void propertyListener(void* refCon, AudioUnit unit, AudioUnitPropertyID property, AudioUnitScope scope,
+                                 AudioUnitElement element);
+
+private:
+    ZOX2AUGui* editor = nullptr;
+    AUParameterListenerRef listenerRef = nullptr;
+};
+
+// The view's component entry: ('auvw', 'zox2', 'KvRn').
+extern "C" ComponentResult ZOX2AUViewEntry(ComponentParameters* params, void* storage);

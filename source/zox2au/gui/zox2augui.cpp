@@ -1,0 +1,77 @@
+#include "zox2augui.h"
+
+#include "auparameterlistener.h"
+#include "vstgui.h"
+
+ZOX2AUGui::ZOX2AUGui(Zuz303Edit* engine, AudioUnit unit) : Zuz303Gui(engine), audioUnit(unit), editEngine(engine)
+{
+}
+
+ZOX2AUGui::~ZOX2AUGui() = default;
+
+int ZOX2AUGui::getParameterIndexFromControlID(int tag) const
+{
+    return learnIdOfTag(tag);
+}
+
+void ZOX2AUGui::postParameterEvent(uint32_t type, int id)
+{
+    if (!audioUnit)
+        return;
+    AudioUnitEvent event{};
+    event.mEventType = type;
+    event.mArgument.mParameter = {audioUnit, (AudioUnitParameterID)id, kAudioUnitScope_Global, 0};
+    AUEventListenerNotify(nullptr, nullptr, &event);
+}
+
+void ZOX2AUGui::beginEdit(VstInt32 tag)
+{
+    const int id = getParameterIndexFromControlID(tag);
+    if (id >= 0)
+        postParameterEvent(kAudioUnitEvent_BeginParameterChangeGesture, id);
+    Zuz303Gui::beginEdit(tag);
+}
+
+void ZOX2AUGui::endEdit(VstInt32 tag)
+{
+    const int id = getParameterIndexFromControlID(tag);
+    if (id >= 0)
+        postParameterEvent(kAudioUnitEvent_EndParameterChangeGesture, id);
+    Zuz303Gui::endEdit(tag);
+}
+
+void ZOX2AUGui::setParameterAutomated(int id, float value)
+{
+    if (id < 0 || !audioUnit)
+        return;
+    AudioUnitSetParameter(audioUnit, (AudioUnitParameterID)id, kAudioUnitScope_Global, 0, value, 0);
+    postParameterEvent(kAudioUnitEvent_ParameterValueChange, id);
+}
+
+void ZOX2AUGui::setParameter(VstInt32 id, float value)
+{
+    Zuz303Gui::setParameter(id, value);
+    setParameterAutomated(id, value);
+}
+
+void ZOX2AUGui::valueChanged(CControl* control)
+{
+    if (!control)
+        return;
+    // A second identical call in a row is one the host already heard.
+    const float value = control->getValue();
+    const int32_t tag = control->getTag();
+    const bool repeat = tag == lastTag && value == lastValue;
+    lastValue = value;
+    lastTag = tag;
+    if (!repeat)
+        Zuz303Gui::valueChanged(control);
+}
+
+void ZOX2AUGui::forgetEngine()
+{
+    engine = nullptr;
+    editEngine = nullptr;
+    effect = nullptr;
+    audioUnit = nullptr;
+}
