@@ -207,9 +207,12 @@ void analyseInto(WaveBuffer* buffer, int steps)
 
 void loadRecording(Window* window)
 {
-    char path[kPathSize] = {};
+    // Room for a longer answer, so that a path that does not fit the dialog's
+    // buffer is refused whole: a cut one could name another file.
+    char path[4 * kPathSize] = {};
     const char* extensions[] = {"wav", "aif", nullptr};
     if (!myOpenSingleFile(nullptr, extensions, "Select audio file", path, int(sizeof(path))) || !path[0]) return;
+    if (std::strlen(path) >= kPathSize) return;
     WaveBuffer* buffer = zuz303->getWaveBuffer(1);
     if (!buffer || !buffer->load(path)) {
         myAlertBox("Must be uncompressed 16-bit .wav or .aiff.\nPlease try opening in a sample editor and resaving.\n",

@@ -151,6 +151,10 @@ TEST_F(Analyzer, AnUnsupportedFileIsToldAndChangesNothing)
     folder.write("notes.wav", "this is no recording");
     load(10, folder.file("notes.wav"));
     at(20, [](Window* w) { clickCommand(w, "dete"); });  // the panel cancelled
+    // A path longer than the dialog's 255 characters is not cut to another
+    // file's name: it is refused like a cancel.
+    const std::string deep = folder.path() + std::string(300, 'd') + "/take.wav";
+    load(25, deep);
     ok(30);
     run();
     EXPECT_EQ(std::memcmp(&before, &pattern(), sizeof(before)), 0);
@@ -165,6 +169,7 @@ TEST_F(Analyzer, AnUnsupportedFileIsToldAndChangesNothing)
                       "resaving.\n");
         }
     EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(desktop.calls.size(), 4u) << "three panels, one alert";
 }
 
 TEST_F(Analyzer, MatchTempoFitsThePatternToTheRecordingAndGivesItBack)
