@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds ZOX2 (Release), installs the plug-in into ~/.vst/ and the shipped
-# files into the data folder, then plays it into a WAV file with our host.
+# Builds ZOX2 (Release), installs the plug-ins and the shipped files into the
+# data folder, then plays them into WAV files with our host: the 64-bit
+# zox2.so and zox2au.so into ~/.vst/, and the 32-bit deliverable zox2au.so
+# into ~/.vst32/, where a 64-bit host scanning ~/.vst does not meet it.
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts-common.sh
@@ -23,7 +25,7 @@ skin=build-release/skin
 [ -e "$data/BeautifulScreen2.skn" ] || cp "$skin/BeautifulScreen2.skn" "$data/"
 zox2_install_missing "$skin/BeautifulScreen2" "$data/BeautifulScreen2"
 zox2_install_missing "$skin/Resources" "$data/Resources"
-# The wavetables zox2au.so reads, written by the build.
+# The wavetables both widths of zox2au.so read, written by the build.
 zox2_install_missing build-release/Data "$data/Data"
 
 out="$(pwd)/zox2-demo.wav"
@@ -38,3 +40,20 @@ echo "ZOX2 played four bars of its first pattern into: $out"
 out_au="$(pwd)/zox2au-demo.wav"
 build-release/tools/zox2-host "$HOME/.vst/zox2au.so" --bars 4 --tempo 120 --note 0:0:8 --float --out "$out_au" --quiet
 echo "ZOX2 AU played four bars of its first pattern into: $out_au"
+
+# The 32-bit deliverable: a Release build for i386 hosts (no sanitizer
+# runtime), played by the 32-bit host through qemu-i386, since the kernel may
+# not run 32-bit programs itself.
+if zox2_need_i386 "${ZOX2_I386_RUNTIME_PACKAGES[@]}"; then
+    cmake -S . -B build-release-i386 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/i386-toolchain.cmake \
+          -DCMAKE_BUILD_TYPE=Release -DZOX2_TESTS=OFF -DZOX2_BENCH=OFF >/dev/null
+    cmake --build build-release-i386 --target zox2au zox2-host wavetablefiles
+    mkdir -p "$HOME/.vst32"
+    cp build-release-i386/source/zox2au/zox2au.so "$HOME/.vst32/zox2au.so"
+    # The same tables in both widths; only missing files are installed.
+    zox2_install_missing build-release-i386/Data "$data/Data"
+    out_32="$(pwd)/zox2au-32bit-demo.wav"
+    qemu-i386 build-release-i386/tools/zox2-host "$HOME/.vst32/zox2au.so" \
+        --bars 4 --tempo 120 --note 0:0:8 --float --out "$out_32" --quiet
+    echo "ZOX2 AU (32-bit, ~/.vst32/zox2au.so) played four bars of its first pattern into: $out_32"
+fi

@@ -10,8 +10,12 @@ zox2_step() {
     shift
     echo "  $what"
     if ! "$@" >>"$ZOX2_PACKAGE_LOG" 2>&1; then
-        echo "Failed: $what. The end of $ZOX2_PACKAGE_LOG:" >&2
-        tail -n 20 "$ZOX2_PACKAGE_LOG" >&2
+        if [ -n "${ZOX2_STEP_QUIET:-}" ]; then
+            echo "  Failed: $what (details in $ZOX2_PACKAGE_LOG)" >&2
+        else
+            echo "Failed: $what. The end of $ZOX2_PACKAGE_LOG:" >&2
+            tail -n 20 "$ZOX2_PACKAGE_LOG" >&2
+        fi
         return 1
     fi
 }
@@ -65,28 +69,56 @@ ZOX2_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev 
                      libcairo2-dev libx11-dev libxtst-dev libfontconfig1-dev fonts-dejavu-core)
 
 # The 32-bit build: multilib compilers, qemu-i386 to run what it builds (the
-# kernel may not run 32-bit programs) and the i386 libraries it links.
-ZOX2_I386_PACKAGES=(gcc-multilib g++-multilib qemu-user libgtest-dev:i386 libgmock-dev:i386
-                    libcairo2-dev:i386 libx11-dev:i386 libxtst-dev:i386 libfontconfig1-dev:i386)
+# kernel may not run 32-bit programs) and the i386 libraries it links; the
+# tests want GoogleTest too.
+ZOX2_I386_RUNTIME_PACKAGES=(gcc-multilib g++-multilib qemu-user libcairo2-dev:i386 libx11-dev:i386
+                            libxtst-dev:i386 libfontconfig1-dev:i386)
+ZOX2_I386_PACKAGES=("${ZOX2_I386_RUNTIME_PACKAGES[@]}" libgtest-dev:i386 libgmock-dev:i386)
 
 # Readies the machine for the 32-bit build, enabling the i386 architecture
-# when it is not yet. Says why and returns non-zero when it cannot.
+# when it is not yet; installs the packages given (all the tests need when
+# none are). Says why in one line and returns non-zero when it cannot.
 zox2_need_i386() {
+    local packages=("$@")
+    [ ${#packages[@]} -gt 0 ] || packages=("${ZOX2_I386_PACKAGES[@]}")
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     if [ "$(dpkg --print-architecture)" != amd64 ]; then
         echo "32-bit build skipped: it needs an amd64 Debian machine, this one is $(dpkg --print-architecture)"
         return 1
     fi
+    local added=""
     if ! grep -qx i386 <<<"$(dpkg --print-foreign-architectures)"; then
         echo "Enabling the i386 architecture for the 32-bit build"
         if ! $sudo dpkg --add-architecture i386; then
             echo "32-bit build skipped: the i386 architecture cannot be enabled here"
             return 1
         fi
+        added=1
     fi
-    if ! zox2_need_packages "${ZOX2_I386_PACKAGES[@]}"; then
+    if ! ZOX2_STEP_QUIET=1 zox2_need_packages "${packages[@]}"; then
+        # An architecture whose package lists cannot be had would make every
+        # later apt-get update fail, the 64-bit installs with it.
+        [ -n "$added" ] && $sudo dpkg --remove-architecture i386 2>/dev/null
         echo "32-bit build skipped: the i386 packages cannot be installed here"
+        return 1
+    fi
+}
+
+# Proves the guard against running i386 programs directly works on this
+# machine: a small i386 program must die under it when run as it is, and run
+# under it through qemu-i386.
+zox2_check_i386_guard() {
+    local guard="$1" dir="$2"
+    mkdir -p "$dir"
+    printf 'int main(void) { return 0; }\n' >"$dir/probe.c"
+    gcc -m32 -o "$dir/probe" "$dir/probe.c"
+    if "$guard" "$dir/probe" 2>/dev/null; then
+        echo "noi386 cannot stop i386 programs on this machine: a build step without qemu-i386 would go unseen" >&2
+        return 1
+    fi
+    if ! "$guard" qemu-i386 "$dir/probe"; then
+        echo "noi386 stops i386 programs even through qemu-i386" >&2
         return 1
     fi
 }
