@@ -50,7 +50,7 @@ OSStatus AudioUnitCarbonViewSetEventListener(ComponentInstance view, AudioUnitCa
 class AUCarbonViewBase {
 public:
     // notificationInterval: how often the view wants parameter notifications
-    // (seconds); our listeners deliver at once.
+    // (seconds); kept for the view, our listeners do not throttle.
     explicit AUCarbonViewBase(ComponentInstance self, float notificationInterval = 0.1f);
     virtual ~AUCarbonViewBase();
     AUCarbonViewBase(const AUCarbonViewBase&) = delete;
