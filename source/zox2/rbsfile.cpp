@@ -7,6 +7,9 @@
 namespace {
 // Real songs nest one container in another; anything deeper is not a song.
 constexpr int kMaxDepth = 8;
+// A song with its sample kits stays far below this; a larger file is not one
+// and is not walked.
+constexpr size_t kMaxSongBytes = 16 * 1024 * 1024;
 
 bool read32be(FILE* f, uint32_t& v)
 {
@@ -61,7 +64,7 @@ int import_rbs(const char* path, rbs303_t units[kRbsMaxUnits])
 {
     if (!path || !units)
         return 0;
-    FILE* f = openFileForReading(path, "rb");
+    FILE* f = openFileForReading(path, kMaxSongBytes);
     if (!f)
         return 0;
     int found = 0;

@@ -41,7 +41,7 @@ int Zuz303::importPatterns(const char* path)
 {
     if (!path)
         return 0;
-    FILE* f = openFileForReading(path, "r");
+    FILE* f = openFileForReading(path, kMaxTextFileBytes);
     if (!f)
         return 0;
     // Read into a copy so the sequencer never plays a pattern half read.
@@ -125,7 +125,7 @@ int Zuz303::loadParameters(const char* path)
 {
     if (!path)
         return 0;
-    FILE* f = openFileForReading(path, "r");
+    FILE* f = openFileForReading(path, kMaxTextFileBytes);
     if (!f)
         return 0;
     CLocaleScope cLocale;

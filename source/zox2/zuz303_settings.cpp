@@ -190,7 +190,7 @@ int Zuz303::ReadConfig(const char* fileName)
     char path[kDataPathSize];
     if (!fileName || !makeLocalPath(path, sizeof(path), fileName))
         return 1;
-    FILE* file = std::fopen(path, "r");
+    FILE* file = openFileForReading(path, kMaxTextFileBytes);
     if (!file)
         return 1;
     IniScanner scanner(file);
