@@ -1,7 +1,9 @@
 #include "mydialogs.h"
 
 #include "desktopservices.h"
+#include "fileio.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,7 +114,8 @@ bool myFileExists(const char* path)
 {
     if (!path)
         return false;
-    std::FILE* f = std::fopen(path, "rb");
+    // A plain file that can be opened; a pipe is refused, not waited on.
+    std::FILE* f = openFileForReading(path, SIZE_MAX);
     if (!f)
         return false;
     std::fclose(f);
