@@ -91,14 +91,29 @@ void AtomicFileWriter::discard()
     }
 }
 
-bool AtomicFileWriter::commit()
+bool AtomicFileWriter::finish()
 {
+    if (finished)
+        return true;
     if (!stream)
         return false;
     bool ok = std::fflush(stream) == 0 && !std::ferror(stream) && fsync(fileno(stream)) == 0;
     ok = std::fclose(stream) == 0 && ok;
     stream = nullptr;
-    if (ok && std::rename(temporary.c_str(), target.c_str()) == 0) {
+    if (!ok) {
+        discard();
+        return false;
+    }
+    finished = true;
+    return true;
+}
+
+bool AtomicFileWriter::commit()
+{
+    if (!finish())
+        return false;
+    finished = false;
+    if (std::rename(temporary.c_str(), target.c_str()) == 0) {
         temporary.clear();
         syncFolder(target);
         return true;

@@ -21,14 +21,19 @@ public:
 
     // The open temporary file, or nullptr when it could not be created.
     FILE* file() const { return stream; }
-    // Flushes, syncs, closes and renames over the target. False, with the
-    // target untouched and the temporary file gone, when any step failed.
+    // Flushes, syncs and closes the temporary file without putting it in
+    // place, so that files saved together are all written before any of them
+    // replaces its target. False, with the temporary file gone, on failure.
+    bool finish();
+    // Finishes when not done yet, then renames over the target. False, with
+    // the target untouched and the temporary file gone, when any step failed.
     bool commit();
 
 private:
     void discard();
 
     FILE* stream = nullptr;
+    bool finished = false;
     std::string target;
     std::string temporary;
 };

@@ -31,6 +31,11 @@ void myAlertBox(const char* text, const char* title)
     DesktopServices::current().alert(str(title), str(text));
 }
 
+void mySaveFailedAlert(const char* path, const char* title)
+{
+    myAlertBox(("Could not save \"" + str(path) + "\".").c_str(), title);
+}
+
 int OKCancelAlert(const char* text, const char* title)
 {
     const int answer =
