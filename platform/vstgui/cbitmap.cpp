@@ -152,6 +152,39 @@ CBitmap::~CBitmap() {
     if (surface) cairo_surface_destroy(surface);
 }
 
+namespace {
+struct PngBytes {
+    const unsigned char* data;
+    size_t size;
+    size_t position;
+};
+
+cairo_status_t readPngBytes(void* closure, unsigned char* out, unsigned int length) {
+    auto* in = static_cast<PngBytes*>(closure);
+    if (length > in->size - in->position) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(out, in->data + in->position, length);
+    in->position += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+}  // namespace
+
+CBitmap* CBitmap::newFromPngData(const void* data, size_t size) {
+    if (!data || !size) return new CBitmap(static_cast<cairo_surface_t*>(nullptr));
+    PngBytes in{static_cast<const unsigned char*>(data), size, 0};
+    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPngBytes, &in);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        s = nullptr;
+    }
+    return new CBitmap(s);
+}
+
+CBitmap* CBitmap::newBuiltin(const char* name) {
+    CBitmap* b = new CBitmap(name ? makeBuiltin(name) : nullptr);
+    if (name) b->path = name;
+    return b;
+}
+
 CBitmap* CBitmap::newFromResource(const char* name) {
     if (!name) return new CBitmap(static_cast<cairo_surface_t*>(nullptr));
     if (!gResourceFolder.empty() && !std::strchr(name, '/')) {

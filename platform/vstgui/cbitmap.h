@@ -3,6 +3,7 @@
 // unreadable gives a bitmap of 0 x 0 pixels that draws nothing.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "cbaseobject.h"
@@ -20,9 +21,15 @@ public:
     CBitmap(CCoord width, CCoord height);
     ~CBitmap() override;
 
+    // A PNG image held in memory (a file its caller read); a bitmap of
+    // 0 x 0 pixels when the bytes are no PNG. Never null.
+    static CBitmap* newFromPngData(const void* data, size_t size);
     // A named image: one built into the library, else the file of that name in
     // the resource folder. Never null.
     static CBitmap* newFromResource(const char* name);
+    // The image built into the library under that name, or a bitmap of 0 x 0
+    // pixels. Reads no file. Never null.
+    static CBitmap* newBuiltin(const char* name);
     static void setResourceFolder(const char* folder);
     static const std::string& getResourceFolder();
 

@@ -7,6 +7,9 @@
 namespace {
 // Real songs nest one container in another; anything deeper is not a song.
 constexpr int kMaxDepth = 8;
+// A song with its sample kits stays far below this; a larger file is not one
+// and is not walked.
+constexpr size_t kMaxSongBytes = 16 * 1024 * 1024;
 
 bool read32be(FILE* f, uint32_t& v)
 {
@@ -30,26 +33,32 @@ long GetFileLengthRBS(FILE* file)
 int readchunk(FILE* file, long end, rbs303_t* units, int* found, int depth)
 {
     long long position = std::ftell(file);
+    // Where the stream stands: a seek only where a chunk was skipped, since a
+    // seek drops what the stream had buffered.
+    long long at = position;
     // Sizes are unsigned 32-bit and added in 64 bits: a chunk always moves the
     // walk forward by at least its 8-byte header, so it cannot loop.
     while (position >= 0 && position + 8 <= end) {
-        if (std::fseek(file, (long)position, SEEK_SET) != 0)
+        if (position != at && std::fseek(file, (long)position, SEEK_SET) != 0)
             break;
         char id[4];
         uint32_t size = 0;
         if (std::fread(id, 1, 4, file) != 4 || !read32be(file, size))
             break;
+        at = position + 8;
         const long long dataEnd = position + 8 + (long long)size;
 
         if (!std::memcmp(id, "CAT ", 4)) {
             char type[4];
             if (depth < kMaxDepth && size >= 4 && std::fread(type, 1, 4, file) == 4)
                 readchunk(file, (long)(dataEnd < end ? dataEnd : end), units, found, depth + 1);
+            at = -1;
         } else if (!std::memcmp(id, "303 ", 4)) {
             if (size == sizeof(rbs303_t) && dataEnd <= end && *found < kRbsMaxUnits) {
                 rbs303_t unit;
                 if (std::fread(&unit, 1, sizeof(unit), file) == sizeof(unit))
                     units[(*found)++] = unit;
+                at = -1;
             }
         }
         position = dataEnd + (size & 1);
@@ -61,7 +70,7 @@ int import_rbs(const char* path, rbs303_t units[kRbsMaxUnits])
 {
     if (!path || !units)
         return 0;
-    FILE* f = openFileForReading(path, "rb");
+    FILE* f = openFileForReading(path, kMaxSongBytes);
     if (!f)
         return 0;
     int found = 0;

@@ -1,5 +1,7 @@
 #include "wavetable.h"
 
+#include "fileio.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -40,7 +42,10 @@ bool Wavetable::LoadMapped(const char* path)
 {
     if (!path)
         return false;
-    FileCloser file{std::fopen(path, "rb")};
+    // The largest file a table the limits below allow can take.
+    constexpr size_t kMaxFileBytes =
+        12 + kMaxMapSize + 2 * sizeof(int32_t) * kMaxTableCount + sizeof(float) * (size_t)kMaxSamples;
+    FileCloser file{openFileForReading(path, kMaxFileBytes)};
     FILE* f = file.f;
     if (!f)
         return false;

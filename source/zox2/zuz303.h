@@ -119,6 +119,10 @@ public:
     void setPreferenceDefaults();  // the start values, before the files are read
     int ReadConfig(const char* fileName);             // data folder + name; always 1
     int WriteConfig(const char* fileName = nullptr);  // "Config.ini" when null; 0 when not written
+    // Save Defaults: the keys WriteConfig writes set in place in the file,
+    // every other line (keys, comments, order) kept as it was; a missing file
+    // is written as WriteConfig writes it. 0 when not written.
+    int UpdateConfig(const char* fileName = nullptr);
     void ResetConfig();
     int ReadMidiCC(const char* path);   // full path; 0 when the file cannot be opened
     int WriteMidiCC(const char* path);  // full path; 0 when not written
@@ -380,9 +384,11 @@ public:
     int importPatterns(const char* path);
     int exportPatterns(const char* path);
     // One pattern plus its ".param" knob file beside it.
+    // 0, with the old pair as it was, unless both files were written.
     int savePatch(int pattern, const char* path);
     int loadPatch(int pattern, const char* path);
     int saveParameters(const char* path);
+    void writeParameters(FILE* out);  // the knob file's text
     int loadParameters(const char* path);
     // Apply / capture the knob snapshot of the last loaded single pattern.
     void getPatternMetaData();

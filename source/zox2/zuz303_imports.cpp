@@ -175,7 +175,7 @@ int Zuz303::importPhoscyonPatterns(const char* path)
 {
     if (!path)
         return 0;
-    FILE* f = openFileForReading(path, "r");
+    FILE* f = openFileForReading(path, kMaxTextFileBytes);
     if (!f)
         return 0;
     // Whole patterns only: one that runs short is not written at all.

@@ -17,7 +17,7 @@ const char* const kOldControllerKeys[kNumParams] = {
 
 int Zuz303::ReadMidiCC(const char* path)
 {
-    FILE* file = path ? std::fopen(path, "r") : nullptr;
+    FILE* file = path ? openFileForReading(path, kMaxTextFileBytes) : nullptr;
     if (!file)
         return 0;
     // Read into copies and apply at the end: the audio thread never sees a

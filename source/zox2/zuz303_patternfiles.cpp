@@ -41,7 +41,7 @@ int Zuz303::importPatterns(const char* path)
 {
     if (!path)
         return 0;
-    FILE* f = openFileForReading(path, "r");
+    FILE* f = openFileForReading(path, kMaxTextFileBytes);
     if (!f)
         return 0;
     // Read into a copy so the sequencer never plays a pattern half read.
@@ -82,12 +82,22 @@ int Zuz303::savePatch(int pattern, const char* path)
 {
     if (pattern < 0 || pattern >= kNumPatterns || !path)
         return 0;
-    const int result = bank.patterns[pattern].Save(path, nullptr, nullptr);
     char parameterPath[kDataPathSize + 8];
     makeParameterPath(parameterPath, sizeof(parameterPath), path);
-    if (*parameterPath)
-        saveParameters(parameterPath);
-    return result ? 1 : 0;
+    if (!*parameterPath || !std::strcmp(parameterPath, path))
+        return 0;
+    // Both files are written in full before either replaces its old one, so
+    // a failure leaves the old pair (or none) rather than a new pattern
+    // beside old knobs.
+    AtomicFileWriter patternOut(path), parameterOut(parameterPath);
+    if (!patternOut.file() || !parameterOut.file())
+        return 0;
+    if (!bank.patterns[pattern].Save(nullptr, patternOut.file(), nullptr))
+        return 0;
+    writeParameters(parameterOut.file());
+    if (!patternOut.finish() || !parameterOut.finish())
+        return 0;
+    return parameterOut.commit() && patternOut.commit() ? 1 : 0;
 }
 
 int Zuz303::loadPatch(int pattern, const char* path)
@@ -107,17 +117,22 @@ int Zuz303::loadPatch(int pattern, const char* path)
     return result;
 }
 
+void Zuz303::writeParameters(FILE* out)
+{
+    CLocaleScope c;
+    for (int i = 0; i < kNumParams; ++i) {
+        char name[64] = {};
+        getParameterName(i, name);
+        std::fprintf(out, "\"%s\" = %f\n", name, getParameter(i));
+    }
+}
+
 int Zuz303::saveParameters(const char* path)
 {
     AtomicFileWriter out(path);
     if (!out.file())
         return 0;
-    CLocaleScope c;
-    for (int i = 0; i < kNumParams; ++i) {
-        char name[64] = {};
-        getParameterName(i, name);
-        std::fprintf(out.file(), "\"%s\" = %f\n", name, getParameter(i));
-    }
+    writeParameters(out.file());
     return out.commit() ? 1 : 0;
 }
 
@@ -125,7 +140,7 @@ int Zuz303::loadParameters(const char* path)
 {
     if (!path)
         return 0;
-    FILE* f = openFileForReading(path, "r");
+    FILE* f = openFileForReading(path, kMaxTextFileBytes);
     if (!f)
         return 0;
     CLocaleScope cLocale;

@@ -7,10 +7,14 @@
 #include "fileio.h"
 #include "inifile.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -190,7 +194,7 @@ int Zuz303::ReadConfig(const char* fileName)
     char path[kDataPathSize];
     if (!fileName || !makeLocalPath(path, sizeof(path), fileName))
         return 1;
-    FILE* file = std::fopen(path, "r");
+    FILE* file = openFileForReading(path, kMaxTextFileBytes);
     if (!file)
         return 1;
     IniScanner scanner(file);
@@ -200,6 +204,44 @@ int Zuz303::ReadConfig(const char* fileName)
     std::fclose(file);
     return 1;
 }
+
+namespace {
+// The line WriteConfig gives a written key, without its line end; empty for
+// a key without a field. The caller holds the C locale.
+std::string configLine(const Zuz303Settings& s, const char* key)
+{
+    const Zuz303SettingRow* row = findRow(key);
+    char line[IniScanner::kTokenSize * 2 + 8];
+    if (!row)
+        return "";
+    if (row->intField)
+        std::snprintf(line, sizeof line, "%s = %d", key, (int)(s.*row->intField));
+    else if (row->floatField)
+        std::snprintf(line, sizeof line, "%s = %f", key, s.*row->floatField);
+    else if (row->doubleField)
+        std::snprintf(line, sizeof line, "%s = %f", key, s.*row->doubleField);
+    else
+        return "";
+    return line;
+}
+
+// The index in kZuz303WrittenKeys of the written key whose setting key sets
+// (the key itself, in any case, or another name of it); -1 for none.
+int writtenKeyIndex(const std::string& key)
+{
+    const Zuz303SettingRow* row = findRow(key.c_str());
+    if (!row)
+        return -1;
+    for (int i = 0; kZuz303WrittenKeys[i]; ++i) {
+        const Zuz303SettingRow* own = findRow(kZuz303WrittenKeys[i]);
+        if (own && ((own->intField && own->intField == row->intField) ||
+                    (own->floatField && own->floatField == row->floatField) ||
+                    (own->doubleField && own->doubleField == row->doubleField)))
+            return i;
+    }
+    return -1;
+}
+}  // namespace
 
 int Zuz303::WriteConfig(const char* fileName)
 {
@@ -213,15 +255,65 @@ int Zuz303::WriteConfig(const char* fileName)
     FILE* f = out.file();
     std::fprintf(f, "; ZOX2 Configuration\n");
     for (const char* const* key = kZuz303WrittenKeys; *key; ++key) {
-        const Zuz303SettingRow* row = findRow(*key);
-        if (!row)
-            continue;
-        if (row->intField)
-            std::fprintf(f, "%s = %d\n", *key, (int)(settings.*row->intField));
-        else if (row->floatField)
-            std::fprintf(f, "%s = %f\n", *key, settings.*row->floatField);
-        else if (row->doubleField)
-            std::fprintf(f, "%s = %f\n", *key, settings.*row->doubleField);
+        const std::string line = configLine(settings, *key);
+        if (!line.empty())
+            std::fprintf(f, "%s\n", line.c_str());
     }
     return out.commit() ? 1 : 0;
+}
+
+int Zuz303::UpdateConfig(const char* fileName)
+{
+    char path[kDataPathSize];
+    if (!makeLocalPath(path, sizeof(path), fileName ? fileName : "Config.ini"))
+        return 0;
+    std::string old;
+    if (!readWholeFile(path, kMaxTextFileBytes, old)) {
+        // A file that is there but cannot be read is not replaced by one
+        // without its lines.
+        struct stat st;
+        if (lstat(path, &st) == 0 || errno != ENOENT)
+            return 0;
+        return WriteConfig(fileName);
+    }
+    CLocaleScope numbers;
+    size_t keyCount = 0;
+    while (kZuz303WrittenKeys[keyCount])
+        ++keyCount;
+    std::vector<bool> done(keyCount, false);
+    std::string text;
+    size_t pos = 0;
+    while (pos < old.size()) {
+        // Lines end in "\n", "\r\n" or a lone "\r", as the reader takes them.
+        size_t end = old.find_first_of("\r\n", pos);
+        size_t next = end == std::string::npos ? old.size() : end + 1;
+        if (end != std::string::npos && old[end] == '\r' && next < old.size() && old[next] == '\n')
+            ++next;
+        if (end == std::string::npos)
+            end = old.size();
+        const size_t start = old.find_first_not_of(" \t", pos);
+        int index = -1;
+        if (start < end && old[start] != ';') {
+            const size_t keyEnd = old.find_first_of(" \t=\r\n", start);
+            index = writtenKeyIndex(old.substr(start, (keyEnd < end ? keyEnd : end) - start));
+        }
+        if (index < 0) {
+            text.append(old, pos, next - pos);
+        } else if (!done[(size_t)index]) {
+            // The first line of a setting takes its new value; later ones
+            // would override it when read, so they go.
+            text += configLine(settings, kZuz303WrittenKeys[index]);
+            text.append(next > end ? old.substr(end, next - end) : std::string("\n"));
+            done[(size_t)index] = true;
+        }
+        pos = next;
+    }
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r')
+        text += '\n';
+    for (size_t i = 0; i < keyCount; ++i) {
+        const std::string line = done[i] ? "" : configLine(settings, kZuz303WrittenKeys[i]);
+        if (!line.empty())
+            text += line + "\n";
+    }
+    return saveWholeFile(path, text.data(), text.size()) ? 1 : 0;
 }

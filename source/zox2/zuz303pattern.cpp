@@ -436,7 +436,7 @@ int Zuz303Pattern::Save(const char* path, FILE* stream, const Zuz303PatternMetaD
 int Zuz303Pattern::Load(const char* path, FILE* stream, Zuz303PatternMetaData* meta)
 {
     if (path) {
-        FILE* f = openFileForReading(path, "r");
+        FILE* f = openFileForReading(path, kMaxTextFileBytes);
         if (!f)
             return 0;
         readPatternBlock(f, *this, meta);

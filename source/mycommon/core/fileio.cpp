@@ -1,6 +1,7 @@
 #include "fileio.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -90,14 +91,29 @@ void AtomicFileWriter::discard()
     }
 }
 
-bool AtomicFileWriter::commit()
+bool AtomicFileWriter::finish()
 {
+    if (finished)
+        return true;
     if (!stream)
         return false;
     bool ok = std::fflush(stream) == 0 && !std::ferror(stream) && fsync(fileno(stream)) == 0;
     ok = std::fclose(stream) == 0 && ok;
     stream = nullptr;
-    if (ok && std::rename(temporary.c_str(), target.c_str()) == 0) {
+    if (!ok) {
+        discard();
+        return false;
+    }
+    finished = true;
+    return true;
+}
+
+bool AtomicFileWriter::commit()
+{
+    if (!finish())
+        return false;
+    finished = false;
+    if (std::rename(temporary.c_str(), target.c_str()) == 0) {
         temporary.clear();
         syncFolder(target);
         return true;
@@ -115,17 +131,122 @@ bool saveWholeFile(const char* path, const void* data, size_t size)
     return written && out.commit();
 }
 
-FILE* openFileForReading(const char* path, const char* mode)
+namespace {
+// An open regular file read no further than the size it had when opened.
+struct BoundedFile {
+    int fd;
+    off64_t size;
+    off64_t position;
+};
+
+ssize_t boundedRead(void* cookie, char* buffer, size_t size)
+{
+    auto* file = static_cast<BoundedFile*>(cookie);
+    if (file->position >= file->size)
+        return 0;
+    const off64_t left = file->size - file->position;
+    if ((off64_t)size > left)
+        size = (size_t)left;
+    ssize_t got;
+    do
+        got = ::pread64(file->fd, buffer, size, file->position);
+    while (got < 0 && errno == EINTR);
+    if (got > 0)
+        file->position += got;
+    return got;
+}
+
+int boundedSeek(void* cookie, off64_t* offset, int whence)
+{
+    auto* file = static_cast<BoundedFile*>(cookie);
+    off64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = file->position;
+    else if (whence == SEEK_END)
+        base = file->size;
+    else if (whence != SEEK_SET)
+        return -1;
+    if (*offset < -base || *offset > INT64_MAX - base) {
+        errno = EINVAL;
+        return -1;
+    }
+    file->position = base + *offset;
+    *offset = file->position;
+    return 0;
+}
+
+int boundedClose(void* cookie)
+{
+    auto* file = static_cast<BoundedFile*>(cookie);
+    const int result = ::close(file->fd);
+    delete file;
+    return result;
+}
+
+// Opens a regular file of at most maxBytes without blocking; -1 otherwise.
+int openRegularFile(const char* path, size_t maxBytes, off64_t& size)
 {
     if (!path || !*path)
+        return -1;
+    // O_NONBLOCK makes a pipe without writer or a device open at once, so it
+    // can be looked at and refused; it means nothing for a regular file.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat64 st;
+    if (fstat64(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+        (unsigned long long)st.st_size > (unsigned long long)maxBytes) {
+        ::close(fd);
+        return -1;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        ::close(fd);
+        return -1;
+    }
+    size = st.st_size;
+    return fd;
+}
+}  // namespace
+
+FILE* openFileForReading(const char* path, size_t maxBytes)
+{
+    off64_t size = 0;
+    const int fd = openRegularFile(path, maxBytes, size);
+    if (fd < 0)
         return nullptr;
-    FILE* f = std::fopen(path, mode);
-    if (!f)
-        return nullptr;
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        return nullptr;
+    auto* cookie = new BoundedFile{fd, size, 0};
+    cookie_io_functions_t functions{};
+    functions.read = boundedRead;
+    functions.seek = boundedSeek;
+    functions.close = boundedClose;
+    FILE* f = fopencookie(cookie, "r", functions);
+    if (!f) {
+        ::close(fd);
+        delete cookie;
     }
     return f;
+}
+
+bool readWholeFile(const char* path, size_t maxBytes, std::string& out)
+{
+    out.clear();
+    off64_t size = 0;
+    const int fd = openRegularFile(path, maxBytes, size);
+    if (fd < 0)
+        return false;
+    out.resize((size_t)size);
+    size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got = ::read(fd, &out[done], out.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += (size_t)got;
+    }
+    ::close(fd);
+    // A file cut short while read gives what it still held.
+    out.resize(done);
+    return true;
 }

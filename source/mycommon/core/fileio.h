@@ -1,5 +1,5 @@
 // File access shared by every part of the plug-in: the one writer each save
-// goes through, and a reading open that refuses folders.
+// goes through, and the one bounded reading open every reader goes through.
 #pragma once
 
 #include <cstddef>
@@ -21,14 +21,19 @@ public:
 
     // The open temporary file, or nullptr when it could not be created.
     FILE* file() const { return stream; }
-    // Flushes, syncs, closes and renames over the target. False, with the
-    // target untouched and the temporary file gone, when any step failed.
+    // Flushes, syncs and closes the temporary file without putting it in
+    // place, so that files saved together are all written before any of them
+    // replaces its target. False, with the temporary file gone, on failure.
+    bool finish();
+    // Finishes when not done yet, then renames over the target. False, with
+    // the target untouched and the temporary file gone, when any step failed.
     bool commit();
 
 private:
     void discard();
 
     FILE* stream = nullptr;
+    bool finished = false;
     std::string target;
     std::string temporary;
 };
@@ -36,6 +41,18 @@ private:
 // Saves size bytes as the whole file at path through an AtomicFileWriter.
 bool saveWholeFile(const char* path, const void* data, size_t size);
 
-// fopen for reading that refuses folders (which open but read nothing), so a
-// folder picked by mistake fails like a missing file.
-FILE* openFileForReading(const char* path, const char* mode);
+// Settings, controller maps, patterns and knob files are text of a few
+// kilobytes; one larger than this is no such file.
+constexpr size_t kMaxTextFileBytes = 1024 * 1024;
+
+// The one way every reader opens a file. Only a regular file is taken, reached
+// through any links: the open does not block, so a pipe or device is refused
+// rather than waited on, and so is a folder. A file larger than maxBytes is
+// refused, and the stream ends at the size the file had when it was opened, so
+// a reader never takes more than its format can hold however the file changes.
+// The stream supports fseek and ftell but has no descriptor (fileno is -1).
+FILE* openFileForReading(const char* path, size_t maxBytes);
+
+// Reads a whole regular file of at most maxBytes bytes, opened as above. False,
+// with out empty, for anything else (missing, not a plain file, too large).
+bool readWholeFile(const char* path, size_t maxBytes, std::string& out);

@@ -1,7 +1,9 @@
 #include "mydialogs.h"
 
 #include "desktopservices.h"
+#include "fileio.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,11 @@ std::string str(const char* s)
 void myAlertBox(const char* text, const char* title)
 {
     DesktopServices::current().alert(str(title), str(text));
+}
+
+void mySaveFailedAlert(const char* path, const char* title)
+{
+    myAlertBox(("Could not save \"" + str(path) + "\".").c_str(), title);
 }
 
 int OKCancelAlert(const char* text, const char* title)
@@ -112,7 +119,8 @@ bool myFileExists(const char* path)
 {
     if (!path)
         return false;
-    std::FILE* f = std::fopen(path, "rb");
+    // A plain file that can be opened; a pipe is refused, not waited on.
+    std::FILE* f = openFileForReading(path, SIZE_MAX);
     if (!f)
         return false;
     std::fclose(f);

@@ -8,6 +8,8 @@ struct myFilenameSet {
 };
 
 void myAlertBox(const char* text, const char* title);
+// Tells that a file the user asked to save could not be written, naming it.
+void mySaveFailedAlert(const char* path, const char* title);
 // 1 OK, 2 Cancel, 3 "Don't ask again".
 int OKCancelAlert(const char* text, const char* title);
 bool myOkCancelBox(const char* text, const char* title);

@@ -1,6 +1,7 @@
 #include "scl.h"
 
 #include "clocale.h"
+#include "fileio.h"
 
 #include <cmath>
 #include <cstring>
@@ -41,7 +42,9 @@ int SCL::read(const char* path)
     description[0] = 0;
     if (file)
         std::fclose(file);
-    file = path ? std::fopen(path, "r") : nullptr;
+    // The longest scale the reader takes, with a comment on every note.
+    constexpr size_t kMaxScaleFileBytes = 8u << 20;
+    file = path ? openFileForReading(path, kMaxScaleFileBytes) : nullptr;
     if (!file)
         return 0;
 

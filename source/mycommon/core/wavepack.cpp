@@ -67,7 +67,9 @@ int WavePack::add(const float* samples, int32_t n)
 
 int WavePack::Load(const char* path)
 {
-    std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    // Far more than the waves of any instrument.
+    constexpr size_t kMaxPackFileBytes = 64u << 20;
+    std::FILE* f = path ? openFileForReading(path, kMaxPackFileBytes) : nullptr;
     if (!f)
         return 0;
     // Read everything into a second pack first: a damaged file leaves this one as it was.

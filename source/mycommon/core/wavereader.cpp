@@ -3,6 +3,8 @@
 // a damaged or lying header gives a clean 0 and leaves the buffer as it was.
 #include "wavebuffer.h"
 
+#include "fileio.h"
+
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -243,7 +245,9 @@ int read_wave_iff(WaveBuffer* buffer, const char* path)
 {
     if (!buffer || !path)
         return 0;
-    std::FILE* f = std::fopen(path, "rb");
+    // Minutes of 16-bit sound, far more than a recorded bass line.
+    constexpr size_t kMaxWaveFileBytes = 64u << 20;
+    std::FILE* f = openFileForReading(path, kMaxWaveFileBytes);
     if (!f)
         return 0;
     const int result = read_wave_iff(buffer, f);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bitmapfiles.h"
 #include "canimknob.h"
 #include "cbitmap.h"
 #include "ccheckbox.h"
@@ -20,14 +21,14 @@ namespace {
 
 // The pictures the tables use, loaded once per build.
 struct DialogImages {
-    CBitmap* sliderKnob = CBitmap::newFromResource("sliderknob.png");
-    CBitmap* hSliderBack = CBitmap::newFromResource("hsliderback.png");
-    CBitmap* vSliderBack = CBitmap::newFromResource("vsliderback.png");
-    CBitmap* closeButton = CBitmap::newFromResource("closebutton.png");
-    CBitmap* trimKnob = CBitmap::newFromResource("trimknob.png");
-    CBitmap* spinBox = CBitmap::newFromResource("spinbox.png");
-    CBitmap* horizontalLine = CBitmap::newFromResource("horizontalline.png");
-    CBitmap* checkBox = CBitmap::newFromResource("CheckBox.png");  // kept for older skins, not drawn
+    CBitmap* sliderKnob = loadNamedPicture("sliderknob.png");
+    CBitmap* hSliderBack = loadNamedPicture("hsliderback.png");
+    CBitmap* vSliderBack = loadNamedPicture("vsliderback.png");
+    CBitmap* closeButton = loadNamedPicture("closebutton.png");
+    CBitmap* trimKnob = loadNamedPicture("trimknob.png");
+    CBitmap* spinBox = loadNamedPicture("spinbox.png");
+    CBitmap* horizontalLine = loadNamedPicture("horizontalline.png");
+    CBitmap* checkBox = loadNamedPicture("CheckBox.png");  // kept for older skins, not drawn
 
     ~DialogImages() {
         for (CBitmap* b : {sliderKnob, hSliderBack, vSliderBack, closeButton, trimKnob, spinBox, horizontalLine, checkBox})

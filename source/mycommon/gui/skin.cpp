@@ -1,5 +1,6 @@
 #include "skin.h"
 
+#include "bitmapfiles.h"
 #include "cbitmap.h"
 #include "datafolder.h"
 #include "fileio.h"
@@ -16,7 +17,7 @@
 #include <vector>
 
 namespace {
-// Skins are a few kilobytes; anything past this is not read.
+// Skins are a few kilobytes; a file past this is no skin.
 constexpr size_t kMaxFileSize = 8u << 20;
 
 bool isBlank(int c)
@@ -69,13 +70,13 @@ bool isSafeRelative(const char* file)
 
 CBitmap* loadImage(const char* path)
 {
-    return new CBitmap(path);
+    return loadPngFile(path);
 }
 }  // namespace
 
 // The file being parsed, held in memory.
 struct Skin::Reader {
-    std::vector<char> text;
+    std::string text;
     size_t pos = 0;
 
     bool eof() const { return pos >= text.size(); }
@@ -244,18 +245,9 @@ int Skin::parseFile(const char* path, int depth)
         return 0;
     char found[2048];
     resolve_path_nocase(path, found, sizeof found);
-    struct stat st;
-    if (stat(found, &st) != 0 || !S_ISREG(st.st_mode))
-        return 0;
-    FILE* f = std::fopen(found, "rb");
-    if (!f)
-        return 0;
     Reader in;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0 && in.text.size() < kMaxFileSize)
-        in.text.insert(in.text.end(), chunk, chunk + std::min(got, kMaxFileSize - in.text.size()));
-    std::fclose(f);
+    if (!readWholeFile(found, kMaxFileSize, in.text))
+        return 0;
 
     static const char* const keywords[] = {"NAME",    "CROSSFADE", "BLENDMODE", "TRANSPARENTCOLOR", "OFFSET",
                                            "CABLETYPE", "CABLETINT", "INCLUDE", "LEDCOLOR",         "VERSION"};
@@ -552,7 +544,7 @@ bool Skin::addBitmapResource(const char* file, int resource)
     (void)resource;
     skin_bitmap_t& b = bitmaps[bitmapCount++];
     copyText(b.name, file);
-    b.bitmap = CBitmap::newFromResource(file);
+    b.bitmap = loadNamedPicture(file);
     return true;
 }
 

@@ -7,7 +7,7 @@
 bool readImageFile(const char* path, std::vector<uint8_t>& out, size_t limit) {
     out.clear();
     if (!path) return false;
-    FILE* f = openFileForReading(path, "rb");
+    FILE* f = openFileForReading(path, limit);
     if (!f) return false;
     bool ok = true;
     uint8_t chunk[65536];

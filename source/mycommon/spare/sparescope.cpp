@@ -110,13 +110,13 @@ void CMyScope::setChannelNames(const char (*names)[kTextSize]) {
 }
 
 int32_t CMyScope::loadReference(const char* path) {
-    FILE* f = path ? openFileForReading(path, "rb") : nullptr;
+    // One byte more than the longest capture tells an overlong file.
+    const size_t longest = kReferenceHeader + 2 * size_t(kValues);
+    FILE* f = path ? openFileForReading(path, longest + 1) : nullptr;
     if (!f) {
         std::printf("Could not open input file:%s\n", path ? path : "");
         return 0;
     }
-    // One byte more than the longest capture tells an overlong file.
-    const size_t longest = kReferenceHeader + 2 * size_t(kValues);
     std::vector<uint8_t> bytes(longest + 1);
     size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);

@@ -63,7 +63,7 @@ bool Zuz303Gui::ReadGuiConfig(const char* fileName)
     char path[kDataPathSize];
     if (!fileName || !makeLocalPath(path, sizeof path, fileName))
         return false;
-    FILE* file = openFileForReading(path, "r");
+    FILE* file = openFileForReading(path, kMaxTextFileBytes);
     if (!file)
         return false;
     IniScanner in(file);

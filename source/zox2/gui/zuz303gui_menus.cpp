@@ -32,6 +32,13 @@ const char kAlertTitle[] = "Kelvarin Zox 2";
 const char kSaveFailedText[] = "Could not save patch. Try in a different location like your Documents folder.";
 const char kPathTooLongText[] = "This file's path is too long to be used. Move the file to a folder with a shorter path.";
 
+// A save the user asked for that failed says so, naming the file.
+void alertIfNotSaved(bool saved, const std::string& path)
+{
+    if (!saved)
+        mySaveFailedAlert(path.c_str(), kAlertTitle);
+}
+
 // Positions of the pattern menu.
 enum {
     kPatCopy = 2,
@@ -252,7 +259,7 @@ void Zuz303Gui::handleSkinMenu(CBaseObject* sender)
         setSkinName(text.c_str());
         if (skinShowDialog)
             SkinAlert();
-        WriteGuiConfig("Gui.ini");
+        alertIfNotSaved(WriteGuiConfig("Gui.ini"), dataFolderPath("Gui.ini"));
     }
 }
 
@@ -429,7 +436,7 @@ void Zuz303Gui::handlePatternMenu(CMyOptionMenu* menu)
         break;
     case kPatExport:
         if (saveOne(getPlugDir(), "pat", kMenuTexts.exportPatterns, path)) {
-            engine->exportPatterns(path.c_str());
+            alertIfNotSaved(engine->exportPatterns(path.c_str()), path);
             // A bank saved inside the library shows up in it.
             buildPatchMenu(patchMenu, 0);
         }
@@ -441,7 +448,7 @@ void Zuz303Gui::handlePatternMenu(CMyOptionMenu* menu)
         break;
     case kPatExportMidi:
         if (saveOne(getPlugDir(), "mid", kMenuTexts.exportMidi, path))
-            engine->exportMidiPattern(path.c_str());
+            alertIfNotSaved(engine->exportMidiPattern(path.c_str()), path);
         break;
     case kPatAnalyze: openAnalyzer(); break;
     default: break;
@@ -534,7 +541,7 @@ void Zuz303Gui::handleOptionMenu(CMyOptionMenu* menu)
         break;
     case kOptSaveMap:
         if (saveOne(getPlugDir(), "map", kMenuTexts.saveMap, path))
-            engine->WriteMidiCC(path.c_str());
+            alertIfNotSaved(engine->WriteMidiCC(path.c_str()), path);
         break;
     case kOptViewConfig:
         for (const char* name : {"Gui.ini", "Config.ini", "MidiCC.ini"}) {
@@ -556,7 +563,7 @@ void Zuz303Gui::handleOptionMenu(CMyOptionMenu* menu)
     case kOptDefaultSkin:
         setDefaultSkin();
         SelectSkin(requestedSkinName);
-        WriteGuiConfig("Gui.ini");
+        alertIfNotSaved(WriteGuiConfig("Gui.ini"), dataFolderPath("Gui.ini"));
         SkinAlert();
         break;
     case kOptPreferences: openPreferences(); break;

@@ -240,17 +240,8 @@ void copyPatternText()
 {
     char path[kPathSize];
     if (!saveClipboardFile(path, sizeof(path))) return;
-    FILE* f = openFileForReading(path, "rb");
-    if (!f) return;
     std::string text;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        const long length = std::ftell(f);
-        if (length > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
-            text.resize(size_t(length));
-            text.resize(std::fread(&text[0], 1, text.size(), f));
-        }
-    }
-    std::fclose(f);
+    if (!readWholeFile(path, kMaxTextFileBytes, text)) return;
     PasteTextToClipboard(text.data(), text.size());
 }
 

@@ -7,13 +7,21 @@
 #include "analyzedialognib.h"
 #include "carboneventloop.h"
 #include "carbonwindow.h"
+#include "datafolder.h"
 #include "dialogrun.h"
+#include "mydialogs.h"
 #include "zuz303.h"
 
 using namespace carbon;
 using namespace preferences;
 
 namespace {
+
+void alertNotSaved(const char* name)
+{
+    char path[kDataPathSize];
+    mySaveFailedAlert(makeLocalPath(path, sizeof path, name) ? path : name, "Kelvarin Zox 2");
+}
 
 // One dialog at a time: the engine and editor it acts on, and its timer.
 Zuz303* zuz303 = nullptr;
@@ -124,8 +132,9 @@ OSStatus PreferencesHandler(const Event& event, Window* window)
             endDialog(window, outTimer);
             return noErr;
         case fourCharCode("save"):
-            zuz303->WriteConfig("Config.ini");
-            if (zuz303gui) zuz303gui->WriteGuiConfig("Gui.ini");
+            // Each file that could not be written is named in an alert.
+            if (!zuz303->UpdateConfig("Config.ini")) alertNotSaved("Config.ini");
+            if (zuz303gui && !zuz303gui->WriteGuiConfig("Gui.ini")) alertNotSaved("Gui.ini");
             return noErr;
         case fourCharCode("lode"):
             zuz303->ReadConfig("DefaultConfig.ini");

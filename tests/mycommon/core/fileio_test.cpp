@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <string>
@@ -110,17 +111,79 @@ TEST(AtomicFileWriter, WithoutCommitNothingIsWritten)
     EXPECT_EQ(folderEntries(dir), std::vector<std::string>{"keep.txt"});
 }
 
-TEST(OpenFileForReading, RefusesFoldersAndMissingFiles)
+// Everything but a regular file within the cap is refused at once: a pipe
+// without writer and an endless device must not block or be read forever.
+TEST(OpenFileForReading, TakesOnlyRegularFilesWithinTheCap)
 {
     TempDataFolder files;
     const std::string& dir = files.path();
-    files.write("f", "x");
-    FILE* f = openFileForReading((dir + "f").c_str(), "r");
+    files.write("f", "text");
+    files.write("big", std::string(100, 'x'));
+    ASSERT_EQ(mkfifo((dir + "fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink((dir + "fifo").c_str(), (dir + "fifolink").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir + "zero").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/urandom", (dir + "random").c_str()), 0);
+    ASSERT_EQ(symlink((dir + "f").c_str(), (dir + "filelink").c_str()), 0);
+    {
+        // A huge sparse file costs no disk and must not be walked.
+        FILE* sparse = std::fopen((dir + "sparse").c_str(), "w");
+        ASSERT_NE(sparse, nullptr);
+        ASSERT_EQ(ftruncate(fileno(sparse), 1LL << 30), 0);
+        std::fclose(sparse);
+    }
+    const struct {
+        const char* name;
+        size_t cap;
+        bool opens;
+    } cases[] = {
+        {"f", 4, true},          {"filelink", 100, true}, {"big", 100, true},  {"big", 99, false},
+        {"", 100, false},        {"none", 100, false},    {"fifo", 100, false}, {"fifolink", 100, false},
+        {"zero", 1 << 20, false}, {"random", 1 << 20, false}, {"sparse", 1 << 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.cap));
+        const std::string path = dir + c.name;
+        FILE* f = openFileForReading(path.c_str(), c.cap);
+        EXPECT_EQ(f != nullptr, c.opens);
+        if (f)
+            std::fclose(f);
+        std::string content = "stale";
+        EXPECT_EQ(readWholeFile(path.c_str(), c.cap, content), c.opens);
+        if (!c.opens)
+            EXPECT_TRUE(content.empty());
+    }
+    EXPECT_EQ(openFileForReading(nullptr, 100), nullptr);
+    std::string content;
+    EXPECT_FALSE(readWholeFile(nullptr, 100, content));
+    ASSERT_TRUE(readWholeFile((dir + "f").c_str(), 4, content));
+    EXPECT_EQ(content, "text");
+    files.write("empty", "");
+    ASSERT_TRUE(readWholeFile((dir + "empty").c_str(), 0, content));
+    EXPECT_TRUE(content.empty());
+}
+
+// A file that grows while read is read only as far as it reached at the open;
+// seeking works as on any stream.
+TEST(OpenFileForReading, StreamEndsAtTheSizeSeenAtTheOpen)
+{
+    TempDataFolder files;
+    files.write("grows", "0123456789");
+    FILE* f = openFileForReading(files.file("grows").c_str(), 1000);
     ASSERT_NE(f, nullptr);
+    FILE* more = std::fopen(files.file("grows").c_str(), "a");
+    ASSERT_NE(more, nullptr);
+    std::fputs("appended later", more);
+    std::fclose(more);
+    char buffer[64];
+    EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, f), 10u);
+    EXPECT_EQ(std::string(buffer, 10), "0123456789");
+    ASSERT_EQ(std::fseek(f, -4, SEEK_END), 0);
+    EXPECT_EQ(std::ftell(f), 6);
+    EXPECT_EQ(std::fgetc(f), '6');
+    ASSERT_EQ(std::fseek(f, 2, SEEK_SET), 0);
+    EXPECT_EQ(std::fgetc(f), '2');
+    EXPECT_NE(std::fseek(f, -20, SEEK_CUR), 0);
     std::fclose(f);
-    EXPECT_EQ(openFileForReading(dir.c_str(), "r"), nullptr);
-    EXPECT_EQ(openFileForReading((dir + "none").c_str(), "r"), nullptr);
-    EXPECT_EQ(openFileForReading(nullptr, "r"), nullptr);
 }
 
 }  // namespace

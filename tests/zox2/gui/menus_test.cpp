@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "analyzerhandler.h"
 #include "coffscreenplatformframe.h"
 #include "editorrig.h"
@@ -21,6 +24,7 @@
 #include "vstgui.h"
 #include "zuz303.h"
 #include "zuz303gui_menus.h"
+#include "zuz303probe.h"
 
 namespace fs = std::filesystem;
 
@@ -560,6 +564,163 @@ TEST_F(Menus, SkinMenuSwitchesOnceAndTheOpenWindowKeepsDrawing)
     ASSERT_TRUE(pick(gui->getOptionMenu(), {14, 2}));
     EXPECT_STREQ(gui->getSkinName(), "Other");
     EXPECT_EQ(alertsWith("Editor must be closed and reopened"), 1);
+}
+
+// Files that never end or never open (an endless device, a pipe without
+// writer, a huge sparse file) picked in a panel or met by a menu's handler:
+// every handler returns and leaves the patterns as they were.
+TEST_F(Menus, ReadersOfEndlessFilesReturn)
+{
+    const std::string dir = data.folder.path();
+    auto endless = [&](const std::string& name) {
+        std::remove((dir + name).c_str());
+        EXPECT_EQ(symlink("/dev/zero", (dir + name).c_str()), 0) << name;
+    };
+    auto pipe = [&](const std::string& name) {
+        std::remove((dir + name).c_str());
+        EXPECT_EQ(mkfifo((dir + name).c_str(), 0644), 0) << name;
+    };
+    endless("zero.map");
+    pipe("pipe.map");
+    endless("zero.ph");
+    pipe("pipe.ph");
+    pipe("pipe.rbs");
+    pipe("pipe.pat");
+    {
+        FILE* f = std::fopen((dir + "huge.rbs").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(ftruncate(fileno(f), 1LL << 30), 0);
+        std::fclose(f);
+    }
+    std::string nulLines;
+    for (int i = 0; i < 4000; ++i)
+        nulLines += std::string(40, '\0') + "\n";
+    data.folder.write("nul.ph", nulLines);
+
+    const struct {
+        const char* name;
+        std::string chosen;  // picked in the panel
+        std::function<void()> pickIt;
+    } rows[] = {
+        {"Load MIDI CC map: /dev/zero", dir + "zero.map", [&] { chooseOption(6); }},
+        {"Load MIDI CC map: a pipe", dir + "pipe.map", [&] { chooseOption(6); }},
+        {"Import Patterns: a pipe", dir + "pipe.pat", [&] { choosePattern(21); }},
+        {"Import Rebirth: a .ph of /dev/zero", dir + "zero.ph", [&] { choosePattern(23); }},
+        {"Import Rebirth: a .ph of NUL lines", dir + "nul.ph", [&] { choosePattern(23); }},
+        {"Import Rebirth: a .ph pipe", dir + "pipe.ph", [&] { choosePattern(23); }},
+        {"Import Rebirth: an .rbs pipe", dir + "pipe.rbs", [&] { choosePattern(23); }},
+        {"Import Rebirth: a 1 GiB sparse .rbs", dir + "huge.rbs", [&] { choosePattern(23); }},
+        {"Load Pattern: a pipe", dir + "pipe.pat", [&] { ASSERT_TRUE(pick(gui->getPatchMenu(), {0})); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        fillPattern(engine->getCurrentPatternPtr());
+        const Zuz303Pattern before = *engine->getCurrentPatternPtr();
+        const auto& midiIn = Zuz303Probe::midiIn(*engine);
+        const std::vector<int32_t> map(midiIn.midiCCMap, midiIn.midiCCMap + Zuz303::kMidiCCMapSize);
+        data.desktop.chosenPaths.push_back({r.chosen});
+        r.pickIt();
+        EXPECT_TRUE(data.desktop.chosenPaths.empty());
+        EXPECT_TRUE(samePattern(*engine->getCurrentPatternPtr(), before));
+        EXPECT_EQ(std::vector<int32_t>(midiIn.midiCCMap, midiIn.midiCCMap + Zuz303::kMidiCCMapSize), map);
+    }
+
+    // Reload Configuration with every file it reads endless or a pipe.
+    engine->setFilterMode(2);
+    pipe("Config.ini");
+    endless("User.ini");
+    pipe("Gui.ini");
+    std::remove((dir + "MidiCC.ini").c_str());
+    ASSERT_EQ(symlink("/dev/urandom", (dir + "MidiCC.ini").c_str()), 0);
+    chooseOption(9);
+    EXPECT_EQ(engine->getFilterMode(), 2);
+}
+
+// A library pattern whose knob file never ends loads its steps and returns.
+TEST_F(Menus, LibraryPatternWithAnEndlessKnobFileLoads)
+{
+    fs::create_directories(patterns());
+    const std::string tune = patterns() + "/tune.pat";
+    ASSERT_TRUE(engine->savePatch(engine->getCurrentPattern(), tune.c_str()));
+    ASSERT_EQ(std::remove((patterns() + "/tune.param").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", (patterns() + "/tune.param").c_str()), 0);
+    engine->setLoadParameters(1);
+    const Zuz303Pattern saved = *engine->getCurrentPatternPtr();
+    engine->getCurrentPatternPtr()->NotesOff();
+    const float cutoff = engine->getParameter(kParamCutoff);
+    gui->buildPatchMenu(gui->getPatchMenu(), 0);
+    ASSERT_EQ(titles(gui->getPatchMenu(), 5), std::vector<std::string>{"tune"});
+    ASSERT_TRUE(pick(gui->getPatchMenu(), {5}));
+    EXPECT_TRUE(samePattern(*engine->getCurrentPatternPtr(), saved));
+    EXPECT_EQ(engine->getParameter(kParamCutoff), cutoff);
+}
+
+// Each save the user asks for that cannot be written says so once, naming
+// the file. (Tests run as root, so a blocked path stands in for a folder
+// without write access.)
+TEST_F(Menus, SavesThatFailNameTheFile)
+{
+    const std::string missing = data.folder.path() + "missing/folder/";
+    const struct {
+        const char* name;
+        std::string chosen;
+        std::function<void()> pickIt;
+    } rows[] = {
+        {"Export patterns", missing + "bank.pat", [&] { choosePattern(22); }},
+        {"Export MIDI", missing + "tune.mid", [&] { choosePattern(24); }},
+        {"Save MIDI CC map", missing + "cc.map", [&] { chooseOption(7); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        data.desktop.calls.clear();
+        data.desktop.chosenPaths.push_back({r.chosen});
+        r.pickIt();
+        EXPECT_EQ(alertsWith("Could not save \"" + r.chosen + "\""), 1);
+        EXPECT_FALSE(fs::exists(data.folder.path() + "missing"));
+    }
+
+    // "Gui.ini" as a folder cannot be replaced: the skin choice and Set
+    // Default Skin say so.
+    data.copyDefaultSkin("Other");
+    gui->buildSkinMenu();
+    const std::string guiIni = data.folder.file("Gui.ini");
+    ASSERT_EQ(std::remove(guiIni.c_str()), 0);
+    fs::create_directory(guiIni);
+    data.desktop.calls.clear();
+    ASSERT_TRUE(pick(gui->getOptionMenu(), {14, 1}));
+    EXPECT_STREQ(gui->getSkinName(), "Other");
+    EXPECT_EQ(alertsWith("Could not save \"" + guiIni + "\""), 1);
+    data.desktop.calls.clear();
+    chooseOption(15);
+    EXPECT_EQ(alertsWith("Could not save \"" + guiIni + "\""), 1);
+    EXPECT_TRUE(fs::is_directory(guiIni));
+
+    // A save that works shows no such alert.
+    data.desktop.calls.clear();
+    data.desktop.chosenPaths.push_back({data.folder.file("ok.map")});
+    chooseOption(7);
+    EXPECT_EQ(alertsWith("Could not save"), 0);
+    EXPECT_TRUE(fs::exists(data.folder.file("ok.map")));
+}
+
+// The editor opens and idles when its settings file, skin pictures and
+// window pictures are pipes without writer: each reads as a missing file.
+TEST(EditorFiles, PipesInPlaceOfPicturesAndSettingsDoNotHangTheEditor)
+{
+    InstalledData data;
+    for (const char* name : {"Gui.ini", "BeautifulScreen2/background.png", "BeautifulScreen2/knob.png",
+                             "Resources/splashscreen.png", "Resources/bug.png"}) {
+        const std::string path = data.folder.file(name);
+        ASSERT_EQ(std::remove(path.c_str()), 0) << name;
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << name;
+    }
+    auto e = makeEditorEngine();
+    Zuz303Gui* gui = e->gui();
+    ASSERT_NE(gui, nullptr);
+    if (gui->open(nullptr)) {
+        idleUntilSettled(gui);
+        gui->close();
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "dialogrig.h"
 #include "mydialogbuilder.h"
 #include "preferenceshandler.h"
@@ -191,6 +193,34 @@ TEST(Preferences, ButtonsActOnceOnTheReleaseOverThem)
         f.up(p);
         EXPECT_FALSE(f.prefs()->isOpen());
         EXPECT_FALSE(dynamic_cast<CControl*>(button)->isEditing());
+    }
+}
+
+// Save Defaults sets its own keys in "Config.ini" and keeps the user's other
+// lines; a file it cannot replace is named in an alert, one per file.
+TEST(Preferences, SaveDefaultsKeepsOtherLinesAndNamesWhatItCouldNotSave)
+{
+    Fixture f;
+    f.data.folder.write("Config.ini", "; mine\nTempo = 140\nFilterMode = 0\nTM4 = 7\n");
+    f.gui()->openPreferences();
+    f.click(f.control(9));
+    f.click(f.control(27));
+    const std::string saved = f.data.folder.read("Config.ini");
+    EXPECT_EQ(saved.rfind("; mine\nTempo = 140\nFilterMode = 2\nTM4 = 7\n", 0), 0u) << saved;
+    EXPECT_NE(saved.find("\nMidiKeyProgramming = "), std::string::npos);
+    EXPECT_TRUE(f.data.desktop.calls.empty());
+
+    for (const char* name : {"Config.ini", "Gui.ini"}) {
+        ASSERT_EQ(std::remove(f.data.folder.file(name).c_str()), 0);
+        ASSERT_EQ(mkdir(f.data.folder.file(name).c_str(), 0755), 0);
+    }
+    f.click(f.control(27));
+    for (const char* name : {"Config.ini", "Gui.ini"}) {
+        SCOPED_TRACE(name);
+        int alerts = 0;
+        for (const auto& c : f.data.desktop.calls)
+            alerts += c.kind == "alert" && c.text.find("\"" + f.data.folder.file(name) + "\"") != std::string::npos;
+        EXPECT_EQ(alerts, 1);
     }
 }
 

@@ -604,3 +604,31 @@ TEST_F(PatternFiles, FailedSaveKeepsThePreviousFile)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"bank.pat", "small.param", "small.pat"})) << "no temporary file is left";
 }
+
+// A pattern and its knob file are saved as a pair: when either cannot be
+// written, savePatch fails and the old pattern stays as it was (or none comes).
+TEST_F(PatternFiles, SavePatchFailsWholeWhenEitherFileFails)
+{
+    const struct {
+        const char* name;
+        const char* stem;
+        const char* blocked;  // made a folder, so that it cannot be written
+        bool oldPattern;
+    } cases[] = {
+        {"knob file blocked, old pattern", "a", "a.param", true},
+        {"knob file blocked, no old pattern", "b", "b.param", false},
+        {"pattern file blocked", "c", "c.pat", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pat = std::string(c.stem) + ".pat";
+        if (c.oldPattern)
+            data.write(pat, "old pattern\n");
+        std::filesystem::create_directory(data.file(c.blocked));
+        const std::vector<std::string> before = folderEntries(data.path());
+        EXPECT_EQ(engine->savePatch(0, data.file(pat).c_str()), 0);
+        EXPECT_EQ(folderEntries(data.path()), before) << "no file of the pair written, no temporary file left";
+        if (c.oldPattern)
+            EXPECT_EQ(data.read(pat), "old pattern\n");
+    }
+}

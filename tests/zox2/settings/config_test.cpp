@@ -439,3 +439,79 @@ TEST(Settings, CommaLocaleChangesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// Save Defaults sets the keys it owns where they stand and keeps every other
+// line: keys it does not write, comments, spacing, order and line ends.
+TEST(Settings, SaveDefaultsKeepsTheLinesItDoesNotOwn)
+{
+    TempDataFolder data;
+    const std::string before =
+        "; my own notes\r\n"
+        "Tempo = 140\r\n"
+        "  filtermode=0   ; the quiet one\r\n"
+        "TM4 = 7.5\n"
+        "\n"
+        "FilterLeveling = 3\n"  // another name of VCALeveling
+        "VCALeveling = 2\n"     // read after the first: it would win, so it goes
+        "; TM5 = 2.0\n"
+        "UnknownKey = 5";       // no line end at the end of the file
+    data.write("Config.ini", before);
+    TestHost host;
+    auto e = makeEngine(host);
+    EXPECT_EQ(e->getSettings().filterMode, 0);
+    e->setFilterMode(2);
+    e->setVCALeveling(1);
+    ASSERT_EQ(e->UpdateConfig(), 1);
+    const std::string after = data.read("Config.ini");
+    const std::string kept =
+        "; my own notes\r\n"
+        "Tempo = 140\r\n"
+        "FilterMode = 2\r\n"
+        "TM4 = 7.5\n"
+        "\n"
+        "VCALeveling = 1\n"
+        "; TM5 = 2.0\n"
+        "UnknownKey = 5\n";
+    ASSERT_EQ(after.substr(0, kept.size()), kept);
+    // The owned keys the file lacked follow, as WriteConfig spells them.
+    EXPECT_NE(after.find("\nVCANoise = 1\n", kept.size() - 1), std::string::npos);
+    EXPECT_NE(after.find("\nMidiKeyProgramming = 0\n", kept.size() - 1), std::string::npos);
+    EXPECT_EQ(after.find("FilterMode", kept.size()), std::string::npos);
+
+    // Read back, the file gives the saved settings and keeps the others.
+    auto again = makeEngine(host);
+    EXPECT_EQ(again->getSettings().filterMode, 2);
+    EXPECT_EQ(again->getSettings().vcaLeveling, 1);
+    EXPECT_FLOAT_EQ(again->getSettings().tm4, 7.5f);
+    EXPECT_FLOAT_EQ(again->getParameter(kParamTempo), (140 - 25.f) / 225.f);
+
+    // A second save changes nothing more.
+    ASSERT_EQ(again->UpdateConfig(), 1);
+    EXPECT_EQ(data.read("Config.ini"), after);
+}
+
+TEST(Settings, SaveDefaultsWithoutAFileWritesTheWholeSetAndRefusesWhatItCannotRead)
+{
+    TempDataFolder data;
+    TestHost host;
+    auto e = makeEngine(host);
+    ASSERT_EQ(e->UpdateConfig(), 1);
+    ASSERT_EQ(e->WriteConfig("Whole.ini"), 1);
+    EXPECT_EQ(data.read("Config.ini"), data.read("Whole.ini"));
+
+    // A file there that cannot be read is neither replaced nor followed.
+    std::remove(data.file("Config.ini").c_str());
+    ASSERT_EQ(mkfifo(data.file("Config.ini").c_str(), 0644), 0);
+    EXPECT_EQ(e->UpdateConfig(), 0);
+    struct stat st;
+    ASSERT_EQ(lstat(data.file("Config.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    std::remove(data.file("Config.ini").c_str());
+    data.write("Config.ini", std::string(2 << 20, ';'));  // larger than any settings file
+    EXPECT_EQ(e->UpdateConfig(), 0);
+    EXPECT_EQ(data.read("Config.ini").size(), size_t(2 << 20));
+}
+
+}  // namespace

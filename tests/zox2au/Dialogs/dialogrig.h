@@ -35,7 +35,7 @@ public:
     bool WriteGuiConfig(const char* name) override
     {
         written.push_back(name);
-        return true;
+        return writeWorks;
     }
     bool ReadGuiConfig(const char* name) override
     {
@@ -45,6 +45,7 @@ public:
     void setDefaultSkin() override { defaultSkinCalls++; }
 
     int clearConfirm = 1, auditionNotes = 1, knobMode = 2, defaultSkinCalls = 0;
+    bool writeWorks = true;
     std::vector<std::string> written, read;
 };
 

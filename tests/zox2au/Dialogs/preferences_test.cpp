@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "preferencesdialog.h"
 #include "zuz303settings.h"
 
@@ -196,6 +198,36 @@ TEST_F(Preferences, SaveWritesTheSettingsTheNextStartReads)
     makeEngine();
     EXPECT_FLOAT_EQ(engine->getTM6(), 0.7f);
     EXPECT_EQ(engine->getFilterMode(), 1);
+}
+
+// Save keeps the lines of "Config.ini" it does not own; what it could not
+// write is named in an alert, one per file.
+TEST_F(Preferences, SaveKeepsOtherLinesAndNamesWhatItCouldNotSave)
+{
+    makeEngine("; mine\nTempo = 140\nFilterMode = 0\nTM4 = 7\n");
+    at(10, [](Window* w) {
+        pick(w, kFilter, 3);
+        clickCommand(w, "save");
+    });
+    ok(20);
+    run();
+    const std::string saved = folder.read("Config.ini");
+    EXPECT_EQ(saved.rfind("; mine\nTempo = 140\nFilterMode = 2\nTM4 = 7\n", 0), 0u) << saved;
+    EXPECT_TRUE(desktop.calls.empty());
+
+    ASSERT_EQ(std::remove(folder.file("Config.ini").c_str()), 0);
+    ASSERT_EQ(mkdir(folder.file("Config.ini").c_str(), 0755), 0);
+    editor.writeWorks = false;
+    at(10, [](Window* w) { clickCommand(w, "save"); });
+    ok(20);
+    run();
+    for (const char* name : {"Config.ini", "Gui.ini"}) {
+        SCOPED_TRACE(name);
+        int alerts = 0;
+        for (const auto& c : desktop.calls)
+            alerts += c.kind == "alert" && c.text.find("\"" + folder.file(name) + "\"") != std::string::npos;
+        EXPECT_EQ(alerts, 1);
+    }
 }
 
 TEST_F(Preferences, LoadDefaultsLeavesTheControlsAndTheTimerPutsTheFieldBack)

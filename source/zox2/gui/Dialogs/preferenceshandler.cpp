@@ -2,10 +2,20 @@
 
 #include <cstdio>
 
+#include "datafolder.h"
 #include "mydialogbuilder.h"
+#include "mydialogs.h"
 #include "vstgui.h"
 #include "zuz303.h"
 #include "zuz303gui.h"
+
+namespace {
+void alertNotSaved(const char* name)
+{
+    char path[kDataPathSize];
+    mySaveFailedAlert(makeLocalPath(path, sizeof path, name) ? path : name, "Kelvarin Zox 2");
+}
+}  // namespace
 
 const dialog_option_t PreferencesHandler::labels[label_count] = {
     {9, 0, "Preferences", 20, 8, 400, 32},
@@ -113,9 +123,11 @@ void PreferencesHandler::valueChanged(CControl* control)
             break;
         case 27:
             if (isClick(control)) {
-                z.WriteConfig("Config.ini");
-                if (editor)
-                    editor->WriteGuiConfig("Gui.ini");
+                // Each file that could not be written is named in an alert.
+                if (!z.UpdateConfig("Config.ini"))
+                    alertNotSaved("Config.ini");
+                if (editor && !editor->WriteGuiConfig("Gui.ini"))
+                    alertNotSaved("Gui.ini");
             }
             return;
         case 28: z.setAccentVelocity(int(v * 127)); break;

@@ -5,6 +5,7 @@
 
 #include "Dialogs/analyzerhandler.h"
 #include "Dialogs/preferenceshandler.h"
+#include "bitmapfiles.h"
 #include "datafolder.h"
 #include "mydialogs.h"
 #include "vstgui.h"
@@ -47,7 +48,7 @@ CBitmap* Zuz303Gui::windowPicture(WindowPicture which)
     const std::string resources = std::string(getPlugDir()) + "Resources/";
     CBitmap::setResourceFolder(resources.c_str());
     static const char* const kNames[] = {"splashscreen.png", "bug.png", "stompboxes.png"};
-    return CBitmap::newFromResource(kNames[which]);
+    return loadNamedPicture(kNames[which]);
 }
 
 void Zuz303Gui::makeDialogs()

@@ -1,0 +1,2 @@
+# Settings files that never end (pipes, devices) must not hang the loading.
+set(test_timeout 600)
