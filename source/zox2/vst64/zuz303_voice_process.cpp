@@ -62,9 +62,9 @@ template <int FilterMode>
 void Zuz303::renderVoice(float* buffer, int count)
 {
     // ---- per slice ----
-    voice.voiceSampleRate = getSampleRate();
+    setStepDuration(getSampleRate());
+    voice.voiceSampleRate = stableVoiceRate(getSampleRate());
     const float sr = voice.voiceSampleRate;
-    setStepDuration(sr);
 
     const float r = voice.resonanceIn;
     const VoiceRates k = voiceRates(sr, r, 0.003);
@@ -106,7 +106,7 @@ void Zuz303::renderVoice(float* buffer, int count)
     const double gate2Rate = vcaNoise ? 1.0 : 0.01;
     const double tm3Factor = (settings.tm3 - 0.5) * 0.5 + 1;
     const double tm6Factor = settings.tm6 * 0.05 + 1;
-    const float tm4 = settings.tm4;
+    const float tm4 = k.tm4;
     const float vcoGain = settings.vcoGain;
     const bool envmodCurve = settings.envmodKnob > 0;
     const bool leveling = settings.vcaLeveling != 0;
@@ -532,4 +532,13 @@ void Zuz303::blockProcess(float* buffer, int n)
     }
     // Land exactly on the target so a steady volume never drifts by rounding.
     output.currentVolume = target;
+    guardVoiceState();
+}
+
+void Zuz303::guardVoiceState()
+{
+    if (voiceStateFinite() && output.distortion.stateFinite())
+        return;
+    resetVoiceState(voice.tuningIn, voice.cutoffIn, voice.resonanceIn, voice.envmodIn);
+    output.distortion.clearState();
 }
