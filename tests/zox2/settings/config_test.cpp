@@ -46,7 +46,6 @@ const std::vector<KeyCase>& everyKey()
         {"Eggs = 0", [](Zuz303& e) { EXPECT_EQ(e.getEasterEggs(), 0); }},
         {"TM2 = 0.25", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().tm2, 0.25f); }},
         {"TM4 = 3.5", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().tm4, 3.5f); }},
-        {"TM4 = 7", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().tm4, kMaxStableTM4); }},  // past the stable bound
         {"RelativeTuning = 1.25", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().relativeTuning, 1.25f); }},
         {"EmulationMode = 1", [](Zuz303& e) { EXPECT_EQ(e.getSettings().emulationMode, 1); }},
         {"PatternDir = /somewhere/else", [](Zuz303&) {}},
@@ -184,6 +183,7 @@ TEST(Settings, ValuesAreBroughtIntoRange)
         {"VcoGain = nan", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().vcoGain, 2.0f); }},
         {"VcoGain = inf", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().vcoGain, 2.0f); }},
         {"TM4 = 1e300", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().tm4, 3.985f); }},
+        {"TM4 = 7", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().tm4, kMaxStableTM4); }},  // past the stable bound
         {"VcaDecay = 0", [](Zuz303& e) { EXPECT_GT(e.getSettings().vcaDecay, 0.f); }},
         {"TripletScale = 0", [](Zuz303& e) { EXPECT_GT(e.getSettings().tripletScale, 0.0); }},
         {"TripletScale = -inf", [](Zuz303& e) { EXPECT_DOUBLE_EQ(e.getSettings().tripletScale, 0.75); }},
