@@ -223,7 +223,6 @@ public:
         float classFactor;  // period index scale of the rate class
         double rShort, rLong, rAccent, rVca, rGlide, rSweep, rAccAmp;
         float lo, hi, aw;   // resonance curves of the cutoff path
-        float tm4;          // the resonance feedback constant the filters run with
     };
     VoiceRates voiceRates(float sr, float r, double accentAmpSlow);
     void envelopeStep(double decayRate, double rVca);
@@ -231,7 +230,7 @@ public:
     void glideStep(float tuneS, float& lastTune, float& tuneFactor, double rGlide);
     int oscillatorIndex(float inc, float classFactor);
     float cutoffStep(const VoiceRates& k, float r, float m, float d, float cutS, float aF);
-    float filterStep(float o, float c, float resS, int rateClass, float tm4);
+    float filterStep(float o, float c, float resS, int rateClass);
     float amplifierStep(float y, float vcaGate, double accOut);
     // Voice inputs, copied from the parameters once per slice; they only store.
     void setWaveform(float x) { voice.waveformIn = x; }

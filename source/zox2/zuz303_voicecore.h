@@ -27,8 +27,6 @@ inline Zuz303::VoiceRates Zuz303::voiceRates(float sr, float r, double accentAmp
         settings.tm4 = 4.1f;
     }
     k.classFactor = k.rateClass == 0 ? 1.0884354f : (k.rateClass == 1 ? 1.0f : 0.5f);
-    // A feedback constant the highest class left behind holds the lower classes' bound.
-    k.tm4 = k.rateClass == 2 || settings.tm4 <= kMaxStableTM4 ? settings.tm4 : kMaxStableTM4;
 
     k.rShort = kLn10 / (sr * voice.shortDecayTime);
     k.rLong = kLn10 / (sr * voice.longDecayTime);
@@ -122,7 +120,7 @@ inline float Zuz303::cutoffStep(const VoiceRates& k, float r, float m, float d, 
     return c;
 }
 
-inline float Zuz303::filterStep(float o, float c, float resS, int rateClass, float tm4)
+inline float Zuz303::filterStep(float o, float c, float resS, int rateClass)
 {
     if (!settings.vcaNoise) {
         c = (float)voice.cutoffSmoothC1.QIntegrate(c, 0.1);
@@ -132,7 +130,7 @@ inline float Zuz303::filterStep(float o, float c, float resS, int rateClass, flo
     c = (float)(c * 1.4);
     if (rateClass == 2)
         c = (float)(c * 0.6);
-    const float fb = interp1(c, voice.septab, voice.septabsize, 512) * tm4;
+    const float fb = interp1(c, voice.septab, voice.septabsize, 512) * settings.tm4;
     const float level = settings.vcaLeveling == 0
                             ? (1 - resS) * 0.8f + interp1(c, voice.amptab, voice.septabsize, 512) * 0.8f * resS
                             : 1.5f * (interp1(c, voice.amptab, voice.septabsize, 512) * 1.6f * resS + (1 - resS) * 0.8f);

@@ -106,7 +106,7 @@ void Zuz303::renderVoice(float* buffer, int count)
     const double gate2Rate = vcaNoise ? 1.0 : 0.01;
     const double tm3Factor = (settings.tm3 - 0.5) * 0.5 + 1;
     const double tm6Factor = settings.tm6 * 0.05 + 1;
-    const float tm4 = k.tm4;
+    const float tm4 = settings.tm4;
     const float vcoGain = settings.vcoGain;
     const bool envmodCurve = settings.envmodKnob > 0;
     const bool leveling = settings.vcaLeveling != 0;

@@ -260,10 +260,10 @@ OSStatus ZOX2AU::HandleMidiEvent(uint8_t status, uint8_t channel, uint8_t data1,
 OSStatus ZOX2AU::Render(AudioUnitRenderActionFlags& ioFlags, const AudioTimeStamp&, uint32_t frames)
 {
     AudioBufferList& buffers = GetOutput(0)->GetBufferList();
-    if (buffers.mNumberBuffers != 2)
-        return kAudioUnitErr_FormatNotSupported;
     if (!engine->enterAudioBlock()) {
         // The engine's state is being restored: silence, the queued MIDI waits.
+        if (buffers.mNumberBuffers != 2)
+            return kAudioUnitErr_FormatNotSupported;
         for (uint32_t b = 0; b < 2; ++b)
             std::memset(buffers.mBuffers[b].mData, 0, sizeof(float) * frames);
         ioFlags |= kAudioUnitRenderAction_OutputIsSilence;
@@ -279,6 +279,11 @@ OSStatus ZOX2AU::Render(AudioUnitRenderActionFlags& ioFlags, const AudioTimeStam
     std::memcpy(events, midiInQueue, sizeof(QueuedMidiEvent) * (size_t)count);
     midiInCount = 0;
     unlockMidiIn();
+
+    if (buffers.mNumberBuffers != 2) {
+        engine->leaveAudioBlock();
+        return kAudioUnitErr_FormatNotSupported;
+    }
 
     // Stable: equal offsets keep their arrival order.
     for (bool swapped = true; swapped;) {

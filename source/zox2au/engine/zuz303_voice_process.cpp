@@ -120,7 +120,7 @@ bool Zuz303::block_process(float** outputs, int frames, bool replace)
             const float m = settings.envmodKnob > 0 ? (float)(39.0 / (130.0 - 100.0 * envS) - 0.3) : envS;
             const float d = (float)(voice.filterEnv.GetValue() - e0 - 0.05);
             const float c = cutoffStep(k, r, m, d, cutS, aF);
-            y = amplifierStep(filterStep(o, c, resW, k.rateClass, k.tm4), vcaGate, accOut);
+            y = amplifierStep(filterStep(o, c, resW, k.rateClass), vcaGate, accOut);
             voice.voiceTrigger = 0;
         }
 
