@@ -81,8 +81,10 @@ bool Wavetable::LoadMapped(const char* path)
     std::vector<float> newData;
     if (!readAll(f, newData, (size_t)total))
         return false;
+    // A band-limited cycle of unit amplitude overshoots to about 1.18 at most
+    // (Gibbs); anything beyond the bound is damage, however finite.
     for (float x : newData)
-        if (!std::isfinite(x))
+        if (!(std::fabs(x) <= kMaxSampleMagnitude))
             return false;
 
     ownMap.swap(newMap);

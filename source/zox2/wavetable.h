@@ -24,6 +24,7 @@ public:
     static constexpr int32_t kMaxMapSize = 1 << 20;
     static constexpr int32_t kMaxTableCount = 256;  // map entries are bytes
     static constexpr int64_t kMaxSamples = 1 << 24;
+    static constexpr float kMaxSampleMagnitude = 4.f;  // LoadMapped refuses samples beyond it
 
     // One cycle's samples, looked up once while the period index holds.
     struct Cycle {

@@ -43,6 +43,24 @@ float ZOX2Distortion::shapeSample(float x)
     return v * (1.f - m) + y * m;
 }
 
+bool ZOX2Distortion::stateFinite() const
+{
+    double sum = (double)hp1 + hp2;
+    for (const TIntegrator<float>& s : smoothers)
+        sum += s.value;
+    for (int i = 0; i < 33; ++i)  // the taps' reach
+        sum += fir->line[fir->position + i];
+    return std::isfinite(sum);
+}
+
+void ZOX2Distortion::clearState()
+{
+    hp1 = hp2 = 0.f;
+    for (TIntegrator<float>& s : smoothers)
+        s = TIntegrator<float>();
+    fir->clear();
+}
+
 void ZOX2Distortion::blockProcess(float* buffer, int n)
 {
     if (n < 1 || !buffer)

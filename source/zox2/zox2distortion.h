@@ -26,6 +26,10 @@ public:
     // One sample through the shaper at twice the rate and the half-band
     // filter, at the present distortion and drive (no high-pass, no ramp).
     float shapeSample(float x);
+    // Its running values (high-pass, smoothers, the filter's history) all finite.
+    bool stateFinite() const;
+    // Those running values back to their start (the settings stay).
+    void clearState();
 
     float driveTarget = 0.f;
     float distortionTarget = 0.f;

@@ -251,19 +251,21 @@ void Zuz303::INIT_PROBE()
 {
     std::memset(life.probeRing, 0, sizeof(life.probeRing));
     life.probePosition = 0;
+    life.probePrevious = 0.f;
+    life.probeCalls = 0;
 }
 
 void Zuz303::PROBE_VALUE(float x)
 {
-    // Shared by all instances, as a capture aid that lines the ring up on rising zero crossings.
-    static float previous = 0.f;
-    static int calls = 0;
+    // A capture aid that lines the ring up on rising zero crossings; each
+    // instance keeps its own, so no state is shared between instances.
     life.probeRing[life.probePosition] = x;
     life.probePosition = (life.probePosition + 1) & 1023;
-    if (previous < 0.f && x > 0.f && calls < 512) {
+    if (life.probePrevious < 0.f && x > 0.f && life.probeCalls < 512) {
         life.probePosition = 0;
-        calls = 0;
+        life.probeCalls = 0;
     }
-    previous = x;
-    calls += 1;
+    life.probePrevious = x;
+    if (life.probeCalls < INT32_MAX)
+        life.probeCalls += 1;
 }

@@ -175,6 +175,18 @@ public:
     void setAccentCarryFactor(float factor);
     void releaseWavetables();
     void silenceVoice();  // gate and slide off, both envelopes at 0 (resume)
+    // The envelope and accent integrators step at rates of ln10 / (sr * time);
+    // below this rate the fastest of them (the accent sweep, 0.52 ms) leaves
+    // the stable range of its Runge-Kutta step: the voice runs at this rate then.
+    static constexpr float kMinVoiceSampleRate = 2000.f;
+    static float stableVoiceRate(float rate) { return rate >= kMinVoiceSampleRate ? rate : kMinVoiceSampleRate; }
+    // True when every running value of the shared voice is finite.
+    bool voiceStateFinite() const;
+    // Every running value back to its start and the gate off; the knob
+    // smoothers start at the given knob values, so the next note sounds as usual.
+    void resetVoiceState(float tune, float cutoff, float resonance, float envmod);
+    // End of a slice: a voice whose state is no longer finite is reset (each build's own).
+    void guardVoiceState();
     // Renders count samples of the voice into buffer (zeroed first when clear); returns 1.
     int blockProcess303(float* buffer, int count, bool clear);
     // Note entry points of synth mode; the trailing arguments are not used.
@@ -201,7 +213,7 @@ public:
         voice.samplesSinceTrigger = 0;
         voice.voiceTrigger = 1;
     }
-    void setVoiceSampleRate(float rate) { voice.voiceSampleRate = rate; }  // the note table TuningMode picks, note clamped to 0..127
+    void setVoiceSampleRate(float rate) { voice.voiceSampleRate = stableVoiceRate(rate); }  // the note table TuningMode picks, note clamped to 0..127
     // The output soft clipper (bounded by 2) and the DC remover behind it.
     float clipOutput(float y) { return clipOutput(y, voice.dcRemover); }
     static float clipOutput(float y, TIntegrator<double>& dcRemover)
@@ -377,6 +389,11 @@ public:
     void fillChunk(Zuz303Chunk& image);       // the engine's state, in this machine's byte order
     void sanitizeChunk(Zuz303Chunk& image);   // values brought into range before they are applied
     void applyChunk(const Zuz303Chunk& image);
+    // Around each audio block: false when a restore is being applied, and the
+    // block is to be silent (leaveAudioBlock is then not called).
+    bool enterAudioBlock();
+    void leaveAudioBlock();
+    void holdAudioBlocks();  // the restoring side: returns once no block runs, and none starts until restoring drops
     // (end of section)
 
     // ---- pattern files, knob files, MIDI export, imports (zuz303_patternfiles.cpp, zuz303_imports.cpp) ----

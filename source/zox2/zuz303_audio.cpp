@@ -22,6 +22,13 @@ void Zuz303::event_and_audio_process(float** outputs, int count, bool /*replacin
 {
     if (count < 0)
         count = 0;
+    if (!enterAudioBlock()) {
+        // A chunk is being restored: silence, and the queued MIDI waits for the next block.
+        for (int c = 0; outputs && c < 2; ++c)
+            if (outputs[c])
+                std::memset(outputs[c], 0, sizeof(float) * (size_t)count);
+        return;
+    }
     int events = getMidiInQueueCount();
     if (events < 0)
         events = 0;
@@ -88,6 +95,7 @@ void Zuz303::event_and_audio_process(float** outputs, int count, bool /*replacin
 
     clearMidiInQueue();
     output.blockFrames = 0;
+    leaveAudioBlock();
 }
 
 bool Zuz303::queueMidiOut(int delta, int status, int data1, int data2)

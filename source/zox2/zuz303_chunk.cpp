@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -69,8 +71,11 @@ VstInt32 Zuz303::getChunk(void** data, bool /*isPreset*/)
 
 void Zuz303::sanitizeChunk(Zuz303Chunk& image)
 {
-    for (Zuz303Pattern& p : image.patterns)
+    for (Zuz303Pattern& p : image.patterns) {
         p.setPatternFlags(p.flags);
+        if (p.getShuffle() > 127)  // full swing, as the pattern files have it
+            p.setShuffle(127);
+    }
     for (int i = 0; i < kChunkPrograms; ++i) {
         Zuz303Program& p = image.programs[i];
         p.name[sizeof(p.name) - 1] = 0;
@@ -119,21 +124,52 @@ VstInt32 Zuz303::setChunk(void* data, VstInt32 byteSize, bool /*isPreset*/)
     if (version != kChunkVersion && !swapped)
         return byteSize;
 
-    // What a short block lacks comes from the engine as it is now. For a
-    // block of the other byte order the current state is put into that
-    // order first, so that the swap below leaves it as it was.
+    std::lock_guard<std::mutex> restorer(chunkState.restoreLock);
+    // What a short block lacks comes from the engine as it is now, read while
+    // no block runs. For a block of the other byte order the current state is
+    // put into that order first, so that the swap below leaves it as it was.
     Zuz303Chunk& image = chunkState.chunkScratch;
-    fillChunk(image);
-    if (swapped)
-        flipChunk(image);
     const size_t n = byteSize < kChunkSize ? (size_t)byteSize : (size_t)kChunkSize;
+    const bool partial = n < (size_t)kChunkSize;
+    if (partial) {
+        holdAudioBlocks();
+        fillChunk(image);
+        if (swapped)
+            flipChunk(image);
+    }
     std::memmove(&image, data, n);
     if (swapped)
         flipChunk(image);
 
     adoptChunkValues(image, byteSize);
     sanitizeChunk(image);
+
+    // Applied between two blocks.
+    if (!partial)
+        holdAudioBlocks();
     applyChunk(image);
     chunkState.chunk = image;
+    chunkState.restoring.store(false);
     return byteSize;
+}
+
+void Zuz303::holdAudioBlocks()
+{
+    chunkState.restoring.store(true);
+    while (chunkState.inBlock.load())
+        std::this_thread::yield();
+}
+
+bool Zuz303::enterAudioBlock()
+{
+    chunkState.inBlock.store(true);
+    if (!chunkState.restoring.load())
+        return true;
+    chunkState.inBlock.store(false);
+    return false;
+}
+
+void Zuz303::leaveAudioBlock()
+{
+    chunkState.inBlock.store(false);
 }

@@ -136,6 +136,30 @@ void Zuz303::silenceVoice()
     voice.ampEnv.Load(0);
 }
 
+bool Zuz303::voiceStateFinite() const
+{
+    // One sum: a NaN or an infinity anywhere carries through to it.
+    double sum = voice.oscPhase + voice.currentFrequency + voice.accentCarry + voice.feedbackA + voice.feedbackB;
+    for (const TIntegrator<double>* s : {&voice.tuneSmooth, &voice.cutoffSmooth, &voice.resonanceSmooth, &voice.envmodSmooth,
+                                         &voice.gateFollower, &voice.ampGate1, &voice.ampGate2, &voice.filterEnv, &voice.ampEnv,
+                                         &voice.accentSweep, &voice.sweepSmooth, &voice.accentAmp, &voice.accentFollower,
+                                         &voice.accentOut, &voice.glide, &voice.cutoffSmoothC1, &voice.cutoffSmoothC2,
+                                         &voice.levelSmooth, &voice.vcaSmooth, &voice.dcRemover})
+        sum += s->value;
+    for (int i = 0; i < 4; ++i)
+        sum += voice.filterA[i].value + voice.filterB[i].value;
+    return std::isfinite(sum);
+}
+
+void Zuz303::resetVoiceState(float tune, float cutoff, float resonance, float envmod)
+{
+    initVoiceRunningValues();
+    voice.tuneSmooth.Load(tune);
+    voice.cutoffSmooth.Load(cutoff);
+    voice.resonanceSmooth.Load(resonance);
+    voice.envmodSmooth.Load(envmod);
+}
+
 float Zuz303::noteFrequency(int note) const
 {
     if (note < 0)

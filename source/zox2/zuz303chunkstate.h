@@ -5,8 +5,18 @@
 
 #include "zuz303chunklayout.h"
 
+#include <atomic>
+#include <mutex>
+
 struct Zuz303ChunkState {
     Zuz303State state;
     Zuz303Chunk chunk;         // handed to the host by getChunk
-    Zuz303Chunk chunkScratch;  // a restore is decoded here, then applied in one step
+    Zuz303Chunk chunkScratch;  // a restore is decoded and checked here, then applied in one step
+    // A restore is applied between two blocks: the restoring thread raises
+    // `restoring`, waits until no block runs, applies, lowers it. A block
+    // that starts meanwhile is silent and keeps its MIDI for the next one, so
+    // the audio thread never waits and never sees half a restore.
+    std::atomic<bool> restoring{false};
+    std::atomic<bool> inBlock{false};
+    std::mutex restoreLock;  // one restoring thread at a time (never taken by the audio thread)
 };

@@ -19,6 +19,8 @@ struct Zuz303LifeState {
     volatile int32_t guiShouldUpdate = 0;
     float probeRing[1024];
     int32_t probePosition = 0;
+    float probePrevious = 0.f;  // the last value tapped
+    int32_t probeCalls = 0;     // taps since the ring was last lined up
     float* renderBuffer = nullptr;
     float* spareBuffer = nullptr;
     float* oversampleBuffers[2] = {nullptr, nullptr};

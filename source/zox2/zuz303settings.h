@@ -15,6 +15,11 @@ enum { kMidiModePattern = 0, kMidiModeSynth = 1 };
 // The lowest accent threshold that keeps the plain velocity (threshold - 1)
 // a valid note-on velocity.
 constexpr int kMinAccentVelocity = 2;
+// The largest resonance feedback constant ("TM4") a settings file may set:
+// the filters' linear ladder with its one-sample feedback stays stable with it
+// at every cutoff (it goes unstable at 4.011 where the cutoff is highest). The
+// highest rate class's own 4.1 holds there, its cutoff scaled down (bound 4.12).
+constexpr float kMaxStableTM4 = 4.0f;
 
 // Fields named after their "Config.ini" keys.
 struct Zuz303Settings {

@@ -56,7 +56,7 @@ const R rows[] = {
     intRow("AntiLogVolume", &S::antiLogVolume, 1, kKept),
     intRow("CutoffKnob", &S::cutoffKnob, 1, kKept),
     floatRow("TM2", &S::tm2, 0.52f, kKept, 0, -1e6f, 1e6f),
-    floatRow("TM4", &S::tm4, 3.985f, kKept, 0, 0.f, 10.f),
+    floatRow("TM4", &S::tm4, 3.985f, kKept, 0, 0.f, kMaxStableTM4),
     floatRow("RelativeTuning", &S::relativeTuning, 1.0015f, kKept, 0, 0.5f, 2.f),
     floatRow("SmoothSpeed", &S::smoothSpeed, 0.002f, kKept, 0, 1e-6f, 1.f),
     floatRow("BassBoostFreq", &S::bassBoostFreq, 0.2f, kKept, 0, -1e6f, 1e6f),

@@ -44,7 +44,8 @@ void Zuz303::setParameter(VstInt32 index, float value)
     value = markParameterTouched(index, value);
     if (index < 0 || index >= kParameterStoreSize || std::isnan(value))  // not a number keeps the value
         return;
-    knobs.parameters[index] = value;
+    // Host, editor and audio thread all set and read values: each one whole.
+    __atomic_store(&knobs.parameters[index], &value, __ATOMIC_RELAXED);
 
     echoParameter(index, value);
     // The editor is told so its control follows.
@@ -56,7 +57,9 @@ float Zuz303::getParameter(VstInt32 index)
 {
     if (index < 0 || index >= kParameterStoreSize)
         return 0.f;
-    return knobs.parameters[index];
+    float value;
+    __atomic_load(&knobs.parameters[index], &value, __ATOMIC_RELAXED);
+    return value;
 }
 
 void Zuz303::setProgram(VstInt32 program)

@@ -62,9 +62,9 @@ template <int FilterMode>
 void Zuz303::renderVoice(float* buffer, int count)
 {
     // ---- per slice ----
-    voice.voiceSampleRate = getSampleRate();
+    setStepDuration(getSampleRate());
+    voice.voiceSampleRate = stableVoiceRate(getSampleRate());
     const float sr = voice.voiceSampleRate;
-    setStepDuration(sr);
 
     const float r = voice.resonanceIn;
     const VoiceRates k = voiceRates(sr, r, 0.003);
@@ -532,4 +532,13 @@ void Zuz303::blockProcess(float* buffer, int n)
     }
     // Land exactly on the target so a steady volume never drifts by rounding.
     output.currentVolume = target;
+    guardVoiceState();
+}
+
+void Zuz303::guardVoiceState()
+{
+    if (voiceStateFinite() && output.distortion.stateFinite())
+        return;
+    resetVoiceState(voice.tuningIn, voice.cutoffIn, voice.resonanceIn, voice.envmodIn);
+    output.distortion.clearState();
 }

@@ -297,6 +297,16 @@ OSStatus ZOX2AU::StopNote(MusicDeviceGroupID group, NoteInstanceID note, uint32_
 
 OSStatus ZOX2AU::Render(AudioUnitRenderActionFlags& ioFlags, const AudioTimeStamp&, uint32_t frames)
 {
+    AudioBufferList& buffers = GetOutput(0)->GetBufferList();
+    if (!engine->enterAudioBlock()) {
+        // The engine's state is being restored: silence, the queued MIDI waits.
+        if (buffers.mNumberBuffers != 2)
+            return kAudioUnitErr_FormatNotSupported;
+        for (uint32_t b = 0; b < 2; ++b)
+            std::memset(buffers.mBuffers[b].mData, 0, sizeof(float) * frames);
+        ioFlags |= kAudioUnitRenderAction_OutputIsSilence;
+        return noErr;
+    }
     QueuedMidiEvent events[kQueueSize];
     lockMidiIn();
     int count = midiInCount;
@@ -308,9 +318,10 @@ OSStatus ZOX2AU::Render(AudioUnitRenderActionFlags& ioFlags, const AudioTimeStam
     midiInCount = 0;
     unlockMidiIn();
 
-    AudioBufferList& buffers = GetOutput(0)->GetBufferList();
-    if (buffers.mNumberBuffers != 2)
+    if (buffers.mNumberBuffers != 2) {
+        engine->leaveAudioBlock();
         return kAudioUnitErr_FormatNotSupported;
+    }
 
     // Stable: equal offsets keep their arrival order.
     for (bool swapped = true; swapped;) {
@@ -353,6 +364,7 @@ OSStatus ZOX2AU::Render(AudioUnitRenderActionFlags& ioFlags, const AudioTimeStam
 
     ioFlags &= ~(AudioUnitRenderActionFlags)kAudioUnitRenderAction_OutputIsSilence;
     sendEngineMidiOut();
+    engine->leaveAudioBlock();
     return noErr;
 }
 

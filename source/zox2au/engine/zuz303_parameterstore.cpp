@@ -62,6 +62,14 @@ int Zuz303::programSlot(int index)
     return -1;
 }
 
+// The one write of a parameter field from outside the voice: the voice reads
+// the fields as plain floats wherever it needs them, so a value set from
+// another thread lands whole at some sample (tests/tsan.supp names this).
+static __attribute__((noinline)) void storeParameterField(float* field, float value)
+{
+    *field = value;
+}
+
 void Zuz303::setParameter(VstInt32 index, float value)
 {
     value = markParameterTouched(index, value);
@@ -74,14 +82,14 @@ void Zuz303::setParameter(VstInt32 index, float value)
         switch (index) {
         case kParamWaveform:
         case kParamHighpassFilter:
-            *field = *stored = onOff(value);
+            storeParameterField(field, *stored = onOff(value));
             break;
         case kParamDistortionType:
-            *field = value;
+            storeParameterField(field, value);
             *stored = onOff(value);
             break;
         default:
-            *field = *stored = value;
+            storeParameterField(field, *stored = value);
             break;
         }
     }

@@ -10,6 +10,7 @@
 #include "sharedwavetables.h"
 #include "wavebuffer.h"
 
+#include <cmath>
 #include <cstring>
 
 void Zuz303::blockProcess(float* buffer, int n)
@@ -35,9 +36,9 @@ bool Zuz303::block_process(float** outputs, int frames, bool replace)
         return false;
 
     // ---- per block ----
-    voice.voiceSampleRate = getSampleRate();
+    setStepDuration(getSampleRate());
+    voice.voiceSampleRate = stableVoiceRate(getSampleRate());
     const float sr = voice.voiceSampleRate;
-    setStepDuration(sr);
     settings.resonanceKnob = 2;
 
     const float r = own.resonance;
@@ -156,5 +157,21 @@ bool Zuz303::block_process(float** outputs, int frames, bool replace)
         played->setPosition((int32_t)wave.wavePlayPosition);
     if (playing)
         lock.Leave();
+    guardVoiceState();
     return true;
+}
+
+void Zuz303::guardVoiceState()
+{
+    const double ownSum = own.highpassState + own.swell.value + own.volumeSmooth.value + own.distortionSmooth.value +
+                        own.driveSmooth.value;
+    if (voiceStateFinite() && std::isfinite(ownSum) && own.inlineDistortion.stateFinite())
+        return;
+    resetVoiceState(own.tune, own.cutoff, own.resonance, own.envmod);
+    own.swell = TIntegrator<double>();
+    own.volumeSmooth.Load(own.volume);
+    own.distortionSmooth.Load(own.distortion);
+    own.driveSmooth.Load(own.drive);
+    own.highpassState = 0.0;
+    own.inlineDistortion.clearState();
 }

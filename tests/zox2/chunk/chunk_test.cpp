@@ -305,6 +305,9 @@ TEST(Chunk, DamagedValuesAreBroughtIntoRange)
     put32(8, 0);                          // pattern 0: length 0
     put32(8 + 132, 0x80000000u | 0x7F);   // pattern 1: length 127, triplet
     put32(8 + 264, 0x00003C00u | 65);     // pattern 2: length 65, shuffle 60
+    put32(8 + 396, 0x0000C800u | 16);     // pattern 3: shuffle 200
+    put32(8 + 528, 0x0000FF00u | 16);     // pattern 4: shuffle 255
+    put32(8 + 660, 0x00007F00u | 16);     // pattern 5: shuffle 127, full swing
     putF(20128 + 4 * 1, nan);             // cutoff
     putF(20128 + 4 * 8, inf);             // volume
     putF(20128 + 4 * 2, -inf);            // resonance
@@ -326,6 +329,10 @@ TEST(Chunk, DamagedValuesAreBroughtIntoRange)
     EXPECT_EQ(e->getPatternsPtr()[1].getTriplet(), 1);
     EXPECT_EQ(e->getPatternsPtr()[2].getLength(), 64);
     EXPECT_EQ(e->getPatternsPtr()[2].getShuffle(), 60);
+    EXPECT_EQ(e->getPatternsPtr()[3].getShuffle(), 127);  // as the pattern files clamp it
+    EXPECT_EQ(e->getPatternsPtr()[4].getShuffle(), 127);
+    EXPECT_EQ(e->getPatternsPtr()[5].getShuffle(), 127);
+    EXPECT_EQ(e->getPatternsPtr()[3].getLength(), 16);
     EXPECT_EQ(Zuz303Probe::knobs(*e).parameters[1], cutoffBefore);
     EXPECT_EQ(Zuz303Probe::knobs(*e).parameters[8], 1.f);
     EXPECT_EQ(Zuz303Probe::knobs(*e).parameters[2], 0.f);

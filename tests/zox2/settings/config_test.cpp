@@ -45,7 +45,7 @@ const std::vector<KeyCase>& everyKey()
         {"GuiKnobMode = 1", [](Zuz303& e) { EXPECT_EQ(e.getSettings().guiKnobMode, 1); }},
         {"Eggs = 0", [](Zuz303& e) { EXPECT_EQ(e.getEasterEggs(), 0); }},
         {"TM2 = 0.25", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().tm2, 0.25f); }},
-        {"TM4 = 4.5", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().tm4, 4.5f); }},
+        {"TM4 = 3.5", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().tm4, 3.5f); }},
         {"RelativeTuning = 1.25", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().relativeTuning, 1.25f); }},
         {"EmulationMode = 1", [](Zuz303& e) { EXPECT_EQ(e.getSettings().emulationMode, 1); }},
         {"PatternDir = /somewhere/else", [](Zuz303&) {}},
@@ -183,6 +183,7 @@ TEST(Settings, ValuesAreBroughtIntoRange)
         {"VcoGain = nan", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().vcoGain, 2.0f); }},
         {"VcoGain = inf", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().vcoGain, 2.0f); }},
         {"TM4 = 1e300", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().tm4, 3.985f); }},
+        {"TM4 = 7", [](Zuz303& e) { EXPECT_FLOAT_EQ(e.getSettings().tm4, kMaxStableTM4); }},  // past the stable bound
         {"VcaDecay = 0", [](Zuz303& e) { EXPECT_GT(e.getSettings().vcaDecay, 0.f); }},
         {"TripletScale = 0", [](Zuz303& e) { EXPECT_GT(e.getSettings().tripletScale, 0.0); }},
         {"TripletScale = -inf", [](Zuz303& e) { EXPECT_DOUBLE_EQ(e.getSettings().tripletScale, 0.75); }},
@@ -361,13 +362,13 @@ TEST(Settings, UserIniStillWinsAfterSaveDefaults)
 TEST(Settings, ResetConfig)
 {
     TempDataFolder data;
-    data.write("Config.ini", "TM6 = 0.9\nTM4 = 4.5\nMidiMode = 1\nSyncMode = 1\nMidiOutputChannel = 3\n");
+    data.write("Config.ini", "TM6 = 0.9\nTM4 = 3.5\nMidiMode = 1\nSyncMode = 1\nMidiOutputChannel = 3\n");
     TestHost host;
     auto e = makeEngine(host);
     Zuz303Probe::settings(*e).patternSwitchMode = 1;
     e->ResetConfig();
     EXPECT_FLOAT_EQ(e->getSettings().tm6, 0.0f);  // not the start value 0.25
-    EXPECT_FLOAT_EQ(e->getSettings().tm4, 4.5f);  // not reset
+    EXPECT_FLOAT_EQ(e->getSettings().tm4, 3.5f);  // not reset
     EXPECT_EQ(e->getMidiMode(), 0);
     EXPECT_EQ(e->getSyncMode(), 0);
     EXPECT_EQ(e->getSettings().midiOutputChannel, -1);

@@ -152,6 +152,22 @@ TEST(Notes, NonsenseSampleRatesAreIgnored)
     EXPECT_DOUBLE_EQ(Zuz303Probe::sequencer(e).samplesPer16th, 96000.0 / (120.0 / 60 * 4));
 }
 
+// A host rate too low for the voice's integrators: the host keeps its rate
+// and the sequencer its tempo, the voice runs at its lowest stable rate.
+TEST(Notes, RatesTooLowForTheVoiceAreHeldAtItsFloor)
+{
+    VoiceRig rig(44100.f);
+    Zuz303& e = rig.v();
+    e.setSampleRate(500.f);
+    EXPECT_EQ(e.getSampleRate(), 500.f);
+    rig.render(64);
+    EXPECT_EQ(Zuz303Probe::voice(e).voiceSampleRate, Zuz303::kMinVoiceSampleRate);
+    EXPECT_DOUBLE_EQ(Zuz303Probe::sequencer(e).samplesPer16th, 500.0 / (120.0 / 60 * 4));
+    e.setSampleRate(Zuz303::kMinVoiceSampleRate + 1);
+    rig.render(64);
+    EXPECT_EQ(Zuz303Probe::voice(e).voiceSampleRate, Zuz303::kMinVoiceSampleRate + 1);
+}
+
 }  // namespace
 
 namespace {

@@ -108,6 +108,14 @@ TEST(WavetableFile, DamagedFilesAreRefused)
         {"negative length", [](FileImage& f) { f.lengths[0] = -3; }},
         {"lengths whose sum overflows", [](FileImage& f) { f.lengths = {INT_MAX, INT_MAX}; }},
         {"sample that is not a number", [nan](FileImage& f) { f.data[2] = nan; }},
+        // 0.5 with its top exponent bit flipped: 1.7e38, finite.
+        {"sample with a flipped exponent bit", [](FileImage& f) {
+             uint32_t bits;
+             std::memcpy(&bits, &f.data[3], 4);
+             bits ^= 1u << 30;
+             std::memcpy(&f.data[3], &bits, 4);
+         }},
+        {"sample past any band-limited cycle of unit amplitude", [](FileImage& f) { f.data[1] = -4.5f; }},
     };
     {
         Wavetable good;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -137,6 +139,49 @@ TEST_F(VariantVoice, StepPitchAndGatePoint)
             closedAt = i;
     }
     EXPECT_NEAR(closedAt, 0.51 * stepSamples, 2);
+}
+
+// A voice whose state has become non-finite is silent again when the block
+// ends, and the next note plays as usual.
+TEST_F(VariantVoice, NonFiniteStateIsClearedAtTheBlockEnd)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* where;
+        std::function<void(Zuz303&)> spoil;
+    } cases[] = {
+        {"filter stage", [&](Zuz303& e) { Zuz303Probe::voice(e).filterB[1].value = nan; }},
+        {"envelope", [&](Zuz303& e) { Zuz303Probe::voice(e).filterEnv.value = nan; }},
+        {"resonance swell", [&](Zuz303& e) { Zuz303Probe::own(e).swell.value = nan; }},
+        {"inline high-pass", [&](Zuz303& e) { Zuz303Probe::own(e).highpassState = nan; }},
+        {"inline distortion", [&](Zuz303& e) { Zuz303Probe::own(e).inlineDistortion.hp2 = (float)nan; }},
+    };
+    auto finite = [](const std::vector<float>& x) {
+        for (float v : x)
+            if (!std::isfinite(v))
+                return false;
+        return true;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        make("MidiMode = 2\n");
+        engine->setSampleRate(44100.f);
+        engine->resume();
+        engine->setParameter(kParamHighpassFilter, 1.f);
+        midi(0x90, 45, 127);
+        ASSERT_GT(rms(render(*engine, 4096)), 0.01);
+
+        c.spoil(*engine);
+        render(*engine, 512);
+        EXPECT_TRUE(engine->voiceStateFinite());
+        EXPECT_EQ(Zuz303Probe::voice(*engine).voiceGate, 0);
+        EXPECT_TRUE(finite(render(*engine, 512)));
+
+        midi(0x90, 45, 127);
+        const std::vector<float> out = render(*engine, 22050);
+        EXPECT_TRUE(finite(out));
+        EXPECT_GT(rms(out, 1000), 0.01);
+    }
 }
 
 }  // namespace

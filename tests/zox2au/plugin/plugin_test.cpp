@@ -156,6 +156,9 @@ TEST(VariantPlugin, DamagedWavetablesLeaveTheUnitSilent)
              const float nan = std::numeric_limits<float>::quiet_NaN();
              std::memcpy(b.data() + b.size() - 400, &nan, 4);
          }},
+        {"a sample with a flipped exponent bit", [](auto& b) {
+             b[b.size() - 400 + 3] ^= 0x40;  // the top exponent bit of a little-endian float
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
