@@ -11,6 +11,7 @@
 #include "virtualx.h"
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -208,6 +209,7 @@ int main(int argc, char** argv)
 
             // The audio thread, when the sequencer is to play.
             std::atomic<bool> stop{false};
+            std::atomic<float> peak{0.f};  // shows that the sequencer played
             std::thread audio;
             if (running)
                 audio = std::thread([&] {
@@ -216,6 +218,9 @@ int main(int argc, char** argv)
                     auto next = Clock::now();
                     while (!stop) {
                         host->process(outs, 512);
+                        for (float v : left)
+                            if (std::fabs(v) > peak)
+                                peak = std::fabs(v);
                         next += std::chrono::microseconds(512 * 1000000LL / 44100);
                         std::this_thread::sleep_until(next);
                     }
@@ -238,6 +243,7 @@ int main(int argc, char** argv)
                 bench.click(runX, runY);
                 bench.idleFor(1);
             }
+            peak = 0.f;
             open = bench.measure(seconds);
             host->dispatch(effEditClose);
             if (running) {
@@ -250,6 +256,9 @@ int main(int argc, char** argv)
             report("editor closed (baseline)", closed);
             report("editor open, untouched", open);
             report("the editor's cost", {open.host - closed.host, open.server - closed.server});
+            if (running)
+                std::printf("output peak while measured: %.3f (silence would mean the sequencer did not play)\n",
+                            (double)peak.load());
             XDestroyWindow(dpy, window);
             status = 0;
         }

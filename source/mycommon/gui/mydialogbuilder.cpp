@@ -75,14 +75,14 @@ public:
     ~TextFitter() { cairo_surface_destroy(surface); }
 
     // r is the text's box, indent the part of it the text cannot use (a
-    // check box's square); r may be narrowed and moved.
+    // check box's square); r may end at the container's edge or grow left.
     CCoord fit(CRect& r, CCoord indent, const char* text, const CFontDesc& font) {
         if (r.right > limit && r.left + indent < limit) r.right = limit;
         CCoord size = font.getSize();
         if (!text || !*text) return size;
         const CCoord room = r.getWidth() - indent;
         if (width(text, font, size) <= room) return size;
-        if (width(text, font, size - 1) <= room + 0.5) return size - 1;
+        if (width(text, font, size - 1) <= room) return size - 1;
         size -= 1;
         const CCoord shift = std::min<CCoord>(width(text, font, size) - room, r.left - kEdge);
         if (shift > 0) r.left -= shift;
