@@ -260,6 +260,21 @@ bool startProgram(const std::vector<std::string>& args)
     return n == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+namespace {
+void (*gBeforeDialog)() = nullptr;
+}
+
+void DesktopServices::setBeforeDialog(void (*hook)())
+{
+    gBeforeDialog = hook;
+}
+
+void DesktopServices::beforeDialog()
+{
+    if (gBeforeDialog)
+        gBeforeDialog();
+}
+
 bool DesktopServices::saveFileAs(const std::string& startFolder, const std::string&, const std::string& prompt,
                                  std::string& path)
 {
@@ -298,6 +313,7 @@ std::string percentEncode(const std::string& text)
 
 void ZenityDesktop::alert(const std::string& title, const std::string& text)
 {
+    beforeDialog();
     if (runProgram({dialogProgram, "--info", "--no-markup", "--title=" + title, "--text=" + text}) < 0)
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
 }
@@ -305,6 +321,7 @@ void ZenityDesktop::alert(const std::string& title, const std::string& text)
 int ZenityDesktop::question(const std::string& title, const std::string& text,
                             const std::vector<std::string>& buttons)
 {
+    beforeDialog();
     std::vector<std::string> args = {dialogProgram, "--question", "--no-markup", "--title=" + title,
                                       "--text=" + text};
     if (!buttons.empty())
@@ -333,6 +350,7 @@ int ZenityDesktop::question(const std::string& title, const std::string& text,
 bool ZenityDesktop::saveFile(const std::string& startFolder, const std::string& extension, const std::string& prompt,
                              std::string& path)
 {
+    beforeDialog();
     std::string chosen;
     if (!runSavePanel(dialogProgram, prompt, startFolder.empty() ? "" : folderArgument(startFolder),
                       extension.empty() ? "" : "*." + extension, chosen))
@@ -351,12 +369,14 @@ bool ZenityDesktop::saveFile(const std::string& startFolder, const std::string& 
 bool ZenityDesktop::saveFileAs(const std::string& startFolder, const std::string& proposedName,
                                const std::string& prompt, std::string& path)
 {
+    beforeDialog();
     return runSavePanel(dialogProgram, prompt, folderArgument(startFolder) + proposedName, "", path);
 }
 
 bool ZenityDesktop::openFiles(const std::string& startFolder, const std::vector<std::string>& extensions,
                               const std::string& prompt, bool multiple, std::vector<std::string>& paths)
 {
+    beforeDialog();
     std::vector<std::string> args = {dialogProgram, "--file-selection", "--title=" + prompt};
     if (!startFolder.empty())
         args.push_back("--filename=" + folderArgument(startFolder));
@@ -400,11 +420,13 @@ bool ZenityDesktop::openFile(const std::string& path)
 
 void ScriptedDesktop::alert(const std::string& title, const std::string& text)
 {
+    beforeDialog();
     calls.push_back({"alert", title, text});
 }
 
 int ScriptedDesktop::question(const std::string& title, const std::string& text, const std::vector<std::string>&)
 {
+    beforeDialog();
     calls.push_back({"question", title, text});
     if (answers.empty())
         return -1;
@@ -425,6 +447,7 @@ bool ScriptedDesktop::takeChoice(std::vector<std::string>& chosen)
 bool ScriptedDesktop::saveFile(const std::string& startFolder, const std::string& extension, const std::string& prompt,
                                std::string& path)
 {
+    beforeDialog();
     calls.push_back({"save", prompt, startFolder + "|" + extension});
     std::vector<std::string> chosen;
     if (!takeChoice(chosen))
@@ -438,6 +461,7 @@ bool ScriptedDesktop::saveFile(const std::string& startFolder, const std::string
 bool ScriptedDesktop::saveFileAs(const std::string& startFolder, const std::string& proposedName,
                                  const std::string& prompt, std::string& path)
 {
+    beforeDialog();
     calls.push_back({"saveAs", prompt, startFolder + "|" + proposedName});
     std::vector<std::string> chosen;
     if (!takeChoice(chosen))
@@ -449,6 +473,7 @@ bool ScriptedDesktop::saveFileAs(const std::string& startFolder, const std::stri
 bool ScriptedDesktop::openFiles(const std::string& startFolder, const std::vector<std::string>& extensions,
                                 const std::string& prompt, bool multiple, std::vector<std::string>& paths)
 {
+    beforeDialog();
     std::string exts;
     for (const auto& e : extensions)
         exts += (exts.empty() ? "" : ",") + e;

@@ -33,6 +33,13 @@ public:
     static DesktopServices& current();
     // Installs services (not owned); nullptr goes back to the desktop form.
     static void install(DesktopServices* services);
+
+    // Runs before an alert, question or file panel shows, so that the windows
+    // under it are drawn as they stand (a menu just closed is gone from them).
+    static void setBeforeDialog(void (*hook)());
+
+protected:
+    static void beforeDialog();
 };
 
 // Runs a program with exactly these arguments (argv[0] searched in PATH),

@@ -78,6 +78,13 @@ void CFrame::updateDirtyRegion() {
     for (const CRect& r : rects) platform->present(r);
 }
 
+void CFrame::drawNow() {
+    remember();
+    updateDirtyRegion();
+    if (platform) platform->drawExposedNow();
+    forget();
+}
+
 void CFrame::platformDrawRect(const CRect& r) {
     invalidFrameRect(r);
     updateDirtyRegion();

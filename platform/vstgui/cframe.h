@@ -57,6 +57,9 @@ public:
     IPointerSource* getPointerSource() const;
     // Redraws the invalid regions now.
     void updateDirtyRegion();
+    // Brings the window up to date before something holds up the idle (a
+    // modal dialog): draws what is dirty and what the window system asks for.
+    void drawNow();
     void invalidFrameRect(const CRect& r);
     bool hasDirtyRegion() const { return !dirtyRects.empty(); }
     void invalid() override;

@@ -244,6 +244,16 @@ void CX11PlatformFrame::pumpEvents() {
     flushExposed();
 }
 
+void CX11PlatformFrame::drawExposedNow() {
+    if (!display || windowGone) return;
+    // Every expose the server owes for what happened so far is queued after this.
+    XSync(display, False);
+    XEvent e;
+    while (XCheckTypedWindowEvent(display, window, Expose, &e)) handleEvent(e);
+    flushExposed();
+    XSync(display, False);
+}
+
 void CX11PlatformFrame::flushExposed() {
     if (!hasExposed) return;
     hasExposed = false;

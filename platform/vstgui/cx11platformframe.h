@@ -25,6 +25,7 @@ public:
     void present(const CRect& r) override;
     bool setSize(const CRect& size) override;
     void pumpEvents() override;
+    void drawExposedNow() override;
     bool popupMenu(COptionMenu* root, const CPoint& where, COptionMenu*& chosenMenu, int32_t& chosenIndex) override;
     IPointerSource* getPointerSource() override { return &pointer; }
     void* getNativeWindow() const override { return reinterpret_cast<void*>(static_cast<uintptr_t>(window)); }

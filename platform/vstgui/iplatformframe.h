@@ -26,6 +26,9 @@ public:
     virtual bool setSize(const CRect& size) = 0;
     // Runs pending window events into the frame; called from the frame's idle.
     virtual void pumpEvents() {}
+    // Redraws at once what the window system asks to have redrawn, handling
+    // no input, and waits until the window shows it.
+    virtual void drawExposedNow() {}
     // Shows the menu as a popup at where (frame coordinates) until the user
     // picks an entry or cancels; on a pick, fills the menu that holds the entry
     // (the root or one of its sub-menus) and the entry's index.

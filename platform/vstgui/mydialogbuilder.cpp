@@ -1,5 +1,9 @@
 #include "mydialogbuilder.h"
 
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -62,6 +66,59 @@ CSlider* makeSlider(const CRect& r, bool vertical, CControlListener* listener, i
     return slider;
 }
 
+// Our fonts are wider than the ones the tables were laid out for. A text that
+// does not fit its box (nor the container) takes one point less; what still
+// does not fit widens its box to the left as far as it must.
+class TextFitter {
+public:
+    explicit TextFitter(CCoord containerWidth)
+        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)), context(surface), limit(containerWidth - kEdge) {}
+    ~TextFitter() { cairo_surface_destroy(surface); }
+
+    // r is the text's box, indent the part of it the text cannot use (a
+    // check box's square); r may end at the container's edge or grow left.
+    CCoord fit(CRect& r, CCoord indent, const char* text, const CFontDesc& font) {
+        if (r.right > limit && r.left + indent < limit) r.right = limit;
+        CCoord size = font.getSize();
+        if (!text || !*text) return size;
+        const CCoord room = r.getWidth() - indent;
+        if (width(text, font, size) <= room) return size;
+        if (width(text, font, size - 1) <= room) return size - 1;
+        size -= 1;
+        const CCoord shift = std::min<CCoord>(width(text, font, size) - room, r.left - kEdge);
+        if (shift > 0) r.left -= shift;
+        return size;
+    }
+
+private:
+    static constexpr CCoord kEdge = 8;
+    CCoord width(const char* text, const CFontDesc& font, CCoord size) {
+        CFontDesc f(font.getName().c_str(), size, font.getStyle());
+        context.setFont(&f);
+        return std::ceil(context.getStringWidth(text));
+    }
+    cairo_surface_t* surface;
+    CDrawContext context;
+    CCoord limit;
+};
+
+template <class View>
+void useFontSize(View* view, CCoord size) {
+    if (view->getFont()->getSize() == size) return;
+    CFontDesc f(view->getFont()->getName().c_str(), size, view->getFont()->getStyle());
+    view->setFont(&f);
+}
+
+// A film strip of square frames shown in a box of another size: the knob
+// takes the frame's size, centred in the box.
+CAnimKnob* makeKnob(const CRect& box, CControlListener* listener, int32_t tag, CBitmap* strip) {
+    const CCoord side = strip ? strip->getWidth() : 0;
+    if (side <= 0 || strip->getHeight() < side) return new CAnimKnob(box, listener, tag, strip);
+    CRect r(0, 0, side, side);
+    r.offset(box.left + std::floor((box.getWidth() - side) / 2), box.top + std::floor((box.getHeight() - side) / 2));
+    return new CAnimKnob(r, listener, tag, int32_t(strip->getHeight() / side), side, strip);
+}
+
 }  // namespace
 
 void buildDialog(CViewContainer* container, CControlListener* listener, CControl** controls,
@@ -69,6 +126,7 @@ void buildDialog(CViewContainer* container, CControlListener* listener, CControl
     if (!container || !rows || count <= 0) return;
     DialogImages img;
     CFontDesc* font = new CFontDesc("Verdana", 12);
+    TextFitter fitter(container->getViewSize().getWidth());
 
     for (int i = 0; i < count; i++) {
         const dialog_option_t& row = rows[i];
@@ -82,12 +140,14 @@ void buildDialog(CViewContainer* container, CControlListener* listener, CControl
         switch (row.type) {
             case 0: {
                 if (!*text) break;
+                const CCoord size = fitter.fit(r, std::min<CCoord>(14, r.getHeight()) + 4, text, *font);
                 CCheckBox* box = new CCheckBox(r, listener, tag, text, nullptr, CCheckBox::kDrawCrossBox);
                 box->setBoxFillColor(CColor(60, 60, 60));
                 box->setBoxFrameColor(CColor(60, 60, 60));
                 box->setCheckMarkColor(CColor(130, 130, 130));
                 box->setFontColor(CColor(220, 220, 220));
                 box->setFont(font);
+                useFontSize(box, size);
                 view = stored = box;
                 break;
             }
@@ -140,9 +200,11 @@ void buildDialog(CViewContainer* container, CControlListener* listener, CControl
             }
             case 6:
             case 13: {
+                const CCoord size = fitter.fit(r, 0, text, *kNormalFontSmall);
                 CTextLabel* label = makeLabel(r, text, row.type == 6 ? kLeftText : kCenterText);
                 label->setFontColor(CColor(230, 230, 230));
                 label->setFont(kNormalFontSmall);
+                useFontSize(label, size);
                 view = stored = label;
                 break;
             }
@@ -173,13 +235,15 @@ void buildDialog(CViewContainer* container, CControlListener* listener, CControl
                 break;
             }
             case 11: {
+                const CCoord size = fitter.fit(r, 0, text, *kSystemFont);
                 CTextLabel* label = makeLabel(r, text, kRightText);
                 label->setFontColor(CColor(240, 240, 240));
+                useFontSize(label, size);
                 view = stored = label;
                 break;
             }
             case 12:
-                view = stored = new CAnimKnob(r, listener, tag, img.trimKnob);
+                view = stored = makeKnob(r, listener, tag, img.trimKnob);
                 break;
             case 14:
                 view = stored = new CMySpinBox(r, listener, tag, img.spinBox);

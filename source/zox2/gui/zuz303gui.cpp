@@ -2,11 +2,14 @@
 // fallback, opening and closing the window, and the menus' notifications.
 #include "zuz303gui.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "datafolder.h"
+#include "desktopservices.h"
 #include "dirlist.h"
 #include "mycontrols.h"
 #include "mydialogs.h"
@@ -25,6 +28,22 @@ constexpr int kMaxWindowSide = 4096;
 bool isPlainName(const char* name)
 {
     return name && *name && !std::strchr(name, '/') && !std::strchr(name, '\\') && !std::strstr(name, "..");
+}
+
+// The open windows (main thread only). A dialog that holds up the host's
+// idle calls shows over windows drawn as they stand: no closed menu, no
+// state from before the choice that brought the dialog up.
+std::vector<Zuz303Gui*>& openEditors()
+{
+    static std::vector<Zuz303Gui*> editors;
+    return editors;
+}
+
+void drawOpenEditors()
+{
+    for (Zuz303Gui* editor : openEditors())
+        if (CFrame* f = editor->getFrame())
+            f->drawNow();
 }
 
 }  // namespace
@@ -166,6 +185,8 @@ bool Zuz303Gui::open(void* parent)
     frame->setMouseEnabled(true);
     resetIdleState();
     editorOpen = true;
+    openEditors().push_back(this);
+    DesktopServices::setBeforeDialog(drawOpenEditors);
     UpdateGUI();
     if (engine)
         engine->setGuiShouldUpdate(1);
@@ -176,6 +197,8 @@ bool Zuz303Gui::open(void* parent)
 void Zuz303Gui::close()
 {
     editorOpen = false;
+    auto& editors = openEditors();
+    editors.erase(std::remove(editors.begin(), editors.end(), this), editors.end());
     WriteGuiConfig("Gui.ini");
     // The dialogs hold views of the frame: they go first, then the frame with
     // every control, then the bitmaps the controls drew.

@@ -277,6 +277,7 @@ protected:
     std::unordered_map<int, CControl*> controls;
     std::vector<int> controlOrder;
     CIlluButton* illuKeys[kIlluKeyCount] = {};
+    float drawnBrightness[kIlluKeyCount] = {};  // each key's fade when idle last drew it
     CAnimSprite* bugSprite = nullptr;
     CAnimSprite* skinSplash = nullptr;
     CMySplashScreen* aboutBox = nullptr;

@@ -75,6 +75,16 @@ bool Zuz303Gui::firstActionOfPress(CControl* control)
     return true;
 }
 
+// A menu runs inside the press of its button and takes the release: the
+// button goes up when the menu closes, as though the release had come.
+static void releaseAfterMenu(CControl* button)
+{
+    if (!button->isEditing())
+        return;
+    CPoint where;
+    button->onMouseUp(where, CButtonState());
+}
+
 void Zuz303Gui::valueChanged(CControl* control)
 {
     if (!control || !engine)
@@ -89,8 +99,10 @@ void Zuz303Gui::valueChanged(CControl* control)
 
     if (tag == 100 && value == 0.f && frame)
         frame->invalid();
-    if (tag == 112 && pressed && patchMenu)
+    if (tag == 112 && pressed && patchMenu) {
         patchMenu->popup();
+        releaseAfterMenu(control);
+    }
     if (tag == kTagPatchMenu)
         handlePatchMenu(control);
 
@@ -136,12 +148,16 @@ void Zuz303Gui::valueChanged(CControl* control)
             runPatternMenu = true;
         }
     }
-    if (tag == 105 && pressed && patternMenu)
+    if (tag == 105 && pressed && patternMenu) {
         patternMenu->popup();
+        releaseAfterMenu(control);
+    }
     if ((tag == kTagPatternMenu || runPatternMenu) && patternMenu)
         handlePatternMenu(patternMenu);
-    if (tag == 104 && value > 0.5f && optionMenu)
+    if (tag == 104 && value > 0.5f && optionMenu) {
         optionMenu->popup();
+        releaseAfterMenu(control);
+    }
     if (tag == kTagOptionMenu && optionMenu)
         handleOptionMenu(optionMenu);
 

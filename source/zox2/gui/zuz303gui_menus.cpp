@@ -358,6 +358,8 @@ void Zuz303Gui::handlePatchMenu(CBaseObject* sender)
             myAlertBox(kSaveFailedText, kAlertTitle);
         engine->setCurrentPatchFilename(path.c_str());
         buildPatchMenu(patchMenu, 0);
+        // The rebuilt menu has its build texts; it shows the settings again.
+        UpdateMenuTexts();
         return;
     }
     if (menu == patchMenu && index == kPatchKnobs) {

@@ -84,6 +84,8 @@ void Zuz303Gui::resetIdleState()
     showStamp = now;
     showStep = 0;
     idleCounter = 0;
+    for (float& b : drawnBrightness)
+        b = -1.f;
     tempoRepeatStamp = lengthRepeatStamp = patternRepeatStamp = now;
     pressTag = -1;
     pressActed = false;
@@ -327,12 +329,17 @@ void Zuz303Gui::idle()
     }
 
     if (skin && skin->getCrossfade() != 0) {
-        for (CIlluButton* key : illuKeys) {
+        // Only a key whose fade moved since it was last drawn is drawn again.
+        for (int i = 0; i < kIlluKeyCount; ++i) {
+            CIlluButton* key = illuKeys[i];
             if (!key)
                 continue;
             key->setUseBlend(true);
             key->iterateLight();
-            key->invalid();
+            if (key->isDirty() || key->getBrightness() != drawnBrightness[i]) {
+                drawnBrightness[i] = key->getBrightness();
+                key->invalid();
+            }
         }
     }
 

@@ -426,6 +426,9 @@ TEST_F(Menus, LibraryPicksLoadOnceFromTheirFolder)
     EXPECT_TRUE(fs::exists(patterns() + "/new.pat"));
     EXPECT_EQ(std::string(engine->getCurrentPatchFilename()), patterns() + "/new.pat");
     EXPECT_EQ(titles(gui->getPatchMenu(), 5), (std::vector<std::string>{"Zed", "new"}));
+    // The rebuilt menu still tells the knob setting.
+    EXPECT_STREQ(gui->getPatchMenu()->getEntry(3)->getTitle(),
+                 engine->getLoadParameters() ? "Load parameters: On" : "Load parameters: Off");
 
     // A save that cannot write: the alert, and the name and library all the same.
     data.desktop.chosenPaths.push_back({data.folder.path() + "missing/dir/x.pat"});

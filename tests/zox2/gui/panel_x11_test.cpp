@@ -6,14 +6,18 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 
+#include "cx11platformframe.h"
+#include "desktopservices.h"
 #include "editorrig.h"
 #include "hostwindow.h"
 #include "vstgui.h"
 
 // Last: Xlib's macros clash with names in the headers above.
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 namespace {
@@ -59,7 +63,128 @@ protected:
         XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
         idle(3);
     }
+    void TearDown() override
+    {
+        CX11PlatformFrame::setPopupObserver(nullptr);
+        EditorInHostWindow::TearDown();
+    }
+    // Runs act with the place of the popup (screen coordinates) once it shows.
+    void whenMenuShows(std::function<void(int x, int y, int w, int h)> act)
+    {
+        CX11PlatformFrame::setPopupObserver([this, act](unsigned long popup) {
+            ++popups;
+            Window root;
+            int x, y;
+            unsigned width, height, border, depth;
+            XGetGeometry(dpy, popup, &root, &x, &y, &width, &height, &border, &depth);
+            act(x, y, (int)width, (int)height);
+        });
+    }
+    // The middle of entry i of a popup at y, with the given separators above it.
+    static int entryY(int y, int i, int separators)
+    {
+        const int item = CX11PlatformFrame::kPopupItemHeight;
+        return y + CX11PlatformFrame::kPopupBorder + (i - separators) * item +
+               separators * CX11PlatformFrame::kPopupSeparatorHeight + item / 2;
+    }
+    void clickAt(int x, int y)
+    {
+        XTestFakeMotionEvent(dpy, DefaultScreen(dpy), x, y, CurrentTime);
+        XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+        XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+        XFlush(dpy);
+    }
+    void typeEscape()
+    {
+        const KeyCode code = XKeysymToKeycode(dpy, XK_Escape);
+        XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+        XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+        XFlush(dpy);
+    }
+    // Pixels that differ inside a rectangle of the window.
+    size_t changedIn(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x, int y, int width,
+                     int height) const
+    {
+        size_t n = 0;
+        for (int yy = std::max(0, y); yy < std::min(h, y + height); yy++)
+            for (int xx = std::max(0, x); xx < std::min(w, x + width); xx++)
+                n += a[(size_t)yy * w + xx] != b[(size_t)yy * w + xx];
+        return n;
+    }
+    int popups = 0;
 };
+
+// A scripted desktop that looks at the screen when an alert is asked for.
+class LookingDesktop : public ScriptedDesktop {
+public:
+    void alert(const std::string& title, const std::string& text) override
+    {
+        ScriptedDesktop::alert(title, text);
+        if (onAlert)
+            onAlert();
+    }
+    std::function<void()> onAlert;
+};
+
+TEST_F(PanelUnderPointer, ThePatchButtonIsUpOnceItsMenuCloses)
+{
+    Zuz303* engine = e->engine.get();
+    CControl* button = e->gui()->getControl(112);
+    ASSERT_NE(button, nullptr);
+    const CRect r = button->getViewSize();
+    const std::vector<uint32_t> up = screenPixels(w, h);
+    struct Case {
+        const char* name;
+        std::function<void(int x, int y)> act;
+        int knobSwitches;  // times "Load knobs" ran
+    };
+    const Case cases[] = {
+        {"escape", [&](int, int) { typeEscape(); }, 0},
+        // Entry 3 switches the knob loading, below one separator.
+        {"pick", [&](int x, int y) { clickAt(x + 20, entryY(y, 3, 1)); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int knobs = engine->getLoadParameters();
+        popups = 0;
+        whenMenuShows([&](int x, int y, int, int) { c.act(x, y); });
+        click(112);
+        idle(5);
+        EXPECT_EQ(popups, 1);
+        EXPECT_EQ(engine->getLoadParameters() != knobs, c.knobSwitches == 1);
+        EXPECT_EQ(button->getValue(), button->getMin());
+        EXPECT_FALSE(button->isEditing());
+        EXPECT_EQ(changedIn(up, screenPixels(w, h), (int)r.left, (int)r.top, (int)r.getWidth(), (int)r.getHeight()),
+                  0u)
+            << "the button shows pressed";
+    }
+}
+
+TEST_F(PanelUnderPointer, AnAlertAfterAMenuChoiceShowsOverTheWindowAsItStands)
+{
+    LookingDesktop desktop;
+    DesktopServices::install(&desktop);
+    const std::vector<uint32_t> before = screenPixels(w, h);
+    std::vector<uint32_t> atAlert;
+    desktop.onAlert = [&] { atAlert = screenPixels(w, h); };
+    int px = 0, py = 0, pw = 0, ph = 0;
+    // "Set Default Skin" (entry 15, below three separators) always tells
+    // the musician to reopen the editor.
+    whenMenuShows([&](int x, int y, int width, int height) {
+        px = x, py = y, pw = width, ph = height;
+        clickAt(x + 20, entryY(y, 15, 3));
+    });
+    click(104);
+    idle(3);
+    DesktopServices::install(&data.desktop);
+    ASSERT_EQ(popups, 1);
+    ASSERT_EQ(desktop.calls.size(), 1u);
+    ASSERT_FALSE(atAlert.empty());
+    // Where the menu was, the window shows again.
+    const size_t area = (size_t)pw * ph;
+    ASSERT_GT(area, 0u);
+    EXPECT_LT(changedIn(before, atAlert, px, py, pw, ph), area / 50) << "the closed menu is still painted";
+}
 
 TEST_F(PanelUnderPointer, DraggingTheCutoffKnobIsOneGestureOnParameter1)
 {

@@ -70,6 +70,33 @@ TEST(PanelTiming, WithoutEggsThereIsNoShow)
     e->gui()->close();
 }
 
+TEST(PanelTiming, IdleDrawsOnlyWhatChanged)
+{
+    OpenPanel p;  // the default skin cross-fades its keys
+    for (int i = 0; i < 60; ++i)
+        p.idleAfter(20);  // the show, the splash and the keys' fades are over
+    CFrame* frame = p.gui()->getFrame();
+    // Each idle redraws at its start what the one before marked.
+    for (int i = 0; i < 50; ++i) {
+        p.idleAfter(20);
+        EXPECT_FALSE(frame->hasDirtyRegion()) << "untouched, idle " << i;
+    }
+    // Another note at the edit step: its key fades in, the old one out, and
+    // then the panel is at rest again.
+    p.engine()->getCurrentPatternPtr()->FetchNote(p.engine()->getEditNote())->pitch = 4;
+    p.engine()->setGuiShouldUpdate(1);
+    int drawing = 0;
+    for (int i = 0; i < 20; ++i) {
+        p.idleAfter(20);
+        drawing += frame->hasDirtyRegion();
+    }
+    EXPECT_TRUE(isLit(p.control(704)));
+    EXPECT_GE(drawing, 3);
+    EXPECT_LE(drawing, 10);
+    p.idleAfter(20);
+    EXPECT_FALSE(frame->hasDirtyRegion());
+}
+
 // The clock starts at each of these: an ordinary uptime, and just before a
 // 32-bit millisecond counter turns negative and wraps.
 class PanelClock : public ::testing::TestWithParam<uint64_t> {};

@@ -200,6 +200,104 @@ TEST(Analyzer, DraggingAlongTheGateRowPaintsGates)
     EXPECT_EQ(pattern->FetchNote(0)->isAccent(), 1);
 }
 
+TEST(Analyzer, PaintedFlagsAndTheStepMarkerShowInTheView)
+{
+    Fixture f;
+    Zuz303Pattern* pattern = f.engine().getCurrentPatternPtr();
+    pattern->setLength(16);
+    for (int i = 0; i < kPatternMaxSteps; i++)
+        pattern->FetchNote(i)->flags = 0;
+    f.gui()->openAnalyzer();
+    CWaveDraw* view = f.analyzer()->getWaveDraw();
+    CPoint start = view->getViewSize().getTopLeft();
+    view->localToFrame(start);
+    const int width = (int)f.frame()->getWidth();
+    const int stepWidth = AnalyzerHandler::waveWidth / 16;
+    // Pixels that differ in a band of three rows around y (from the view's
+    // top) within the step's column.
+    auto changed = [&](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int step, int y0, int y1) {
+        int n = 0;
+        for (int y = std::max(0, y0); y <= y1; y++)
+            for (int x = step * stepWidth + 3; x < (step + 1) * stepWidth - 2; x++) {
+                const size_t i = (size_t)(start.y + y) * width + (size_t)(start.x + x);
+                n += a[i] != b[i];
+            }
+        return n;
+    };
+    // Each row where the mouse paints it.
+    const struct {
+        const char* name;
+        int y;
+        int (step_t::*flag)() const;
+    } rows[] = {{"gate", 1, &step_t::isGateOn},  {"up", 10, &step_t::isUp},       {"down", 24, &step_t::isDown},
+                {"accent", 38, &step_t::isAccent}, {"slide", 52, &step_t::isSlide}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<uint32_t> before = offscreenPixels(f.gui());
+        const CPoint p(start.x + 3 * stepWidth + stepWidth / 2, start.y + row.y);
+        f.down(p);
+        f.up(p);
+        ASSERT_NE((pattern->FetchNote(3)->*row.flag)(), 0);
+        const std::vector<uint32_t> after = offscreenPixels(f.gui());
+        EXPECT_GT(changed(before, after, 3, row.y - 1, row.y + 1), stepWidth);
+        EXPECT_EQ(changed(before, after, 8, 0, AnalyzerHandler::waveHeight - 1), 0);
+    }
+    // The marker covers its step's column and nothing else.
+    const std::vector<uint32_t> before = offscreenPixels(f.gui());
+    view->setStep(8);
+    const std::vector<uint32_t> after = offscreenPixels(f.gui());
+    EXPECT_GT(changed(before, after, 8, 0, AnalyzerHandler::waveHeight - 1), stepWidth * 30);
+    EXPECT_EQ(changed(before, after, 3, 0, AnalyzerHandler::waveHeight - 1), 0);
+    EXPECT_EQ(changed(before, after, 9, 0, AnalyzerHandler::waveHeight - 1), 0);
+}
+
+TEST(Analyzer, TheViewIsDrawnAgainOnlyWhenWhatItShowsMoves)
+{
+    Fixture f;
+    f.gui()->openAnalyzer();
+    f.idleFor(100);
+    AnalyzerHandler* a = f.analyzer();
+    auto marksDrawing = [&] {
+        f.frame()->updateDirtyRegion();
+        a->onIdle();
+        return f.frame()->hasDirtyRegion();
+    };
+    EXPECT_FALSE(marksDrawing());
+    EXPECT_FALSE(marksDrawing());
+    // The pattern changed from elsewhere (the window's keys, MIDI).
+    f.engine().getCurrentPatternPtr()->FetchNote(2)->setAccent(1);
+    EXPECT_TRUE(marksDrawing());
+    EXPECT_FALSE(marksDrawing());
+    // The sequencer runs: its step is marked.
+    f.engine().setRunStop(1);
+    EXPECT_TRUE(marksDrawing());
+    EXPECT_FALSE(marksDrawing());
+    f.engine().setRunStop(0);
+    EXPECT_TRUE(marksDrawing());
+}
+
+TEST(Analyzer, DetectWithoutARecordingLeavesThePattern)
+{
+    Fixture f;
+    WaveBuffer* buffer = f.engine().getWaveBuffer(0);
+    ASSERT_TRUE(!buffer || buffer->getLength() == 0);
+    Zuz303Pattern* pattern = f.engine().getCurrentPatternPtr();
+    pattern->setLength(8);
+    for (int i = 0; i < 8; i++) {
+        pattern->FetchNote(i)->pitch = (uint8_t)(i + 2);
+        pattern->FetchNote(i)->setGate(1);
+        pattern->FetchNote(i)->setAccent(i & 1);
+    }
+    const Zuz303Pattern before = *pattern;
+    f.gui()->openAnalyzer();
+    f.click(f.control(4));
+    EXPECT_EQ(pattern->getLength(), 8);
+    for (int i = 0; i < kPatternMaxSteps; i++) {
+        EXPECT_EQ(pattern->FetchNote(i)->pitch, before.FetchNote(i)->pitch) << i;
+        EXPECT_EQ(pattern->FetchNote(i)->flags, before.FetchNote(i)->flags) << i;
+    }
+}
+
 TEST(Analyzer, IdleRunsOnlyWhileShownAndTheWindowTakesClicksAfter)
 {
     Fixture f;

@@ -25,9 +25,9 @@ const dialog_option_t AnalyzerHandler::labels[label_count] = {
     {9, 0, "Pattern Analyzer", 20, 8, 400, 32},
     {6, 0, "Instructions", 240, 180, 500, 16},
     {6, 0, "1. Sample one measure of the pattern with your TB-303 or x0xb0x set to:", 240, 200, 500, 16},
-    {6, 0, "- Minimum Resonance", 300, 220, 400, 16},
-    {6, 0, "- Maximum Cutoff, Envmod, Decay and Accent", 300, 240, 400, 16},
-    {6, 0, "- Sawtooth waveform, Low tempo, Tuning at center and Volume so no clipping occurs", 300, 260, 400, 16},
+    {6, 0, "- Minimum Resonance", 276, 220, 424, 16},
+    {6, 0, "- Maximum Cutoff, Envmod, Decay and Accent", 276, 240, 424, 16},
+    {6, 0, "- Sawtooth waveform, Low tempo, Tuning at center and Volume so no clipping occurs", 276, 260, 424, 16},
     {6, 0, "2. After Loading the audio adjust the number of steps in the pattern and hit Detect", 240, 280, 600, 16},
     {6, 0, "3. If successful detection ZOX2 will transcribe your pattern with a few errors at maximum", 240, 300, 600,
      16},
@@ -41,7 +41,7 @@ const dialog_option_t AnalyzerHandler::labels[label_count] = {
     {0, 6, "Pitch", 32, 260, 100, 20},
     {6, 0, "Steps", 570, 64, 48, 20},
     {14, 9, "", 608, 65, 67, 18},
-    {7, 12, "", dialogWidth - 40, -5, 20, 20},
+    {7, 12, "", dialogWidth - 40, 4, 20, 20},
     {4, 12, "Done", 32, dialogHeight - 40, 100, 20},
 };
 
@@ -97,16 +97,61 @@ bool CWaveDraw::isTypeOf(const char* className) const
     return (className && std::strcmp(className, "CWaveDraw") == 0) || CControl::isTypeOf(className);
 }
 
+bool CWaveDraw::Shown::operator==(const Shown& o) const
+{
+    return buffer == o.buffer && length == o.length && position == o.position && offset == o.offset &&
+           samples == o.samples && step == o.step && divide == o.divide && pattern == o.pattern &&
+           patternHash == o.patternHash;
+}
+
+CWaveDraw::Shown CWaveDraw::current() const
+{
+    Shown s;
+    s.buffer = waveBuffer;
+    if (waveBuffer) {
+        s.length = waveBuffer->getLength();
+        // The play position as the pixel column it is drawn in.
+        const int W = std::min((int)size.getWidth(), kColumns);
+        s.position = s.length > 0 ? (int)((double)W * waveBuffer->getPosition() / s.length) : -1;
+    }
+    s.offset = waveOffset;
+    s.samples = samples;
+    s.step = step;
+    s.divide = divide;
+    s.pattern = pattern;
+    if (pattern) {
+        uint32_t h = 2166136261u;
+        auto mix = [&h](uint32_t v) { h = (h ^ v) * 16777619u; };
+        mix((uint32_t)pattern->getLength());
+        for (int i = 0; i < kPatternMaxSteps; i++) {
+            const step_t* st = pattern->FetchNote(i);
+            mix(st->pitch);
+            mix(st->flags);
+        }
+        s.patternHash = h;
+    }
+    return s;
+}
+
+bool CWaveDraw::isStale() const
+{
+    return redraw || !(current() == drawn);
+}
+
 void CWaveDraw::draw(CDrawContext* context)
 {
     const int W = std::min((int)size.getWidth(), kColumns);
     const int H = (int)size.getHeight();
+    drawn = current();
     context->setFillColor(CColor(32, 32, 32));
     context->fillRect(size);
     if (!waveBuffer || waveBuffer->getLength() <= 0) {
         context->setFont(kNormalFontVeryBig);
         context->setFontColor(kWhiteCColor);
         context->drawString("No wave loaded", size, kCenterText, true);
+        // The steps can be painted without a recording: they show all the same.
+        drawSteps(context);
+        redraw = false;
         setDirty(false);
         return;
     }
@@ -142,10 +187,61 @@ void CWaveDraw::draw(CDrawContext* context)
             break;
         context->drawLine(CPoint(size.left + x, size.top), CPoint(size.left + x, size.bottom));
     }
+    drawSteps(context);
     const int x = (int)((double)W * waveBuffer->getPosition() / length);
     context->setFrameColor(CColor(255, 100, 0));
     context->drawLine(CPoint(size.left + x, size.top), CPoint(size.left + x, size.bottom));
     setDirty(false);
+}
+
+void CWaveDraw::drawSteps(CDrawContext* context)
+{
+    if (!pattern || stepWidth <= 0)
+        return;
+    const int H = (int)size.getHeight();
+    // The rows where the mouse paints them: from 10 px above the view.
+    const CCoord rowsTop = size.top + H - 6 * rowHeight + 10;
+    static const CColor kRowColours[5] = {
+        CColor(90, 200, 90, 170),   // gate
+        CColor(90, 160, 255, 170),  // octave up
+        CColor(60, 110, 220, 170),  // octave down
+        CColor(255, 80, 80, 170),   // accent
+        CColor(240, 210, 60, 170),  // slide
+    };
+    CRect clip = size;
+    CRect saved;
+    context->getClipRect(saved);
+    clip.bound(saved);
+    context->setClipRect(clip);
+    const int steps = std::min(kPatternMaxSteps, (int)std::ceil(size.getWidth() / stepWidth));
+    for (int k = 0; k < steps; k++) {
+        const step_t* st = pattern->FetchNote(k);
+        const CCoord left = size.left + std::floor(k * stepWidth) + 2;
+        const CCoord right = size.left + std::floor((k + 1) * stepWidth) - 1;
+        if (right <= left)
+            continue;
+        const bool on[5] = {st->isGateOn() != 0, st->isUp() != 0, st->isDown() != 0, st->isAccent() != 0,
+                            st->isSlide() != 0};
+        for (int row = 0; row < 5; row++) {
+            if (!on[row])
+                continue;
+            const CCoord top = rowsTop + row * rowHeight + 1;
+            context->setFillColor(kRowColours[row]);
+            context->fillRect(CRect(left, top, right, top + rowHeight - 2));
+        }
+        // The pitch, where a pitch drag would set it (above the rows).
+        const CCoord pitchTop = size.top + H + 10 - (st->pitch + 7) * rowHeight + 1;
+        if (pitchTop < rowsTop && pitchTop + rowHeight - 2 > size.top) {
+            context->setFillColor(CColor(200, 200, 200, 150));
+            context->fillRect(CRect(left, pitchTop, right, pitchTop + rowHeight - 2));
+        }
+    }
+    if (step >= 0 && step < steps) {
+        context->setFillColor(CColor(255, 255, 255, 60));
+        context->fillRect(CRect(size.left + std::floor(step * stepWidth), size.top,
+                                size.left + std::floor((step + 1) * stepWidth), size.bottom));
+    }
+    context->setClipRect(saved);
 }
 
 CMouseEventResult CWaveDraw::onMouseDown(CPoint& where, const CButtonState& buttons)
@@ -304,7 +400,9 @@ void AnalyzerHandler::valueChanged(CControl* control)
             const int n = pattern->getLength();
             int notes[kPatternMaxSteps] = {}, gates[kPatternMaxSteps] = {}, accents[kPatternMaxSteps] = {},
                 slides[kPatternMaxSteps] = {};
-            if (WaveBuffer* buffer = engine->getWaveBuffer(0))
+            // Without a recording there is nothing to detect: the pattern stays.
+            WaveBuffer* buffer = engine->getWaveBuffer(0);
+            if (buffer && buffer->getLength() > 0)
                 if (buffer->audioAnalyze(notes, gates, accents, slides, n))
                     pattern->setFrom(n, notes, gates, accents, slides, extractPitch, extractRhythm, extractRhythm,
                                      extractRhythm);
@@ -413,5 +511,7 @@ void AnalyzerHandler::onIdle()
         return;
     idleCount++;
     waveDraw->setStep(engine->getRunStop() ? engine->getSequencerStep() : -1);
-    waveDraw->invalid();
+    // Drawn again only when what it shows moved.
+    if (waveDraw->isStale())
+        waveDraw->invalid();
 }

@@ -12,6 +12,7 @@ class Zuz303Pattern;
 // A recording's peaks with the step grid and the play position; the mouse
 // paints the step flags of a pattern (rows of 14 px from 10 px above the view:
 // gate, octave up, octave down, accent, slide), or its pitches above them.
+// The rows show the flags, and a marker the step it is given.
 class CWaveDraw : public CControl {
 public:
     static constexpr int kTag = 12346;
@@ -32,6 +33,10 @@ public:
     float getDivide() const { return divide; }
     int getStep() const { return step; }
 
+    // Whether what the view shows (recording, play position, step, pattern)
+    // changed since it was last drawn.
+    bool isStale() const;
+
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
@@ -41,6 +46,17 @@ public:
 
 private:
     void paint(const CPoint& where);
+    void drawSteps(CDrawContext* context);
+    // What a drawing showed; two equal ones draw the same.
+    struct Shown {
+        const WaveBuffer* buffer = nullptr;
+        int length = -1, position = -1, offset = 0, samples = 0, step = -1;
+        float divide = 0;
+        const Zuz303Pattern* pattern = nullptr;
+        uint32_t patternHash = 0;
+        bool operator==(const Shown& o) const;
+    };
+    Shown current() const;
 
     WaveBuffer* waveBuffer = nullptr;
     int waveOffset = 0;
@@ -54,6 +70,7 @@ private:
     bool paintValue = false;
     int dragMode = 0;
     int peaks[kColumns] = {};
+    Shown drawn;
 };
 
 class AnalyzerHandler : public EditorDialog, public CControlListener {
