@@ -74,6 +74,11 @@ CBitmap* loadImage(const char* path)
 }
 }  // namespace
 
+void Skin::setImageLoader(ImageLoader loader)
+{
+    imageLoader = loader;
+}
+
 // The file being parsed, held in memory.
 struct Skin::Reader {
     std::string text;
@@ -516,7 +521,7 @@ bool Skin::addBitmap(const char* dir, const char* file)
         char found[2048];
         if (!resolve_path_nocase(path, found, sizeof found))
             note("bitmap missing", file);
-        b.bitmap = loadImage(found);
+        b.bitmap = imageLoader ? imageLoader(found) : loadImage(found);
     }
     return true;
 }
