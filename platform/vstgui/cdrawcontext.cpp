@@ -87,6 +87,7 @@ void CDrawContext::applyLine() {
         cairo_set_dash(cr, nullptr, 0, 0);
     }
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
 }
 
 void CDrawContext::lineTo(const CPoint& p) {
@@ -170,6 +171,22 @@ void CDrawContext::drawPolygon(const CPoint* points, int count, CDrawStyle style
         setSourceColor(frameColor);
         cairo_stroke(cr);
     }
+}
+
+void CDrawContext::drawLines(const CPoint* points, int count) {
+    if (!points || count < 2) return;
+    applyLine();
+    static const cairo_line_cap_t caps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND, CAIRO_LINE_CAP_SQUARE};
+    static const cairo_line_join_t joins[] = {CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_ROUND, CAIRO_LINE_JOIN_BEVEL};
+    cairo_set_line_cap(cr, caps[lineCap >= kLineCapButt && lineCap <= kLineCapSquare ? lineCap : kLineCapButt]);
+    cairo_set_line_join(cr, joins[lineJoin >= kLineJoinMiter && lineJoin <= kLineJoinBevel ? lineJoin : kLineJoinMiter]);
+    // Odd widths sit on pixel centres, as drawLine's do.
+    double half = (static_cast<int>(std::lround(lineWidth)) % 2) ? 0.5 : 0.0;
+    setSourceColor(frameColor);
+    cairo_new_path(cr);
+    cairo_move_to(cr, points[0].x + half, points[0].y + half);
+    for (int i = 1; i < count; i++) cairo_line_to(cr, points[i].x + half, points[i].y + half);
+    cairo_stroke(cr);
 }
 
 void CDrawContext::drawPoint(const CPoint& p, const CColor& c) {
@@ -311,7 +328,8 @@ int32_t CDrawContext::writePixels(int32_t x, int32_t y, int32_t w, int32_t h, co
 }
 
 void CDrawContext::beginDraw() {
-    saved.push_back({frameColor, fillColor, fontColor, lineWidth, lineStyle, drawMode, globalAlpha, offset, clip});
+    saved.push_back(
+        {frameColor, fillColor, fontColor, lineWidth, lineStyle, lineCap, lineJoin, drawMode, globalAlpha, offset, clip});
 }
 
 void CDrawContext::endDraw() {
@@ -323,6 +341,8 @@ void CDrawContext::endDraw() {
         fontColor = s.fontColor;
         lineWidth = s.lineWidth;
         lineStyle = s.lineStyle;
+        lineCap = s.lineCap;
+        lineJoin = s.lineJoin;
         drawMode = s.drawMode;
         globalAlpha = s.globalAlpha;
         setOffset(s.offset);

@@ -16,6 +16,9 @@ enum CDrawMode { kAliasing = 0, kAntiAliasing = 1 };
 enum CDrawStyle { kDrawStroked = 0, kDrawFilled, kDrawFilledAndStroked };
 enum CHoriTxtAlign { kLeftText = 0, kCenterText, kRightText };
 enum CLineStyle { kLineSolid = 0, kLineOnOffDash };
+// Ends and corners of the polylines drawLines strokes.
+enum CLineCap { kLineCapButt = 0, kLineCapRound, kLineCapSquare };
+enum CLineJoin { kLineJoinMiter = 0, kLineJoinRound, kLineJoinBevel };
 
 class CDrawContext : public CBaseObject {
 public:
@@ -34,6 +37,11 @@ public:
     CCoord getLineWidth() const { return lineWidth; }
     void setLineStyle(CLineStyle s) { lineStyle = s; }
     CLineStyle getLineStyle() const { return lineStyle; }
+    // How drawLines ends and joins its polyline: butt and miter at the start.
+    void setLineCap(CLineCap c) { lineCap = c; }
+    CLineCap getLineCap() const { return lineCap; }
+    void setLineJoin(CLineJoin j) { lineJoin = j; }
+    CLineJoin getLineJoin() const { return lineJoin; }
     void setDrawMode(CDrawMode m) { drawMode = m; }
     CDrawMode getDrawMode() const { return drawMode; }
     void setGlobalAlpha(float a) { globalAlpha = a < 0 ? 0 : (a > 1 ? 1 : a); }
@@ -62,6 +70,9 @@ public:
     void fillRect(const CRect& r) { drawRect(r, kDrawFilled); }
     void drawEllipse(const CRect& r, CDrawStyle style = kDrawStroked);
     void drawPolygon(const CPoint* points, int count, CDrawStyle style = kDrawStroked);
+    // One polyline through count points in the frame colour and line width,
+    // with the context's line cap and join.
+    virtual void drawLines(const CPoint* points, int count);
     void drawPoint(const CPoint& p, const CColor& c);
     void clearRect(const CRect& r);
 
@@ -105,6 +116,8 @@ private:
     CColor fontColor = kBlackCColor;
     CCoord lineWidth = 1;
     CLineStyle lineStyle = kLineSolid;
+    CLineCap lineCap = kLineCapButt;
+    CLineJoin lineJoin = kLineJoinMiter;
     CDrawMode drawMode = kAliasing;
     float globalAlpha = 1.f;
     CFontDesc font;
@@ -115,6 +128,8 @@ private:
         CColor frameColor, fillColor, fontColor;
         CCoord lineWidth;
         CLineStyle lineStyle;
+        CLineCap lineCap;
+        CLineJoin lineJoin;
         CDrawMode drawMode;
         float globalAlpha;
         CPoint offset;

@@ -113,24 +113,21 @@ void socketCell(GalleryStage& stage) {
 
 void keyboardCell(GalleryStage& stage) {
     const int width = 3 * 133, height = 90;
-    // Black keys are as tall as the view: their rows hold the key over the
-    // lower part of the white keys it sits between.
+    // Black keys are drawn as tall as the view: their rows hold the key at
+    // the top and leave the rest transparent, so the white keys below show.
     const int blackLength = 58;
     CBitmap* rows = paint(width, 4 * height, [&](CDrawContext& c) {
-        const CColor white(240, 240, 232, 255), whiteDown(170, 200, 255, 255);
-        const CColor fills[4] = {white, whiteDown, CColor(25, 25, 30, 255), CColor(220, 60, 40, 255)};
+        const CColor fills[4] = {CColor(240, 240, 232, 255), CColor(170, 200, 255, 255), CColor(25, 25, 30, 255),
+                                 CColor(220, 60, 40, 255)};
         for (int row = 0; row < 4; row++) {
-            CRect r(0, row * height, width, (row + 1) * height);
-            c.setFillColor(row < 2 ? fills[row] : white);
-            c.fillRect(r);
-            if (row >= 2) {
-                c.setFillColor(fills[row]);
-                c.fillRect(CRect(0, r.top, width, r.top + blackLength));
-            }
+            const bool black = row >= 2;
+            c.setFillColor(fills[row]);
+            c.fillRect(CRect(0, row * height, width, row * height + (black ? blackLength : height)));
+            if (black) continue;
             c.setFrameColor(CColor(60, 60, 60, 255));
             c.setLineWidth(1);
             for (int x = 0; x < width; x += 19)
-                c.drawLine(CPoint(x, row < 2 ? r.top : r.top + blackLength), CPoint(x, r.bottom - 1));
+                c.drawLine(CPoint(x, row * height), CPoint(x, (row + 1) * height - 1));
         }
     });
     place(stage, new CPitchKeyboard(CRect(10, 10, 10 + width, 10 + height), nullptr, 0, height, rows, CPoint(0, 0)),

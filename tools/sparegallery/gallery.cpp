@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "coffscreenplatformframe.h"
@@ -70,8 +71,66 @@ std::vector<GalleryCell> galleryCells() {
     return cells;
 }
 
+namespace {
+
+bool makeFolder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return std::filesystem::is_directory(folder, error);
+}
+
+void selectLabelFont(cairo_t* cr) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, ContactSheetLayout::kLabelSize);
+}
+
+// Each cell's name measured in the sheet's font.
+std::vector<double> labelWidths(const std::vector<GalleryCell>& cells) {
+    std::vector<double> widths;
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* measure = cairo_create(scratch);
+    selectLabelFont(measure);
+    for (const GalleryCell& c : cells) {
+        cairo_text_extents_t te;
+        cairo_text_extents(measure, c.name.c_str(), &te);
+        widths.push_back(te.x_advance);
+    }
+    cairo_destroy(measure);
+    cairo_surface_destroy(scratch);
+    return widths;
+}
+
+}  // namespace
+
+ContactSheetLayout layoutContactSheet(const std::vector<GalleryCell>& cells) {
+    using L = ContactSheetLayout;
+    const std::vector<double> names = labelWidths(cells);
+    L sheet;
+    int x = 0, y = 0, rowHeight = 0;
+    for (size_t i = 0; i < cells.size(); i++) {
+        const double label = names[i];
+        const int slot = std::max(cells[i].width, int(std::ceil(label))) + 2 * L::kPad;
+        if (x > 0 && x + slot > L::kMaxWidth) {
+            y += rowHeight + 2 * L::kPad + L::kLabelHeight;
+            x = 0;
+            rowHeight = 0;
+        }
+        const int cx = x + (slot - cells[i].width) / 2, top = y + L::kPad;
+        sheet.cells.push_back(CRect(cx, top, cx + cells[i].width, top + cells[i].height));
+        // The name right under its cell.
+        sheet.labels.push_back(CPoint(x + (slot - label) / 2, top + cells[i].height + L::kLabelHeight - 6));
+        rowHeight = std::max(rowHeight, cells[i].height);
+        x += slot;
+        sheet.width = std::max(sheet.width, x);
+    }
+    if (!cells.empty()) y += rowHeight + 2 * L::kPad + L::kLabelHeight;
+    sheet.height = y;
+    return sheet;
+}
+
 bool renderGallery(const std::string& folder) {
-    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    if (folder.empty() || !makeFolder(folder)) return false;
+    const std::string dir = folder.back() == '/' ? folder : folder + "/";
     const std::vector<GalleryCell> cells = galleryCells();
     FILE* list = std::fopen((dir + "cells.txt").c_str(), "w");
     if (!list) return false;
@@ -92,34 +151,24 @@ bool renderGallery(const std::string& folder) {
     }
     ok = (std::fclose(list) == 0) && ok;
 
-    // The contact sheet: three cells a row, each framed and named below.
-    const int columns = 3, pad = 12, label = 22;
-    int slotW = 0, slotH = 0;
-    for (const GalleryCell& c : cells) {
-        slotW = std::max(slotW, c.width + 2 * pad);
-        slotH = std::max(slotH, c.height + 2 * pad + label);
-    }
-    const int rows = (int(cells.size()) + columns - 1) / columns;
+    // The contact sheet: every cell at its own size, framed and named below.
+    const ContactSheetLayout layout = layoutContactSheet(cells);
     cairo_surface_t* sheet =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, columns * slotW), std::max(1, rows * slotH));
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, layout.width), std::max(1, layout.height));
     cairo_t* cr = cairo_create(sheet);
     cairo_set_source_rgb(cr, 0.92, 0.92, 0.90);
     cairo_paint(cr);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 13);
+    selectLabelFont(cr);
     for (size_t i = 0; i < cells.size(); i++) {
-        const double x = double(int(i) % columns * slotW + (slotW - cells[i].width) / 2);
-        const double y = double(int(i) / columns * slotH + pad);
+        const CRect& r = layout.cells[i];
         cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
-        cairo_rectangle(cr, x - 1.5, y - 1.5, cells[i].width + 3, cells[i].height + 3);
+        cairo_rectangle(cr, r.left - 1.5, r.top - 1.5, r.getWidth() + 3, r.getHeight() + 3);
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
-        cairo_set_source_surface(cr, pictures[i], x, y);
+        cairo_set_source_surface(cr, pictures[i], r.left, r.top);
         cairo_paint(cr);
-        cairo_text_extents_t te;
-        cairo_text_extents(cr, cells[i].name.c_str(), &te);
         cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-        cairo_move_to(cr, int(i) % columns * slotW + (slotW - te.x_advance) / 2, y + cells[i].height + 17);
+        cairo_move_to(cr, std::round(layout.labels[i].x), layout.labels[i].y);
         cairo_show_text(cr, cells[i].name.c_str());
         cairo_surface_destroy(pictures[i]);
     }

@@ -53,7 +53,22 @@ std::vector<GalleryCell> spareControlCells();
 // Every cell, in the order of the contact sheet.
 std::vector<GalleryCell> galleryCells();
 
-// Draws every cell into folder: NAME.png per cell, cells.txt (one "NAME W H"
-// line a cell) and contact.png with all cells labelled. False when a file
-// cannot be written.
+// Where the contact sheet puts each cell and its name: rows filled left to
+// right up to the sheet's width, each row as tall as its tallest cell and
+// each slot as wide as its cell or its name, so every cell is shown at its
+// own size and the sheet needs no shrinking on a screen that wide.
+struct ContactSheetLayout {
+    static const int kMaxWidth = 1920;
+    static const int kPad = 12;
+    static const int kLabelHeight = 26;
+    static constexpr double kLabelSize = 15;  // pixels
+    int width = 0, height = 0;
+    std::vector<CRect> cells;     // each cell's rectangle on the sheet
+    std::vector<CPoint> labels;   // each name's baseline start
+};
+ContactSheetLayout layoutContactSheet(const std::vector<GalleryCell>& cells);
+
+// Draws every cell into folder, made with its parents when missing: NAME.png
+// per cell, cells.txt (one "NAME W H" line a cell) and contact.png with all
+// cells labelled. False when the folder or a file cannot be written.
 bool renderGallery(const std::string& folder);

@@ -58,17 +58,41 @@ void flipWords(uint32_t* px, int w, int h) {
         std::swap_ranges(px + int64_t(y) * w, px + int64_t(y + 1) * w, px + int64_t(h - 1 - y) * w);
 }
 
-void put64(std::vector<uint8_t>& out, uint64_t v) {
-    for (int i = 0; i < 8; i++) out.push_back(uint8_t(v >> (8 * i)));
+// Light-map header fields are native longs of the build that wrote the file:
+// 8 bytes in 64 bits, 4 in 32. Both forms read in either build.
+const size_t kNativeField = sizeof(long);
+const uint64_t kLmapMagic = 0x50414D4C;
+const size_t kLmapFields = 5;
+const size_t kLmapLongestHeader = kLmapFields * 8;
+
+void putField(std::vector<uint8_t>& out, uint64_t v, size_t field) {
+    for (size_t i = 0; i < field; i++) out.push_back(uint8_t(v >> (8 * i)));
 }
-uint64_t get64(const uint8_t* p) {
+uint64_t getField(const uint8_t* p, size_t field) {
     uint64_t v = 0;
-    for (int i = 7; i >= 0; i--) v = (v << 8) | p[i];
+    for (size_t i = field; i-- > 0;) v = (v << 8) | p[i];
     return v;
 }
 
-const uint64_t kLmapMagic = 0x50414D4C;
-const size_t kLmapHeader = 40;
+// A light-map header read with fields of one width.
+struct LmapHeader {
+    uint64_t width = 0, height = 0, packedSize = 0;
+    size_t size = 0;  // of the header
+};
+
+// True when the header in fields of this width is one the file can hold: the
+// magic, a size within the readers' cap, and the packed bytes inside the file.
+bool lmapHeaderFits(const uint8_t* data, size_t size, size_t field, LmapHeader& out) {
+    const size_t header = kLmapFields * field;
+    if (size < header || getField(data, field) != kLmapMagic) return false;
+    out.width = getField(data + field, field);
+    out.height = getField(data + 2 * field, field);
+    out.packedSize = getField(data + 4 * field, field);
+    out.size = header;
+    return out.width > 0 && out.height > 0 && out.width <= uint64_t(kMaxImagePixels) &&
+           out.height <= uint64_t(kMaxImagePixels) && sizeAllowed(int64_t(out.width), int64_t(out.height)) &&
+           out.packedSize <= size - header;
+}
 
 }  // namespace
 
@@ -163,12 +187,12 @@ std::vector<uint8_t> Image_t::encodeLMAP() const {
     std::vector<uint8_t> packed(size_t(RLECompressBound(n)));
     const int packedSize = RLECompress(packed.data(), red.data(), n);
     std::vector<uint8_t> out;
-    out.reserve(kLmapHeader + size_t(packedSize));
-    put64(out, kLmapMagic);
-    put64(out, uint64_t(xres));
-    put64(out, uint64_t(yres));
-    put64(out, 0);
-    put64(out, uint64_t(packedSize));
+    out.reserve(kLmapFields * kNativeField + size_t(packedSize));
+    putField(out, kLmapMagic, kNativeField);
+    putField(out, uint64_t(xres), kNativeField);
+    putField(out, uint64_t(yres), kNativeField);
+    putField(out, 0, kNativeField);
+    putField(out, uint64_t(packedSize), kNativeField);
     out.insert(out.end(), packed.begin(), packed.begin() + packedSize);
     return out;
 }
@@ -180,16 +204,16 @@ bool Image_t::SaveLMAP(const char* path) const {
 }
 
 bool Image_t::readLMAP(const uint8_t* data, size_t size) {
-    if (!data || size < kLmapHeader || get64(data) != kLmapMagic) return false;
-    const uint64_t w = get64(data + 8), h = get64(data + 16), packedSize = get64(data + 32);
-    if (w == 0 || h == 0 || w > uint64_t(kMaxImagePixels) || h > uint64_t(kMaxImagePixels) ||
-        !sizeAllowed(int64_t(w), int64_t(h)))
-        return false;
-    if (packedSize > size - kLmapHeader) return false;
-    const int n = int(w * h);
+    if (!data) return false;
+    // The two forms differ in where the fields lie; the one whose header the
+    // file's size bears out is the file's (this build's own form first).
+    LmapHeader h;
+    const size_t otherField = kNativeField == 8 ? 4 : 8;
+    if (!lmapHeaderFits(data, size, kNativeField, h) && !lmapHeaderFits(data, size, otherField, h)) return false;
+    const int n = int(h.width * h.height);
     std::vector<uint8_t> red(static_cast<size_t>(n));
-    if (!RLEUncompress(red.data(), n, data + kLmapHeader, size_t(packedSize))) return false;
-    Image_t img(static_cast<int>(w), static_cast<int>(h));
+    if (!RLEUncompress(red.data(), n, data + h.size, size_t(h.packedSize))) return false;
+    Image_t img(static_cast<int>(h.width), static_cast<int>(h.height));
     for (int i = 0; i < n; i++) img.pixels[i] = uint32_t(red[i]) << 16;
     *this = std::move(img);
     return true;
@@ -198,7 +222,7 @@ bool Image_t::readLMAP(const uint8_t* data, size_t size) {
 bool Image_t::LoadLMAP(const char* path) {
     std::vector<uint8_t> bytes;
     // A light map never packs to more than its pixels plus the packet counts.
-    if (!readImageFile(path, bytes, kLmapHeader + size_t(RLECompressBound(int(kMaxImagePixels)))))
+    if (!readImageFile(path, bytes, kLmapLongestHeader + size_t(RLECompressBound(int(kMaxImagePixels)))))
         return false;
     return readLMAP(bytes.data(), bytes.size());
 }
@@ -274,17 +298,18 @@ bool RLEUncompress(uint8_t* dst, int len, const uint8_t* src, size_t srcLen) {
         if (p >= srcLen) return false;
         const int c = int8_t(src[p++]);
         if (c == 0) continue;
+        // A packet reaching past len is cut there; the bytes it needs no more
+        // may be missing from the source.
+        const int n = std::min(c > 0 ? c : -c, len - out);
         if (c > 0) {
-            if (p >= srcLen || c > len - out) return false;
-            std::memset(dst + out, src[p++], size_t(c));
-            out += c;
+            if (p >= srcLen) return false;
+            std::memset(dst + out, src[p++], size_t(n));
         } else {
-            const int n = -c;
-            if (size_t(n) > srcLen - p || n > len - out) return false;
+            if (size_t(n) > srcLen - p) return false;
             std::memcpy(dst + out, src + p, size_t(n));
             p += size_t(n);
-            out += n;
         }
+        out += n;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // Pixel buffers of 0x00RRGGBB words with blits, fills and channel arithmetic,
 // a byte run-length packer, and light-map (LMAP) files: one 8-bit channel,
-// run-length packed, behind a header of five little-endian 64-bit fields.
+// run-length packed, behind a header of five little-endian fields, each a
+// native long of the build that wrote it (40 bytes in 64 bits, 20 in 32).
 #pragma once
 
 #include <cstddef>
@@ -42,8 +43,9 @@ public:
     bool sub(const Image_t* other);
     void flip_y();
 
-    // Light-map files keep the red channel. Load replaces the image only when
-    // the whole file reads; otherwise it returns false and keeps the image.
+    // Light-map files keep the red channel. Save writes this build's header
+    // form; load takes either. Load replaces the image only when the whole
+    // map reads; otherwise it returns false and keeps the image.
     bool SaveLMAP(const char* path) const;
     bool LoadLMAP(const char* path);
     // The same for a file already in memory.
@@ -80,6 +82,7 @@ void blit_fill(image_t* dst, int x1, int y1, int x2, int y2, uint32_t colour);
 // length; dst must hold RLECompressBound(len) bytes.
 int RLECompress(uint8_t* dst, const uint8_t* src, int len);
 constexpr int RLECompressBound(int len) { return len + len / 127 + 1; }
-// Unpacks exactly len bytes from the srcLen bytes at src; false when the
-// source ends early or a packet runs past len (dst may then hold a part).
+// Unpacks exactly len bytes from the srcLen bytes at src; a packet that runs
+// past len is cut there. False when the source ends before len bytes (dst may
+// then hold a part).
 bool RLEUncompress(uint8_t* dst, int len, const uint8_t* src, size_t srcLen);

@@ -261,3 +261,17 @@ void myContext::antialiasedLineF(float x1, float y1, float x2, float y2, int col
                     (cc[2] * (255 - f) + blue(p) * f) >> 8);
     }
 }
+
+CMyDrawContext::CMyDrawContext(cairo_surface_t* surface) : CDrawContext(surface) {}
+
+CMyDrawContext::~CMyDrawContext() {}
+
+void CMyDrawContext::drawLines(const CPoint* points, int count) { CDrawContext::drawLines(points, count); }
+
+void CMyDrawContext::drawCappedLines(CDrawContext& context, const CPoint* points, int count) {
+    context.setLineJoin(kLineJoinRound);
+    context.setLineCap(kLineCapRound);
+    context.drawLines(points, count);
+    context.setLineJoin(kLineJoinMiter);
+    context.setLineCap(kLineCapButt);
+}

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "cdrawcontext.h"
 #include "crect.h"
 
-class CDrawContext;
 class Image_t;
 
 class myContext {
@@ -85,3 +85,19 @@ private:
 // A 15 x 15 socket picture and its mask in drawBits form (675 bytes each).
 extern const uint8_t socket15x15[675];
 extern const uint8_t socket15x15alpha[675];
+
+// A draw context that adds a polyline with round caps and joins, as the older
+// toolkit's patch cord draws its cable.
+class CMyDrawContext : public CDrawContext {
+public:
+    explicit CMyDrawContext(cairo_surface_t* surface);
+    ~CMyDrawContext() override;
+
+    // The toolkit's own polyline.
+    void drawLines(const CPoint* points, int count) override;
+    // The polyline with round caps and joins; the context's cap and join are
+    // butt and miter again afterwards.
+    void drawCappedLines(const CPoint* points, int count) { drawCappedLines(*this, points, count); }
+    // The same on any draw context, for a control the toolkit hands its own.
+    static void drawCappedLines(CDrawContext& context, const CPoint* points, int count);
+};

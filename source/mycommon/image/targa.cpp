@@ -1,13 +1,17 @@
 #include "targa.h"
 
+#include <sys/types.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "fileio.h"
 #include "image.h"
-#include "imagefiles.h"
 
 namespace {
 
@@ -16,89 +20,155 @@ const int kMaxSide = 65535;
 
 enum TargaType { kTrueColour = 2, kTrueColourPacked = 10 };
 
-// The largest file worth reading: every pixel of the biggest image we accept
-// as a literal packet of its own (the worst a packer can do) plus the header,
-// an ID field and a colour map.
-const size_t kMaxFile = size_t(kMaxImagePixels) * 4 + kHeader + 255 + 65535 * 4;
-
 uint32_t decodePixel(const uint8_t* p, int bytes) {
     if (bytes == 3) return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
     const uint32_t w = uint32_t(p[0]) | (uint32_t(p[1]) << 8);
     return ((w & 0x7C00) << 9) | ((w & 0x03E0) << 6) | ((w & 0x1F) << 3);
 }
 
-}  // namespace
+enum class Verdict { kReadable, kNotTarga, kUnsupported, kCutShort };
 
-Image_t* decodeTarga(const uint8_t* data, size_t size) {
-    if (!data || size < kHeader) return nullptr;
-    const uint8_t* h = data;
+// What a header says about the file, checked against the file's size before
+// any pixel is read.
+struct Layout {
+    int width = 0, height = 0, bytes = 0;
+    bool packed = false;
+    int descriptor = 0;
+    size_t pixelsAt = 0;  // where the pixel data starts
+    size_t count = 0;     // pixels
+    size_t readUpTo = 0;  // the file's bytes worth reading, header included
+};
+
+Verdict inspect(const uint8_t* h, uint64_t fileSize, Layout& out) {
+    if (fileSize < kHeader) return Verdict::kNotTarga;
     const int idLength = h[0], mapType = h[1], type = h[2];
     const int mapLength = h[5] | (h[6] << 8), mapEntryBits = h[7];
     const int width = h[12] | (h[13] << 8), height = h[14] | (h[15] << 8);
-    const int bits = h[16], descriptor = h[17];
-    if (type != kTrueColour && type != kTrueColourPacked) return nullptr;
-    if (mapType > 1 || (bits != 16 && bits != 24)) return nullptr;
-    if (width == 0 || height == 0 || int64_t(width) * height > kMaxImagePixels) return nullptr;
+    const int bits = h[16];
+    // What no Targa header holds: an unknown kind of image or colour map, a
+    // pixel size the format has not, or an image of no pixels.
+    const bool knownType = type == 0 || (type & 7) == 1 || (type & 7) == 2 || (type & 7) == 3;
+    const bool knownBits = bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32;
+    if (type > 11 || !knownType || mapType > 1 || (mapType == 0 && (type & 7) == 1) || !knownBits || width == 0 ||
+        height == 0)
+        return Verdict::kNotTarga;
     // A true-colour file may still carry a colour map; it is skipped.
     const size_t mapBytes = mapType ? size_t(mapLength) * size_t((mapEntryBits + 7) / 8) : 0;
-    size_t pos = kHeader + size_t(idLength) + mapBytes;
-    if (pos > size) return nullptr;
+    const size_t pixelsAt = kHeader + size_t(idLength) + mapBytes;
+    if (pixelsAt > fileSize) return Verdict::kNotTarga;
+    if ((type != kTrueColour && type != kTrueColourPacked) || (bits != 16 && bits != 24) ||
+        int64_t(width) * height > kMaxImagePixels)
+        return Verdict::kUnsupported;
 
-    const int bytes = bits / 8;
-    const size_t count = size_t(width) * size_t(height);
-    const size_t body = size - pos;
-    // Refuse a body too short to hold the image before allocating for it.
-    if (type == kTrueColour ? body / size_t(bytes) < count : body / size_t(1 + bytes) < (count + 127) / 128)
-        return nullptr;
+    out.width = width;
+    out.height = height;
+    out.bytes = bits / 8;
+    out.packed = type == kTrueColourPacked;
+    out.descriptor = h[17];
+    out.pixelsAt = pixelsAt;
+    out.count = size_t(width) * size_t(height);
+    // Plain pixels fill exactly count x bytes; packed ones need at least one
+    // packet of a count byte and a pixel per 128 and at most one per pixel.
+    const uint64_t body = fileSize - pixelsAt;
+    const size_t least = out.packed ? (out.count + 127) / 128 * size_t(1 + out.bytes) : out.count * size_t(out.bytes);
+    const size_t most = out.packed ? out.count * size_t(1 + out.bytes) : least;
+    if (body < least) return Verdict::kCutShort;
+    out.readUpTo = pixelsAt + size_t(std::min<uint64_t>(body, most));
+    return Verdict::kReadable;
+}
 
-    std::unique_ptr<Image_t> img(new Image_t(width, height));
-    uint32_t* out = img->getData();
-    if (type == kTrueColour) {
-        for (size_t i = 0; i < count; i++, pos += size_t(bytes)) out[i] = decodePixel(data + pos, bytes);
-    } else {
-        size_t i = 0;
-        while (i < count) {
-            if (pos >= size) return nullptr;
-            const uint8_t packet = data[pos++];
-            const size_t n = size_t(packet & 0x7F) + 1;
-            if (n > count - i) return nullptr;
-            if (packet & 0x80) {
-                if (size - pos < size_t(bytes)) return nullptr;
-                const uint32_t p = decodePixel(data + pos, bytes);
-                pos += size_t(bytes);
-                for (size_t k = 0; k < n; k++) out[i++] = p;
-            } else {
-                if ((size - pos) / size_t(bytes) < n) return nullptr;
-                for (size_t k = 0; k < n; k++, pos += size_t(bytes)) out[i++] = decodePixel(data + pos, bytes);
-            }
+// The pixels after the header, in file order; false when the data ends early.
+bool decodePixels(const uint8_t* data, size_t size, const Layout& l, uint32_t* out) {
+    size_t pos = l.pixelsAt;
+    const size_t bytes = size_t(l.bytes);
+    if (!l.packed) {
+        if ((size - pos) / bytes < l.count) return false;
+        for (size_t i = 0; i < l.count; i++, pos += bytes) out[i] = decodePixel(data + pos, l.bytes);
+        return true;
+    }
+    size_t i = 0;
+    while (i < l.count) {
+        if (pos >= size) return false;
+        const uint8_t packet = data[pos++];
+        // The last packet may run past the image: its extra pixels are dropped.
+        const size_t n = std::min(size_t(packet & 0x7F) + 1, l.count - i);
+        if (packet & 0x80) {
+            if (size - pos < bytes) return false;
+            const uint32_t p = decodePixel(data + pos, l.bytes);
+            pos += bytes;
+            for (size_t k = 0; k < n; k++) out[i++] = p;
+        } else {
+            if ((size - pos) / bytes < n) return false;
+            for (size_t k = 0; k < n; k++, pos += bytes) out[i++] = decodePixel(data + pos, l.bytes);
         }
     }
+    return true;
+}
+
+Image_t* decodeWith(const uint8_t* data, size_t size, const Layout& l) {
+    std::unique_ptr<Image_t> img(new Image_t(l.width, l.height));
+    uint32_t* out = img->getData();
+    if (!out || !decodePixels(data, size, l, out)) return nullptr;
     // Rows are stored bottom first unless the top-left origin bit is set; the
     // right-to-left bit mirrors each row.
-    if (descriptor & 0x10) {
-        for (int y = 0; y < height; y++) {
-            uint32_t* row = out + size_t(y) * size_t(width);
-            for (int a = 0, b = width - 1; a < b; a++, b--) std::swap(row[a], row[b]);
+    if (l.descriptor & 0x10) {
+        for (int y = 0; y < l.height; y++) {
+            uint32_t* row = out + size_t(y) * size_t(l.width);
+            for (int a = 0, b = l.width - 1; a < b; a++, b--) std::swap(row[a], row[b]);
         }
     }
-    if (!(descriptor & 0x20)) img->flip_y();
+    if (!(l.descriptor & 0x20)) img->flip_y();
     return img.release();
+}
+
+}  // namespace
+
+Image_t* decodeTarga(const uint8_t* data, size_t size) {
+    Layout l;
+    if (!data || inspect(data, size, l) != Verdict::kReadable) return nullptr;
+    return decodeWith(data, size, l);
 }
 
 Image_t* loadTarga(const char* path) {
     if (!path) return nullptr;
     std::printf("Reading image  : %s\n", path);
-    std::vector<uint8_t> bytes;
-    if (!readImageFile(path, bytes, kMaxFile)) {
+    FILE* f = openFileForReading(path, SIZE_MAX);  // the header bounds what is read
+    if (!f) {
         std::printf("Error opening file %s...\n", path);
         return nullptr;
     }
-    if (bytes.size() >= kHeader && bytes[16] != 16 && bytes[16] != 24) {
+    // The header and the size it implies are checked before the pixels are
+    // read, and no more is read than that size.
+    uint8_t header[kHeader] = {};
+    off_t fileSize = -1;
+    if (fseeko(f, 0, SEEK_END) == 0) fileSize = ftello(f);
+    const bool headerRead = fileSize >= 0 && fseeko(f, 0, SEEK_SET) == 0 &&
+                            std::fread(header, 1, kHeader, f) == size_t(std::min<off_t>(off_t(kHeader), fileSize));
+    Layout l;
+    const Verdict verdict = headerRead ? inspect(header, uint64_t(fileSize), l) : Verdict::kCutShort;
+    std::vector<uint8_t> bytes;
+    if (verdict == Verdict::kReadable) {
+        bytes.resize(l.readUpTo);
+        std::memcpy(bytes.data(), header, kHeader);
+        const size_t rest = l.readUpTo - kHeader;
+        bytes.resize(kHeader + std::fread(bytes.data() + kHeader, 1, rest, f));
+    }
+    std::fclose(f);
+    switch (verdict) {
+    case Verdict::kNotTarga:
+        std::printf("%s: not a Targa file\n", path);
+        return nullptr;
+    case Verdict::kUnsupported:
         std::printf("TGA not supported!\n");
         return nullptr;
+    case Verdict::kCutShort:
+        std::printf("%s: Targa file cut short\n", path);
+        return nullptr;
+    case Verdict::kReadable:
+        break;
     }
-    Image_t* img = decodeTarga(bytes.data(), bytes.size());
-    if (!img) std::printf("TGA not supported or damaged: %s\n", path);
+    Image_t* img = decodeWith(bytes.data(), bytes.size(), l);
+    if (!img) std::printf("%s: Targa file cut short\n", path);
     return img;
 }
 

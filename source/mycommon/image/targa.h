@@ -8,7 +8,9 @@
 class Image_t;
 
 // A new image, or null when the file is missing, of another kind, damaged or
-// cut short. Prints what it reads to standard output.
+// cut short. The header and the size it implies are checked before any pixel
+// is read. Pixels of a last packet that runs past the image are dropped.
+// Prints what it reads, and why it refuses, to standard output.
 Image_t* loadTarga(const char* path);
 // The same for a file already in memory; prints nothing.
 Image_t* decodeTarga(const uint8_t* data, size_t size);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "linesteps.h"
+#include "mycontext.h"
 #include "mycontrols_display.h"
 
 namespace {
@@ -255,11 +256,26 @@ void CPatchCord::draw(CDrawContext* context) {
     context->beginDraw();
     context->setLineWidth(2);
     context->setDrawMode(kAntiAliasing);
-    forEachStrandPiece(px, py, pointCount, end.x > start.x, 0.00001f, [&](int k, CPoint from, CPoint to) {
-        context->setFrameColor(shades[6 - k]);
-        context->moveTo(from.offset(origin));
-        context->lineTo(to.offset(origin));
-    });
+    if (getFrame() && getFrame()->getPollingMouse()) {
+        // The older toolkit's cord: each strand one polyline with round caps
+        // and joins.
+        CPoint strands[7][kMaxPoints];
+        int counts[7] = {};
+        forEachStrandPiece(px, py, pointCount, end.x > start.x, 0.00001f, [&](int k, CPoint from, CPoint to) {
+            if (counts[k] == 0) strands[k][counts[k]++] = from.offset(origin);
+            strands[k][counts[k]++] = to.offset(origin);
+        });
+        for (int k = 0; k < 7; k++) {
+            context->setFrameColor(shades[6 - k]);
+            CMyDrawContext::drawCappedLines(*context, strands[k], counts[k]);
+        }
+    } else {
+        forEachStrandPiece(px, py, pointCount, end.x > start.x, 0.00001f, [&](int k, CPoint from, CPoint to) {
+            context->setFrameColor(shades[6 - k]);
+            context->moveTo(from.offset(origin));
+            context->lineTo(to.offset(origin));
+        });
+    }
     context->endDraw();
 }
 

@@ -65,6 +65,8 @@ public:
     // over the old and new bounds.
     void updatePhysics(bool flag);
 
+    // In the older toolkit's frame (polling presses) each strand is one
+    // polyline with round caps and joins, drawn through CMyDrawContext.
     void draw(CDrawContext* context) override;
     // The tube drawn pixel by pixel into a bitmap shown over the view.
     void drawAntiAliased(CDrawContext* context);

@@ -221,10 +221,21 @@ CMouseEventResult CPitchKeyboard::onMouseUp(CPoint&, const CButtonState&) {
 }
 
 void CPitchKeyboard::mouse(CDrawContext*, CPoint& where, int32_t buttons) {
+    if (buttons == -1) buttons = pollPointer(where);
     if (buttons & kLButton) {
         lastKey = -1;
         beginEdit();
-        onMouseMoved(where, CButtonState(kLButton));
+        // Each place the held pointer comes to plays like a move event, the
+        // press point first; a pointer at rest plays nothing again.
+        bool first = true;
+        CPoint last = where;
+        while (buttons & kLButton) {
+            if (first || where != last) onMouseMoved(where, CButtonState(kLButton));
+            first = false;
+            last = where;
+            doIdleStuff();
+            buttons = pollPointer(where);
+        }
         endEdit();
     }
     onMouseUp(where, CButtonState(buttons));

@@ -81,8 +81,9 @@ public:
     CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
 
-    // The older toolkit's press entry: one press, the key at the point, and
-    // the release.
+    // The older toolkit's press: while the left button is held the key
+    // under the pointer follows the drag, as the move events do; then the
+    // release.
     void mouse(CDrawContext* context, CPoint& where, int32_t buttons) override;
     // The last key selected; -1 before any. It outlives the release.
     virtual int32_t getLastKey() const { return lastKey; }

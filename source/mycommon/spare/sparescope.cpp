@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -110,31 +111,23 @@ void CMyScope::setChannelNames(const char (*names)[kTextSize]) {
 }
 
 int32_t CMyScope::loadReference(const char* path) {
-    // One byte more than the longest capture tells an overlong file.
-    const size_t longest = kReferenceHeader + 2 * size_t(kValues);
-    FILE* f = path ? openFileForReading(path, longest + 1) : nullptr;
+    // What is read is bounded below: the rest of a longer capture is left.
+    FILE* f = path ? openFileForReading(path, SIZE_MAX) : nullptr;
     if (!f) {
         std::printf("Could not open input file:%s\n", path ? path : "");
         return 0;
     }
-    std::vector<uint8_t> bytes(longest + 1);
-    size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+    // After the header, up to a reference's worth of byte pairs; whatever
+    // follows, and a lone last byte, is not read into it. A file that ends
+    // inside the header changes no value.
+    std::vector<uint8_t> bytes(2 * size_t(kValues));
+    size_t got = 0;
+    if (std::fseek(f, kReferenceHeader, SEEK_SET) == 0) got = std::fread(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    // A capture holds its header and whole pairs, at least one and at most
-    // a reference's worth; anything else is some other file.
-    if (got < size_t(kReferenceHeader) + 2 || got > longest || (got - kReferenceHeader) % 2 != 0) {
-        std::printf("Not a reference capture:%s\n", path);
-        return 0;
+    for (size_t i = 0; i < got / 2; i++) {
+        referenceA[i] = bytes[2 * i] / 255.f;
+        referenceB[i] = bytes[2 * i + 1] / 255.f;
     }
-    size_t pairs = (got - kReferenceHeader) / 2;
-    const uint8_t* p = bytes.data() + kReferenceHeader;
-    for (size_t i = 0; i < pairs; i++) {
-        referenceA[i] = p[2 * i] / 255.f;
-        referenceB[i] = p[2 * i + 1] / 255.f;
-    }
-    // A shorter capture must not show the tail of the one before.
-    std::fill(referenceA.begin() + long(pairs), referenceA.end(), 0.f);
-    std::fill(referenceB.begin() + long(pairs), referenceB.end(), 0.f);
     referenceLoaded = true;
     setDirty(true);
     return 1;

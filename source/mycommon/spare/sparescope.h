@@ -53,8 +53,10 @@ public:
 
     // Copies up to kValues values.
     void setValues(const float* values, int32_t count);
-    // Reads a capture file into the reference; 1, or 0 (with a line on
-    // standard output) when it cannot be opened or is no capture.
+    // Reads a capture file into the reference: after a 192-byte header, up
+    // to kValues byte pairs (A, B) replace the first values, the rest of the
+    // file is ignored; values past the pairs read stay as they were. 1, or 0
+    // (with a line on standard output) when it cannot be opened.
     int32_t loadReference(const char* path);
     // Appends an item, its value kept within 0..1; false once the list is full.
     bool addKnob(const CRect& rect, const CColor& colour, const char* name, int32_t type, float value);

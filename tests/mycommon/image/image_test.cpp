@@ -53,21 +53,26 @@ TEST(RunLength, UnpackerStaysInsideBothBuffers) {
         std::vector<uint8_t> src;
         int len;
         bool ok;
+        std::vector<uint8_t> out;
     } cases[] = {
-        {"zero bytes are skipped", {0, 3, 7, 0, uint8_t(-1), 8}, 4, true},
-        {"run with its byte missing", {3}, 3, false},
-        {"literal cut short", {uint8_t(-4), 1, 2}, 4, false},
-        {"run past the end", {5, 7}, 4, false},
-        {"literal past the end", {uint8_t(-3), 1, 2, 3}, 2, false},
-        {"source ends early", {2, 7}, 4, false},
-        {"empty source", {}, 1, false},
-        {"nothing wanted", {}, 0, true},
+        {"zero bytes are skipped", {0, 3, 7, 0, uint8_t(-1), 8}, 4, true, {7, 7, 7, 8}},
+        {"run with its byte missing", {3}, 3, false, {}},
+        {"literal cut short", {uint8_t(-4), 1, 2}, 4, false, {}},
+        {"run past the end is cut there", {5, 7}, 4, true, {7, 7, 7, 7}},
+        {"literal past the end is cut there", {uint8_t(-3), 1, 2, 3}, 2, true, {1, 2}},
+        {"its unused tail may be missing", {1, 9, uint8_t(-3), 1}, 2, true, {9, 1}},
+        {"source ends early", {2, 7}, 4, false, {}},
+        {"empty source", {}, 1, false, {}},
+        {"nothing wanted", {}, 0, true, {}},
     };
     for (const Case& c : cases) {
         // Exactly sized heap buffers, so any read or write outside shows.
         std::vector<uint8_t> src(c.src), dst(size_t(c.len));
         EXPECT_EQ(RLEUncompress(dst.data(), c.len, src.empty() ? nullptr : src.data(), src.size()), c.ok)
             << c.what;
+        if (c.ok) {
+            EXPECT_EQ(dst, c.out) << c.what;
+        }
     }
 }
 
@@ -222,20 +227,34 @@ TEST(Image, BlitsFillsAndCopiesClipToBothImages) {
     }
 }
 
-TEST(LightMap, KeepsTheRedChannelAndItsFileLayout) {
+// A light-map header in fields of the given width (8 bytes in the 64-bit
+// build's files, 4 in the 32-bit one's).
+std::vector<uint8_t> lmapHeader(uint64_t magic, uint64_t w, uint64_t h, uint64_t packed, size_t field = 8) {
+    std::vector<uint8_t> out;
+    for (uint64_t v : {magic, w, h, uint64_t(0), packed})
+        for (size_t i = 0; i < field; i++) out.push_back(uint8_t(v >> (8 * i)));
+    return out;
+}
+
+std::vector<uint8_t> with(std::vector<uint8_t> head, const std::vector<uint8_t>& body) {
+    head.insert(head.end(), body.begin(), body.end());
+    return head;
+}
+
+const uint64_t kMagic = 0x50414D4C;
+
+TEST(LightMap, KeepsTheRedChannelInThisBuildsHeaderForm) {
     const std::string dir = makeTempDir("lmap");
     Image_t img(300, 7);
     std::mt19937 rng(5);
     for (int i = 0; i < 300 * 7; i++) img.getData()[i] = (i % 50 < 30) ? 0xAB1234u : (rng() & 0xFFFFFF);
     ASSERT_TRUE(img.SaveLMAP((dir + "a.lmap").c_str()));
     const std::vector<uint8_t> bytes = readFileBytes(dir + "a.lmap");
-    ASSERT_GE(bytes.size(), 40u);
-    const uint8_t head[] = {'L', 'M', 'A', 'P', 0, 0, 0, 0, 44, 1, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0,
-                            0, 0, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(std::memcmp(bytes.data(), head, sizeof head), 0);
-    uint64_t packed = 0;
-    std::memcpy(&packed, bytes.data() + 32, 8);
-    EXPECT_EQ(packed + 40, bytes.size());
+    // Native longs: 40 header bytes in 64 bits, 20 in 32.
+    const size_t field = sizeof(long);
+    ASSERT_GE(bytes.size(), 5 * field);
+    std::vector<uint8_t> head = lmapHeader(kMagic, 300, 7, bytes.size() - 5 * field, field);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(5 * field)), head);
 
     Image_t back;
     ASSERT_TRUE(back.LoadLMAP((dir + "a.lmap").c_str()));
@@ -248,34 +267,41 @@ TEST(LightMap, KeepsTheRedChannelAndItsFileLayout) {
     EXPECT_FALSE(img.SaveLMAP((dir + "no/such/folder.lmap").c_str()));
 }
 
-std::vector<uint8_t> lmapHeader(uint64_t magic, uint64_t w, uint64_t h, uint64_t packed) {
-    std::vector<uint8_t> out;
-    for (uint64_t v : {magic, w, h, uint64_t(0), packed})
-        for (int i = 0; i < 8; i++) out.push_back(uint8_t(v >> (8 * i)));
-    return out;
+TEST(LightMap, EitherBuildsFormReadsInThisOne) {
+    // A 3 x 2 map packed as a run of 4, a literal of 1 and a last run of 5
+    // that ends 4 bytes past the map: those are dropped.
+    const std::vector<uint8_t> body = {4, 0x11, uint8_t(-1), 0x22, 5, 0x33};
+    const std::string dir = makeTempDir("lmapforms");
+    for (size_t field : {size_t(4), size_t(8)}) {
+        writeFileBytes(dir + "m.lmap", with(lmapHeader(kMagic, 3, 2, body.size(), field), body));
+        Image_t img;
+        ASSERT_TRUE(img.LoadLMAP((dir + "m.lmap").c_str())) << 5 * field << "-byte header";
+        ASSERT_EQ(img.getWidth(), 3);
+        ASSERT_EQ(img.getHeight(), 2);
+        const uint32_t expect[6] = {0x110000, 0x110000, 0x110000, 0x110000, 0x220000, 0x330000};
+        for (int i = 0; i < 6; i++) EXPECT_EQ(img.getData()[i], expect[i]) << 5 * field << "-byte header, " << i;
+    }
 }
 
 TEST(LightMap, RefusesWhatItCannotReadWhole) {
-    const uint64_t magic = 0x50414D4C;
-    auto with = [](std::vector<uint8_t> head, std::vector<uint8_t> body) {
-        head.insert(head.end(), body.begin(), body.end());
-        return head;
-    };
     struct Case {
         const char* what;
         std::vector<uint8_t> file;
     } cases[] = {
         {"short header", std::vector<uint8_t>(39, 0)},
         {"wrong magic", with(lmapHeader(0x50414D4D, 2, 2, 2), {4, 9})},
-        {"magic in the high half", with(lmapHeader(magic | (uint64_t(1) << 40), 2, 2, 2), {4, 9})},
-        {"packed size past the file", with(lmapHeader(magic, 2, 2, 3), {4, 9})},
-        {"packed size near 2^64", with(lmapHeader(magic, 2, 2, ~uint64_t(0) - 10), {4, 9})},
-        {"too few pixels", with(lmapHeader(magic, 2, 2, 2), {3, 9})},
-        {"a run past the pixels", with(lmapHeader(magic, 2, 2, 2), {5, 9})},
-        {"zero width", with(lmapHeader(magic, 0, 2, 2), {4, 9})},
-        {"65535 x 65535 with a tiny body", with(lmapHeader(magic, 65535, 65535, 2), {127, 9})},
-        {"width near 2^64", with(lmapHeader(magic, ~uint64_t(0), 1, 2), {4, 9})},
-        {"product wraps to 4", with(lmapHeader(magic, uint64_t(1) << 32 | 2, uint64_t(1) << 31 | 2, 2), {4, 9})},
+        {"magic in the high half", with(lmapHeader(kMagic | (uint64_t(1) << 40), 2, 2, 2), {4, 9})},
+        {"packed size past the file", with(lmapHeader(kMagic, 2, 2, 3), {4, 9})},
+        {"short form, packed size past the file", with(lmapHeader(kMagic, 2, 2, 3, 4), {4, 9})},
+        {"packed size near 2^64", with(lmapHeader(kMagic, 2, 2, ~uint64_t(0) - 10), {4, 9})},
+        {"too few pixels", with(lmapHeader(kMagic, 2, 2, 2), {3, 9})},
+        {"short form, too few pixels", with(lmapHeader(kMagic, 2, 2, 2, 4), {3, 9})},
+        {"zero width", with(lmapHeader(kMagic, 0, 2, 2), {4, 9})},
+        {"short form, zero height", with(lmapHeader(kMagic, 2, 0, 2, 4), {4, 9})},
+        {"65535 x 65535 with a tiny body", with(lmapHeader(kMagic, 65535, 65535, 2), {127, 9})},
+        {"short form, 65535 x 65535", with(lmapHeader(kMagic, 65535, 65535, 2, 4), {127, 9})},
+        {"width near 2^64", with(lmapHeader(kMagic, ~uint64_t(0), 1, 2), {4, 9})},
+        {"product wraps to 4", with(lmapHeader(kMagic, uint64_t(1) << 32 | 2, uint64_t(1) << 31 | 2, 2), {4, 9})},
     };
     const std::string dir = makeTempDir("lmapbad");
     for (const Case& c : cases) {
@@ -288,7 +314,7 @@ TEST(LightMap, RefusesWhatItCannotReadWhole) {
     }
     // The good form of the same file reads.
     Image_t img;
-    const std::vector<uint8_t> good = with(lmapHeader(magic, 2, 2, 2), {4, 9});
+    const std::vector<uint8_t> good = with(lmapHeader(kMagic, 2, 2, 2), {4, 9});
     ASSERT_TRUE(img.readLMAP(good.data(), good.size()));
     EXPECT_EQ(img.pixel(1, 1), 0x090000u);
 }

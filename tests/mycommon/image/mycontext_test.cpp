@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -339,3 +340,75 @@ TEST(MyContext, DrawsOnlyInsideTheClipAndTheSameTwice) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pixels of a white polyline on black: drawn by CMyDrawContext, or by
+// cairo directly with round caps and joins.
+cairo_surface_t* blackSurface(int w, int h) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return s;
+}
+
+int channel(cairo_surface_t* s, int x, int y) {
+    cairo_surface_flush(s);
+    return cairo_image_surface_get_data(s)[y * cairo_image_surface_get_stride(s) + x * 4 + 1];
+}
+
+}  // namespace
+
+TEST(MyDrawContext, CappedPolylineMatchesRoundCapsAndJoinsDrawnElsewhere) {
+    // A sharp zigzag, so the joins and the caps both show.
+    const CPoint points[] = {CPoint(20, 20), CPoint(80, 60), CPoint(30, 70), CPoint(90, 100)};
+    const int w = 120, h = 120;
+    for (double width : {6.0, 9.0}) {
+        cairo_surface_t* ours = blackSurface(w, h);
+        cairo_surface_t* butt = blackSurface(w, h);
+        cairo_surface_t* judge = blackSurface(w, h);
+        {
+            CMyDrawContext c(ours);
+            c.setFrameColor(CColor(255, 255, 255));
+            c.setLineWidth(width);
+            c.setDrawMode(kAntiAliasing);
+            c.drawCappedLines(points, 4);
+            EXPECT_EQ(c.getLineCap(), kLineCapButt);
+            EXPECT_EQ(c.getLineJoin(), kLineJoinMiter);
+            CMyDrawContext plain(butt);
+            plain.setFrameColor(CColor(255, 255, 255));
+            plain.setLineWidth(width);
+            plain.setDrawMode(kAntiAliasing);
+            plain.drawLines(points, 4);
+        }
+        // The toolkit puts odd widths on pixel centres.
+        const double half = int(width) % 2 ? 0.5 : 0;
+        cairo_t* cr = cairo_create(judge);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_set_line_width(cr, width);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_move_to(cr, points[0].x + half, points[0].y + half);
+        for (int i = 1; i < 4; i++) cairo_line_to(cr, points[i].x + half, points[i].y + half);
+        cairo_stroke(cr);
+        cairo_destroy(cr);
+
+        int off = 0, painted = 0, capOnly = 0;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                const int a = channel(ours, x, y), b = channel(judge, x, y);
+                off += std::abs(a - b) > 8;
+                painted += b > 128;
+                capOnly += b > 128 && channel(butt, x, y) < 64;
+            }
+        EXPECT_LE(off * 200, painted) << width << ": " << off << " of " << painted << " pixels differ";
+        // The round ends and corners are really there: the butt-ended,
+        // mitred form lacks them.
+        EXPECT_GT(capOnly, int(width)) << width;
+        // Half a width behind the first point, on the line's axis, lies cap.
+        EXPECT_GT(channel(ours, 20 - int(width * 0.3), 20 - int(width * 0.2)), 128) << width;
+        for (cairo_surface_t* s : {ours, butt, judge}) cairo_surface_destroy(s);
+    }
+}

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <random>
 
@@ -136,8 +137,6 @@ TEST(Targa, RefusesDamagedAndForeignFiles) {
         {"65535 x 65535 with a tiny body", header(0, 0, 2, 65535, 65535, 24) + px3},
         {"packed 65535 x 65535 with a tiny body", header(0, 0, 10, 65535, 65535, 24) + std::vector<uint8_t>{0xFF, 1, 2, 3}},
         {"pixels cut short", header(0, 0, 2, 2, 2, 24) + std::vector<uint8_t>(11, 1)},
-        {"run past the image", header(0, 0, 10, 2, 2, 24) + std::vector<uint8_t>{0x84, 1, 2, 3}},
-        {"literal past the image", header(0, 0, 10, 2, 1, 24) + std::vector<uint8_t>{0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"cut mid-packet", header(0, 0, 10, 2, 2, 24) + std::vector<uint8_t>{0x03, 1, 2, 3, 4, 5, 6}},
         {"cut before a run's pixel", header(0, 0, 10, 2, 2, 24) + std::vector<uint8_t>{0x83, 1}},
         {"8 bits", header(0, 0, 2, 2, 2, 8) + px3},
@@ -182,6 +181,56 @@ TEST(Targa, RefusesDamagedAndForeignFiles) {
     EXPECT_EQ(mirrored->pixel(0, 0), 0x090807u);
     EXPECT_EQ(mirrored->pixel(0, 1), 0x060504u);
     EXPECT_EQ(mirrored->pixel(1, 1), 0x030201u);
+}
+
+TEST(Targa, LastPacketPastTheImageIsDropped) {
+    // 2 x 2, bottom row first: a literal of one pixel, then a packet of five
+    // that runs two pixels past the image.
+    const std::vector<uint8_t> run = header(0, 0, 10, 2, 2, 24) + std::vector<uint8_t>{0x00, 1, 2, 3, 0x84, 4, 5, 6};
+    const std::vector<uint8_t> literal = header(0, 0, 10, 2, 2, 24) +
+                                         std::vector<uint8_t>{0x00, 1, 2, 3, 0x04, 4, 5, 6, 4, 5, 6, 4, 5, 6, 7, 8,
+                                                              9, 7, 8, 9};
+    // The literal's two extra pixels may as well be missing.
+    const std::vector<uint8_t> cut(literal.begin(), literal.end() - 6);
+    const std::string dir = makeTempDir("tgapast");
+    for (const auto& file : {run, literal, cut}) {
+        writeFileBytes(dir + "past.tga", file);
+        std::unique_ptr<Image_t> img(loadTarga((dir + "past.tga").c_str()));
+        ASSERT_TRUE(img);
+        EXPECT_EQ(img->pixel(0, 1), 0x030201u);
+        EXPECT_EQ(img->pixel(1, 1), 0x060504u);
+        EXPECT_EQ(img->pixel(0, 0), 0x060504u);
+        EXPECT_EQ(img->pixel(1, 0), 0x060504u);
+    }
+}
+
+// The bytes this process has read from files so far.
+uint64_t bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+TEST(Targa, RefusesWhatIsNoTargaFromItsHeaderAlone) {
+    // 1 GiB that starts like a ZIP archive, with no disk blocks behind it.
+    const std::string path = makeTempDir("tgajunk") + "junk.tga";
+    const std::vector<uint8_t> zip = {'P', 'K', 3, 4, 20, 0, 0, 0, 8, 0, 0x5A, 0x7B, 0x32, 0x51, 0x11, 0x22, 0x33, 0x44,
+                                      0x55, 0x66};
+    writeFileBytes(path, zip);
+    ASSERT_EQ(truncate(path.c_str(), off_t(1) << 30), 0);
+    Image_t img(1, 1);
+    img.getData()[0] = 0xABCDEF;
+    const uint64_t before = bytesRead();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(img.Load(path.c_str()));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_LT(bytesRead() - before, uint64_t(1) << 20) << "read no further than the header";
+    EXPECT_NE(said.find("not a Targa file"), std::string::npos) << said;
+    EXPECT_EQ(img.getData()[0], 0xABCDEFu);
+    unlink(path.c_str());
 }
 
 // Random byte changes, cuts, growths and extreme header fields, seeded.

@@ -1,6 +1,7 @@
 // The patch cord: its spring, its points, the bounds its view follows, the
 // strands' order across the tube, and the integer line it draws in software.
 #include "guitest.h"
+#include "mycontext.h"
 #include "sparecord.h"
 
 #include <climits>
@@ -125,6 +126,41 @@ TEST(PatchCord, HighlightKeepsItsSideWhicheverWayItPoints) {
         EXPECT_EQ(frame.pixel(95, 48), CColor(150, 75, 45)) << rightward;
         EXPECT_EQ(frame.pixel(95, 50), CColor(130, 65, 39)) << rightward;
         EXPECT_EQ(frame.pixel(95, 60), CColor(0, 0, 0));
+    }
+}
+
+TEST(PatchCord, OlderToolkitDrawsEachStrandAsOneRoundCappedPolyline) {
+    struct Recorder : CMyDrawContext {
+        using CMyDrawContext::CMyDrawContext;
+        void drawLines(const CPoint* points, int count) override {
+            calls.push_back({count, getLineCap() == kLineCapRound && getLineJoin() == kLineJoinRound});
+            CMyDrawContext::drawLines(points, count);
+        }
+        std::vector<std::pair<int, bool>> calls;  // points, round caps and joins
+    };
+    for (bool older : {false, true}) {
+        TestFrame frame(200, 100);
+        frame->setBackgroundColor(CColor(0, 0, 0));
+        frame->setPollingMouse(older);
+        auto* c = new CPatchCord(CRect(0, 0, 10, 10), nullptr, 1, nullptr, frame.get());
+        frame->addView(c);
+        c->setSag(0);
+        c->setEnds(CPoint(20, 50), CPoint(180, 50));
+        c->openWindow();
+        c->UpdateCord(false);
+        Recorder context(frame.platform->getSurface());
+        c->draw(&context);
+        if (older) {
+            EXPECT_EQ(context.calls, (std::vector<std::pair<int, bool>>(7, {17, true})));
+        } else {
+            EXPECT_TRUE(context.calls.empty()) << "the newer toolkit's cord draws segment by segment";
+        }
+        EXPECT_EQ(context.getLineCap(), kLineCapButt);
+        // Either way the same tube: the highlight beside the centre line.
+        frame->invalid();
+        EXPECT_EQ(frame.pixel(95, 49), CColor(250, 125, 75)) << older;
+        EXPECT_EQ(frame.pixel(95, 48), CColor(150, 75, 45)) << older;
+        EXPECT_EQ(frame.pixel(95, 60), CColor(0, 0, 0)) << older;
     }
 }
 

@@ -103,17 +103,6 @@ TEST(CPitchKeyboard, OnlyTheLeftButtonPlaysAndLeavesNoGestureOpen) {
     EXPECT_EQ(rig.control->getLastKey(), -1);
 }
 
-TEST(CPitchKeyboard, OlderToolkitEntryPlaysTheKeyAtThePointOnce) {
-    Rig<CPitchKeyboard> rig(makeKeyboard());
-    CPoint p(10 + 15, 10 + 30);
-    rig.control->mouse(nullptr, p, kLButton);
-    EXPECT_EQ(rig.heard.all(), (std::vector<float>{2, 0}));
-    EXPECT_TRUE(rig.editor.balanced());
-    rig.heard.heard.clear();
-    rig.control->mouse(nullptr, p, kRButton);
-    EXPECT_EQ(rig.heard.all(), (std::vector<float>{0}));
-}
-
 TEST(CPatchSocket, DragCountsEveryMouseEventAndTheReleaseSendsZero) {
     struct Case {
         const char* name;

@@ -99,6 +99,26 @@ TEST(SparePolling, SocketCountsPassesAndCordFollowsThePointer) {
     EXPECT_TRUE(cord.control->isMoving()) << "let go mid-swing";
 }
 
+TEST(SparePolling, KeyboardFollowsTheHeldDragKeyByKey) {
+    // Three octaves at (10, 10): C, D, then E, where the pointer rests a while.
+    PollRig<CPitchKeyboard> rig(
+        new CPitchKeyboard(CRect(10, 10, 10 + 3 * 133, 110), nullptr, 0, 100, nullptr, CPoint()));
+    rig.track.add(CPoint(10 + 26, 10 + 80), kLButton);
+    rig.track.add(CPoint(10 + 50, 10 + 30), kLButton);
+    rig.track.add(CPoint(10 + 50, 10 + 30), kLButton);
+    rig.window.down(10 + 0, 10 + 80);
+    EXPECT_EQ(rig.heard.all(), (std::vector<float>{1, 3, 5, 0}));
+    EXPECT_EQ(rig.control->getLastKey(), 4);
+    for (int32_t key : {0, 2, 4}) EXPECT_FALSE(rig.control->isKeyPressed(key)) << key;
+    EXPECT_EQ(rig.editor.texts(), rig.oneGesture());
+    EXPECT_TRUE(rig.track.finished());
+
+    // The right button plays nothing; the release still sends 0.
+    rig.heard.heard.clear();
+    rig.window.down(10 + 26, 10 + 80, kRButton);
+    EXPECT_EQ(rig.heard.all(), std::vector<float>{0});
+}
+
 TEST(SparePolling, DropButtonHighlightsWhileADragIsOverItInTheOlderFrame) {
     EnterLog drop;
     CDragContainer files;

@@ -95,46 +95,56 @@ TEST(CMyScope, ItemListStopsAtSixtyFour) {
     EXPECT_EQ(std::string(other.getItem(11).name), std::string(63, 'n'));
 }
 
-TEST(CMyScope, ReferenceFilesAreReadOrRefusedWhole) {
+TEST(CMyScope, ReferenceFilesReadTheirPairsAfterTheHeader) {
     std::string folder = makeTempDir("scope");
     using Pairs = std::vector<std::pair<uint8_t, uint8_t>>;
     Pairs full(CMyScope::kValues, {51, 204});
     full.back() = {255, 0};
+    // A capture longer than the reference: 20,000 pairs, 40,192 bytes.
+    Pairs longer(20000, {102, 153});
+    longer[CMyScope::kValues - 1] = {255, 0};
+    longer[CMyScope::kValues] = {0, 255};
     const float kept = 128 / 255.f;
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
-        int32_t result;
-        float a0, b0, aLast;
+        float a0, b0, a1, aLast, bLast;
     };
     const Case cases[] = {
-        // A shorter capture leaves no tail of the one before.
-        {"one pair", capture({{255, 51}}), 1, 1.f, 0.2f, 0.f},
-        {"a full reference", capture(full), 1, 0.2f, 0.8f, 1.f},
-        {"header only", capture({}), 0, kept, kept, kept},
-        {"shorter than the header", std::vector<uint8_t>(100, 1), 0, kept, kept, kept},
-        {"empty", {}, 0, kept, kept, kept},
-        {"odd length", capture({{1, 2}}, 193), 0, kept, kept, kept},
-        {"one pair too many", capture(Pairs(CMyScope::kValues + 1, {1, 2})), 0, kept, kept, kept},
+        // The values past the pairs read stay as they were.
+        {"one pair", capture({{255, 51}}), 1.f, 0.2f, kept, kept, kept},
+        {"a full reference", capture(full), 0.2f, 0.8f, 0.2f, 1.f, 0.f},
+        {"the first 16,384 pairs of a longer one", capture(longer), 0.4f, 0.6f, 0.4f, 1.f, 0.f},
+        {"a lone last byte is no pair", capture({{1, 2}}, 193), 0xAA / 255.f, 1 / 255.f, kept, kept, kept},
+        {"header only", capture({}), kept, kept, kept, kept, kept},
+        {"shorter than the header", std::vector<uint8_t>(100, 1), kept, kept, kept, kept, kept},
+        {"empty", {}, kept, kept, kept, kept, kept},
     };
     std::string before = writeFile(folder, "before.sav", capture(Pairs(CMyScope::kValues, {128, 128})));
+    ASSERT_EQ(capture(longer).size(), 40192u);
     for (const Case& c : cases) {
         CMyScope scope(CRect(0, 0, 800, 250), nullptr, 0, nullptr);
         ASSERT_EQ(scope.loadReference(before.c_str()), 1);
         std::string path = writeFile(folder, "test.sav", c.bytes);
-        EXPECT_EQ(scope.loadReference(path.c_str()), c.result) << c.name;
+        EXPECT_EQ(scope.loadReference(path.c_str()), 1) << c.name;
         EXPECT_TRUE(scope.isReferenceLoaded()) << c.name;
         EXPECT_FLOAT_EQ(scope.getReferenceA(0), c.a0) << c.name;
         EXPECT_FLOAT_EQ(scope.getReferenceB(0), c.b0) << c.name;
+        EXPECT_FLOAT_EQ(scope.getReferenceA(1), c.a1) << c.name;
         EXPECT_FLOAT_EQ(scope.getReferenceA(CMyScope::kValues - 1), c.aLast) << c.name;
+        EXPECT_FLOAT_EQ(scope.getReferenceB(CMyScope::kValues - 1), c.bLast) << c.name;
     }
+    // A file shorter than the header marks the reference loaded and changes
+    // no value; a file that does not open loads nothing.
     CMyScope fresh(CRect(0, 0, 800, 250), nullptr, 0, nullptr);
-    std::string shortFile = writeFile(folder, "short.sav", std::vector<uint8_t>(50, 9));
-    EXPECT_EQ(fresh.loadReference(shortFile.c_str()), 0);
-    EXPECT_FALSE(fresh.isReferenceLoaded());
     EXPECT_EQ(fresh.loadReference((folder + "/missing.sav").c_str()), 0);
     EXPECT_EQ(fresh.loadReference(folder.c_str()), 0);
     EXPECT_FALSE(fresh.isReferenceLoaded());
+    std::string shortFile = writeFile(folder, "short.sav", std::vector<uint8_t>(50, 9));
+    EXPECT_EQ(fresh.loadReference(shortFile.c_str()), 1);
+    EXPECT_TRUE(fresh.isReferenceLoaded());
+    EXPECT_FLOAT_EQ(fresh.getReferenceA(0), 0.f);
+    EXPECT_FLOAT_EQ(fresh.getReferenceB(0), 0.f);
     // Values are copied up to the scope's length.
     std::vector<float> many(CMyScope::kValues + 10, 0.25f);
     fresh.setValues(many.data(), int32_t(many.size()));

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -19,8 +20,23 @@ bool run(const std::vector<std::string>& argv) {
     return runProgram(launched(argv));
 }
 
+// A PNG's pixel as a toolkit colour.
+struct Png {
+    explicit Png(const std::string& path) : surface(cairo_image_surface_create_from_png(path.c_str())) {}
+    ~Png() { cairo_surface_destroy(surface); }
+    bool ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
+    int width() const { return cairo_image_surface_get_width(surface); }
+    int height() const { return cairo_image_surface_get_height(surface); }
+    CColor at(int x, int y) const {
+        const unsigned char* p = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface) + x * 4;
+        return CColor(p[2], p[1], p[0], p[3]);
+    }
+    cairo_surface_t* surface;
+};
+
 TEST(SpareGallery, EveryCellShowsItsControl) {
-    const std::string dir = makeTempDir("gallery");
+    // A folder that is not there yet, two levels down, is made.
+    const std::string dir = makeTempDir("gallery") + "new/folder/";
     ASSERT_TRUE(run({SPAREGALLERY_PATH, dir}));
     const std::vector<GalleryCell> cells = galleryCells();
     ASSERT_FALSE(cells.empty());
@@ -41,38 +57,68 @@ TEST(SpareGallery, EveryCellShowsItsControl) {
     }
     EXPECT_EQ(listed, cells.size());
 
-    int sheetW = 0, sheetH = 0;
-    for (const GalleryCell& cell : cells) {
-        cairo_surface_t* png = cairo_image_surface_create_from_png((dir + cell.name + ".png").c_str());
-        ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS) << cell.name;
-        EXPECT_EQ(cairo_image_surface_get_width(png), cell.width) << cell.name;
-        EXPECT_EQ(cairo_image_surface_get_height(png), cell.height) << cell.name;
+    // The sheet fits a 1920-pixel-wide screen as it is, and shows each cell
+    // at its own size with its name under it.
+    Png sheet(dir + "contact.png");
+    ASSERT_TRUE(sheet.ok());
+    const ContactSheetLayout layout = layoutContactSheet(cells);
+    EXPECT_LE(sheet.width(), 1920);
+    EXPECT_EQ(sheet.width(), layout.width);
+    EXPECT_EQ(sheet.height(), layout.height);
+    EXPECT_GE(ContactSheetLayout::kLabelSize, 13);
+    for (size_t i = 0; i < cells.size(); i++) {
+        const GalleryCell& cell = cells[i];
+        Png png(dir + cell.name + ".png");
+        ASSERT_TRUE(png.ok()) << cell.name;
+        EXPECT_EQ(png.width(), cell.width) << cell.name;
+        EXPECT_EQ(png.height(), cell.height) << cell.name;
         CBitmap* backdrop = makeBackdrop(cell.width, cell.height);
-        const unsigned char* data = cairo_image_surface_get_data(png);
-        const int stride = cairo_image_surface_get_stride(png);
-        int differ = 0;
-        for (int y = 0; y < cell.height && y < cairo_image_surface_get_height(png); y++)
-            for (int x = 0; x < cell.width && x < cairo_image_surface_get_width(png); x++) {
-                const unsigned char* p = data + y * stride + x * 4;
-                const CColor c(p[2], p[1], p[0], p[3]);
-                differ += c != backdrop->getPixel(x, y);
+        const CRect& r = layout.cells[i];
+        int differ = 0, moved = 0;
+        for (int y = 0; y < cell.height && y < png.height(); y++)
+            for (int x = 0; x < cell.width && x < png.width(); x++) {
+                differ += png.at(x, y) != backdrop->getPixel(x, y);
+                moved += png.at(x, y) != sheet.at(int(r.left) + x, int(r.top) + y);
             }
         // At least 2 % of the cell differs from the bare backdrop.
         EXPECT_GT(differ * 50, cell.width * cell.height) << cell.name << ": " << differ << " pixels";
+        EXPECT_EQ(moved, 0) << cell.name << " is shown on the sheet as drawn";
         backdrop->forget();
-        cairo_surface_destroy(png);
-        sheetW = std::max(sheetW, cell.width);
-        sheetH += cell.height;
+        // Dark text under the cell.
+        int ink = 0;
+        for (int y = int(r.bottom) + 4; y < int(r.bottom) + ContactSheetLayout::kLabelHeight; y++)
+            for (int x = std::max(0, int(r.left) - 40); x < std::min(sheet.width(), int(r.right) + 40); x++)
+                ink += sheet.at(x, y).red < 100;
+        EXPECT_GT(ink, 20) << cell.name << "'s name";
     }
-    cairo_surface_t* sheet = cairo_image_surface_create_from_png((dir + "contact.png").c_str());
-    ASSERT_EQ(cairo_surface_status(sheet), CAIRO_STATUS_SUCCESS);
-    EXPECT_GE(cairo_image_surface_get_width(sheet), 3 * sheetW);
-    EXPECT_GE(cairo_image_surface_get_height(sheet) * 3, sheetH);
-    cairo_surface_destroy(sheet);
 }
 
-TEST(SpareGallery, RefusesAFolderItCannotWrite) {
-    EXPECT_FALSE(run({SPAREGALLERY_PATH, "/nonexistent/folder"}));
+TEST(SpareGallery, KeyboardShowsItsHeldKeyWhole) {
+    // E of the first octave is held: its white key, 19 pixels from x = 38,
+    // shows pressed over its whole length, beside D's and F's released ones.
+    const std::vector<GalleryCell> cells = galleryCells();
+    auto it = std::find_if(cells.begin(), cells.end(), [](const GalleryCell& c) { return c.name == "CPitchKeyboard"; });
+    ASSERT_NE(it, cells.end());
+    GalleryStage stage(it->width, it->height, makeTempDir("keyboard"));
+    it->stage(stage);
+    CBitmap* image = stage.image();
+    const CColor held = image->getPixel(10 + 50, 10 + 80);
+    const CColor released = image->getPixel(10 + 28, 10 + 80);
+    EXPECT_NE(held, released);
+    for (int y : {10 + 62, 10 + 80, 10 + 88}) {
+        for (int x = 10 + 39; x < 10 + 57; x++) EXPECT_EQ(image->getPixel(x, y), held) << x << "," << y;
+        EXPECT_EQ(image->getPixel(10 + 28, y), released) << y;
+        EXPECT_EQ(image->getPixel(10 + 66, y), released) << y;
+    }
+    // Above, D sharp's black key covers its left part.
+    EXPECT_EQ(image->getPixel(10 + 50, 10 + 20), held);
+    EXPECT_NE(image->getPixel(10 + 40, 10 + 20), held);
+}
+
+TEST(SpareGallery, RefusesAFolderItCannotMake) {
+    const std::string dir = makeTempDir("galleryfile");
+    writeFileBytes(dir + "file", {1, 2, 3});
+    EXPECT_FALSE(run({SPAREGALLERY_PATH, dir + "file/under"}));
     EXPECT_FALSE(run({SPAREGALLERY_PATH}));
 }
 
