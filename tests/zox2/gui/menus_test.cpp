@@ -647,8 +647,9 @@ TEST_F(Menus, LibraryPatternWithAnEndlessKnobFileLoads)
     ASSERT_TRUE(engine->savePatch(engine->getCurrentPattern(), tune.c_str()));
     ASSERT_EQ(std::remove((patterns() + "/tune.param").c_str()), 0);
     ASSERT_EQ(symlink("/dev/zero", (patterns() + "/tune.param").c_str()), 0);
+    Zuz303Pattern saved;
+    ASSERT_TRUE(saved.Load(tune.c_str(), nullptr, nullptr));
     engine->setLoadParameters(1);
-    const Zuz303Pattern saved = *engine->getCurrentPatternPtr();
     engine->getCurrentPatternPtr()->NotesOff();
     const float cutoff = engine->getParameter(kParamCutoff);
     gui->buildPatchMenu(gui->getPatchMenu(), 0);
