@@ -452,7 +452,7 @@ TEST(Settings, SaveDefaultsKeepsTheLinesItDoesNotOwn)
         "; my own notes\r\n"
         "Tempo = 140\r\n"
         "  filtermode=0   ; the quiet one\r\n"
-        "TM4 = 7.5\n"
+        "TM4 = 3.5\n"
         "\n"
         "FilterLeveling = 3\n"  // another name of VCALeveling
         "VCALeveling = 2\n"     // read after the first: it would win, so it goes
@@ -470,7 +470,7 @@ TEST(Settings, SaveDefaultsKeepsTheLinesItDoesNotOwn)
         "; my own notes\r\n"
         "Tempo = 140\r\n"
         "FilterMode = 2\r\n"
-        "TM4 = 7.5\n"
+        "TM4 = 3.5\n"
         "\n"
         "VCALeveling = 1\n"
         "; TM5 = 2.0\n"
@@ -485,7 +485,7 @@ TEST(Settings, SaveDefaultsKeepsTheLinesItDoesNotOwn)
     auto again = makeEngine(host);
     EXPECT_EQ(again->getSettings().filterMode, 2);
     EXPECT_EQ(again->getSettings().vcaLeveling, 1);
-    EXPECT_FLOAT_EQ(again->getSettings().tm4, 7.5f);
+    EXPECT_FLOAT_EQ(again->getSettings().tm4, 3.5f);
     EXPECT_FLOAT_EQ(again->getParameter(kParamTempo), (140 - 25.f) / 225.f);
 
     // A second save changes nothing more.
