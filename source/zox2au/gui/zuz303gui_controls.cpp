@@ -1,6 +1,9 @@
 // This editor's controls in its toolkit's forms, and the skin's pictures
 // made as bitmaps that load from a file path.
+#include <string>
+
 #include "cbitmapex.h"
+#include "fileio.h"
 #include "mycontrols32.h"
 #include "vstgui.h"
 #include "zuz303gui.h"
@@ -25,6 +28,10 @@ CAnimSprite* Zuz303Gui::newSprite(const CRect& size, int32_t tag, int32_t frameC
 CBitmap* Zuz303Gui::loadSkinImage(const char* path)
 {
     auto* bitmap = new CBitmapEx();
-    bitmap->loadFromFile(path);
+    // Only a regular file of a picture's size is handed to the decoder: a
+    // pipe or device in its place is passed over, never waited on.
+    std::string bytes;
+    if (readWholeFile(path, 32u << 20, bytes))
+        bitmap->loadFromFile(path);
     return bitmap;
 }

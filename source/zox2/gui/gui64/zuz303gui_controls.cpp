@@ -1,5 +1,6 @@
 // This editor's controls as the toolkit gives them, and the skin's pictures
 // read as the toolkit's bitmaps.
+#include "bitmapfiles.h"
 #include "mycontrols.h"
 #include "vstgui.h"
 #include "zuz303gui.h"
@@ -23,5 +24,5 @@ CAnimSprite* Zuz303Gui::newSprite(const CRect& size, int32_t tag, int32_t frameC
 
 CBitmap* Zuz303Gui::loadSkinImage(const char* path)
 {
-    return new CBitmap(path);
+    return loadPngFile(path);
 }
