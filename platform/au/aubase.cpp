@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -83,6 +84,59 @@ AudioStreamBasicDescription floatStreamFormat(double rate, uint32_t channels, bo
 
 AUElement::AUElement() : format(floatStreamFormat(44100.0, 2)) {}
 
+namespace {
+
+// Own buffers larger than this are not made: no host slices that much.
+constexpr uint64_t kMaxOwnBufferBytes = uint64_t(1) << 28;
+
+// Buffers in a list for the format, and floats in each per frame.
+void bufferLayout(const AudioStreamBasicDescription& f, uint32_t& count, uint32_t& perFrame)
+{
+    const bool interleaved = !(f.mFormatFlags & kAudioFormatFlagIsNonInterleaved);
+    count = interleaved ? 1 : f.mChannelsPerFrame;
+    perFrame = interleaved ? f.mChannelsPerFrame : 1;
+}
+
+}  // namespace
+
+bool AUOutputElement::AllocateBuffers(uint32_t maxFrames)
+{
+    uint32_t count = 0, perFrame = 0;
+    bufferLayout(GetStreamFormat(), count, perFrame);
+    const uint64_t floats = (uint64_t)count * perFrame * maxFrames;
+    if (ownFrames == maxFrames && floats == storage.size())
+        return true;  // they fit as they are
+    DeallocateBuffers();
+    if (floats * sizeof(float) > kMaxOwnBufferBytes)
+        return false;
+    try {
+        storage.assign((size_t)floats, 0.f);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    ownFrames = maxFrames;
+    return true;
+}
+
+void AUOutputElement::DeallocateBuffers()
+{
+    std::vector<float>().swap(storage);
+    ownFrames = 0;
+}
+
+bool AUOutputElement::UseOwnBuffers(AudioBufferList& list, uint32_t frames)
+{
+    uint32_t count = 0, perFrame = 0;
+    bufferLayout(GetStreamFormat(), count, perFrame);
+    if (frames > ownFrames || list.mNumberBuffers != count || count > AudioBufferList::kMaxBuffers ||
+        storage.size() < (size_t)count * perFrame * ownFrames)
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+        list.mBuffers[i] = {perFrame, (uint32_t)(frames * perFrame * sizeof(float)),
+                            storage.data() + (size_t)i * perFrame * ownFrames};
+    return true;
+}
+
 // ---- AUBase ----
 
 AUBase::AUBase(ComponentInstance instance, uint32_t numInputs, uint32_t numOutputs, uint32_t numGroups,
@@ -153,9 +207,19 @@ OSStatus AUBase::DoInitialize()
     CreateElements();
     if (!channelsSupported())
         return kAudioUnitErr_FormatNotSupported;
+    // Buffers for hosts that give none are made here, never while rendering.
+    for (AUOutputElement& out : outputs)
+        if (!out.AllocateBuffers(maxFramesPerSlice)) {
+            for (AUOutputElement& o : outputs)
+                o.DeallocateBuffers();
+            return memFullErr;
+        }
     const OSStatus result = Initialize();
     if (result == noErr)
         initialized = true;
+    else
+        for (AUOutputElement& out : outputs)
+            out.DeallocateBuffers();
     return result;
 }
 
@@ -165,6 +229,8 @@ void AUBase::DoUninitialize()
         return;
     Cleanup();
     initialized = false;
+    for (AUOutputElement& out : outputs)
+        out.DeallocateBuffers();
 }
 
 OSStatus AUBase::Reset(AudioUnitScope, AudioUnitElement)
@@ -360,7 +426,14 @@ OSStatus AUBase::SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Audio
         }
         if (!validFormat(f))
             return kAudioUnitErr_FormatNotSupported;
+        const AudioStreamBasicDescription before = e->GetStreamFormat();
         e->SetStreamFormat(f);
+        // An initialised output's own buffers follow its format.
+        if (initialized && scope == kAudioUnitScope_Output && !GetOutput(element)->AllocateBuffers(maxFramesPerSlice)) {
+            e->SetStreamFormat(before);
+            GetOutput(element)->AllocateBuffers(maxFramesPerSlice);
+            return memFullErr;
+        }
         PropertyChanged(id, scope, element);
         return noErr;
     }
@@ -599,16 +672,26 @@ OSStatus AUBase::DoRender(AudioUnitRenderActionFlags* ioFlags, const AudioTimeSt
         return paramErr;
 
     // The host's buffers must be the ones the bus's format asks for, each
-    // large enough for the frames: the unit writes nowhere else.
+    // large enough for the frames: the unit writes nowhere else. A host that
+    // gives no data pointers at all gets the bus's own buffers, and its list
+    // points at them when the call returns.
     const AudioStreamBasicDescription& f = out->GetStreamFormat();
     const bool interleaved = !(f.mFormatFlags & kAudioFormatFlagIsNonInterleaved);
     const uint32_t expected = interleaved ? 1 : f.mChannelsPerFrame;
     if (ioData->mNumberBuffers != expected || ioData->mNumberBuffers > AudioBufferList::kMaxBuffers)
         return paramErr;
-    const uint64_t need = (uint64_t)frames * f.mBytesPerFrame;
+    uint32_t withoutData = 0;
     for (uint32_t i = 0; i < ioData->mNumberBuffers; ++i)
-        if (!ioData->mBuffers[i].mData || ioData->mBuffers[i].mDataByteSize < need)
+        withoutData += !ioData->mBuffers[i].mData;
+    if (withoutData == ioData->mNumberBuffers) {
+        if (!out->UseOwnBuffers(*ioData, frames))
             return paramErr;
+    } else {
+        const uint64_t need = (uint64_t)frames * f.mBytesPerFrame;
+        for (uint32_t i = 0; i < ioData->mNumberBuffers; ++i)
+            if (!ioData->mBuffers[i].mData || ioData->mBuffers[i].mDataByteSize < need)
+                return paramErr;
+    }
 
     out->SetBufferList(ioData);
     const OSStatus result = Render(*ioFlags, *timeStamp, frames);
@@ -721,6 +804,15 @@ OSStatus AUMIDIBase::HandleMidiEvent(uint8_t status, uint8_t channel, uint8_t da
     }
 }
 
+OSStatus AUMIDIBase::SysEx(const uint8_t* data, uint32_t length)
+{
+    if (!data && length)
+        return paramErr;
+    if (!midiBase->IsInitialized())
+        return kAudioUnitErr_Uninitialized;
+    return HandleSysEx(data, length);
+}
+
 MusicDeviceBase::MusicDeviceBase(ComponentInstance instance, uint32_t numInputs, uint32_t numOutputs,
                                  uint32_t numGroups, uint32_t numParts)
     : AUBase(instance, numInputs, numOutputs, numGroups, numParts), AUMIDIBase(this)
@@ -744,13 +836,32 @@ OSStatus MusicDeviceBase::HandleNoteOn(uint8_t channel, uint8_t note, uint8_t ve
 {
     NoteInstanceID id = 0;
     const MusicDeviceNoteParams params{2, (float)note, (float)velocity};
-    return StartNote(0xFFFFFFFFu, channel, &id, offset, params);
+    return StartNote(kMusicNoteEvent_UseGroupInstrument, channel, &id, offset, params);
 }
 
 OSStatus MusicDeviceBase::HandleNoteOff(uint8_t channel, uint8_t note, uint8_t, uint32_t offset)
 {
     return StopNote(channel, note, offset);
 }
+
+namespace {
+
+bool isMusicDeviceSelector(int16_t s)
+{
+    switch (s) {
+    case kMusicDeviceMIDIEventSelect:
+    case kMusicDeviceSysExSelect:
+    case kMusicDevicePrepareInstrumentSelect:
+    case kMusicDeviceReleaseInstrumentSelect:
+    case kMusicDeviceStartNoteSelect:
+    case kMusicDeviceStopNoteSelect:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
 
 ComponentResult MusicDeviceBase::ComponentEntryDispatch(ComponentParameters& p)
 {
@@ -760,19 +871,37 @@ ComponentResult MusicDeviceBase::ComponentEntryDispatch(ComponentParameters& p)
             return paramErr;
         return MIDIEvent(componentArg<uint32_t>(p, 0), componentArg<uint32_t>(p, 1), componentArg<uint32_t>(p, 2),
                          componentArg<uint32_t>(p, 3));
+    case kMusicDeviceSysExSelect:
+        if (p.paramCount != 2)
+            return paramErr;
+        return SysEx(componentArg<const uint8_t*>(p, 0), componentArg<uint32_t>(p, 1));
     case kMusicDevicePrepareInstrumentSelect:
     case kMusicDeviceReleaseInstrumentSelect:
         if (p.paramCount != 1)
             return paramErr;
         return p.what == kMusicDevicePrepareInstrumentSelect ? PrepareInstrument(componentArg<uint32_t>(p, 0))
                                                              : ReleaseInstrument(componentArg<uint32_t>(p, 0));
+    case kMusicDeviceStartNoteSelect: {
+        if (p.paramCount != 5)
+            return paramErr;
+        auto* outNote = componentArg<NoteInstanceID*>(p, 2);
+        const auto* params = componentArg<const MusicDeviceNoteParams*>(p, 4);
+        if (!outNote || !params)
+            return paramErr;
+        if (!IsInitialized())
+            return kAudioUnitErr_Uninitialized;
+        return StartNote(componentArg<uint32_t>(p, 0), componentArg<uint32_t>(p, 1), outNote,
+                         componentArg<uint32_t>(p, 3), *params);
+    }
+    case kMusicDeviceStopNoteSelect:
+        if (p.paramCount != 3)
+            return paramErr;
+        if (!IsInitialized())
+            return kAudioUnitErr_Uninitialized;
+        return StopNote(componentArg<uint32_t>(p, 0), componentArg<uint32_t>(p, 1), componentArg<uint32_t>(p, 2));
     case kComponentCanDoSelect:
-        if (p.paramCount == 1) {
-            const int16_t s = componentArg<int16_t>(p, 0);
-            if (s == kMusicDeviceMIDIEventSelect || s == kMusicDevicePrepareInstrumentSelect ||
-                s == kMusicDeviceReleaseInstrumentSelect)
-                return 1;
-        }
+        if (p.paramCount == 1 && isMusicDeviceSelector(componentArg<int16_t>(p, 0)))
+            return 1;
         return AUBase::ComponentEntryDispatch(p);
     default:
         return AUBase::ComponentEntryDispatch(p);

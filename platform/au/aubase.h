@@ -33,15 +33,25 @@ private:
     std::vector<float> parameters;
 };
 
-// An output bus: while a render call runs, the buffers the host gave.
+// An output bus: while a render call runs, the buffers the host gave. It
+// keeps buffers of its own for hosts that give none (null data pointers),
+// made outside rendering for the format and the most frames a slice has.
 class AUOutputElement : public AUElement {
 public:
     AudioBufferList& GetBufferList() { return current ? *current : none; }
     void SetBufferList(AudioBufferList* list) { current = list; }
 
+    bool AllocateBuffers(uint32_t maxFrames);  // false: none made (too large)
+    void DeallocateBuffers();
+    // Points list's buffers at the element's own for frames; false when it
+    // has none that fit the list and the frames.
+    bool UseOwnBuffers(AudioBufferList& list, uint32_t frames);
+
 private:
     AudioBufferList none{};  // no buffers outside a render call
     AudioBufferList* current = nullptr;
+    std::vector<float> storage;
+    uint32_t ownFrames = 0;
 };
 
 class AUBase {
@@ -149,9 +159,13 @@ public:
         return HandleMidiEvent((uint8_t)(status & 0xF0), (uint8_t)(status & 0x0F), (uint8_t)data1, (uint8_t)data2,
                                offset);
     }
+    // Refused while the unit is not initialised, as system-exclusive data is.
+    OSStatus SysEx(const uint8_t* data, uint32_t length);
     // Refused while the unit is not initialised; note-ons and note-offs go
     // on to HandleNoteOn and HandleNoteOff, the other kinds are taken as they are.
     virtual OSStatus HandleMidiEvent(uint8_t status, uint8_t channel, uint8_t data1, uint8_t data2, uint32_t offset);
+    // A whole system-exclusive message; taken and ignored unless a unit wants it.
+    virtual OSStatus HandleSysEx(const uint8_t* /*data*/, uint32_t /*length*/) { return noErr; }
     virtual OSStatus HandleNoteOn(uint8_t /*channel*/, uint8_t /*note*/, uint8_t /*velocity*/, uint32_t /*offset*/)
     {
         return noErr;
@@ -163,15 +177,6 @@ public:
 
 private:
     AUBase* midiBase;
-};
-
-typedef uint32_t MusicDeviceInstrumentID;
-typedef uint32_t MusicDeviceGroupID;
-typedef uint32_t NoteInstanceID;
-struct MusicDeviceNoteParams {
-    uint32_t argCount;
-    float mPitch;
-    float mVelocity;
 };
 
 class MusicDeviceBase : public AUBase, public AUMIDIBase {

@@ -131,8 +131,8 @@ class AUValue;
 enum : uint32_t {
     kAudioUnitParameterUnit_Generic = 0,
     kAudioUnitParameterFlag_Global = 1u << 0,
-    kAudioUnitParameterFlag_HasCFNameString = 1u << 21,
-    kAudioUnitParameterFlag_ValuesHaveStrings = 1u << 27,
+    kAudioUnitParameterFlag_ValuesHaveStrings = 1u << 21,
+    kAudioUnitParameterFlag_HasCFNameString = 1u << 27,
     kAudioUnitParameterFlag_IsReadable = 1u << 30,
     kAudioUnitParameterFlag_IsWritable = 1u << 31,
 };
@@ -219,9 +219,25 @@ enum : int16_t {
     kAudioUnitRemovePropertyListenerWithUserDataSelect = 18,  // (id, proc, refCon)
     kAudioUnitRenderSelect = 14,  // (flags*, const AudioTimeStamp*, bus, frames, AudioBufferList*)
     kMusicDeviceMIDIEventSelect = 0x0101,  // (status, data1, data2, offset)
+    kMusicDeviceSysExSelect = 0x0102,      // (const uint8_t* data, uint32_t length)
     kMusicDevicePrepareInstrumentSelect = 0x0103,
     kMusicDeviceReleaseInstrumentSelect = 0x0104,
+    // (instrument, group, NoteInstanceID* outNote, offset, const MusicDeviceNoteParams*)
+    kMusicDeviceStartNoteSelect = 0x0105,
+    kMusicDeviceStopNoteSelect = 0x0106,  // (group, note, offset)
 };
+
+typedef uint32_t MusicDeviceInstrumentID;
+typedef uint32_t MusicDeviceGroupID;
+typedef uint32_t NoteInstanceID;
+// A note to start: pitch as a MIDI key (it may have a fraction), velocity 0..127.
+struct MusicDeviceNoteParams {
+    uint32_t argCount;
+    float mPitch;
+    float mVelocity;
+};
+// The instrument a host names when it plays the device's own sound.
+constexpr MusicDeviceInstrumentID kMusicNoteEvent_UseGroupInstrument = 0xFFFFFFFFu;
 
 typedef void (*AudioUnitPropertyListenerProc)(void* inRefCon, AudioUnit inUnit, AudioUnitPropertyID inID,
                                               AudioUnitScope inScope, AudioUnitElement inElement);
@@ -257,3 +273,9 @@ OSStatus AudioUnitRemovePropertyListenerWithUserData(AudioUnit unit, AudioUnitPr
 OSStatus AudioUnitRender(AudioUnit unit, AudioUnitRenderActionFlags* ioFlags, const AudioTimeStamp* timeStamp,
                          uint32_t bus, uint32_t frames, AudioBufferList* ioData);
 OSStatus MusicDeviceMIDIEvent(AudioUnit unit, uint32_t status, uint32_t data1, uint32_t data2, uint32_t offset);
+OSStatus MusicDeviceSysEx(AudioUnit unit, const uint8_t* data, uint32_t length);
+// Starts a note in a group (a MIDI channel for our devices); *outNote names
+// it for MusicDeviceStopNote.
+OSStatus MusicDeviceStartNote(AudioUnit unit, MusicDeviceInstrumentID instrument, MusicDeviceGroupID group,
+                              NoteInstanceID* outNote, uint32_t offset, const MusicDeviceNoteParams* params);
+OSStatus MusicDeviceStopNote(AudioUnit unit, MusicDeviceGroupID group, NoteInstanceID note, uint32_t offset);

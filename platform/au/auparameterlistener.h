@@ -1,6 +1,9 @@
 // Parameter and event listeners: a unit's editor and its host hear of
-// parameter changes and edit gestures that any of them posts. Calls are
-// delivered at once, on the thread that posts them.
+// parameter changes and edit gestures that any of them posts. A listener is
+// called on its run loop's thread (runloop.h): at once when that thread posts,
+// otherwise when that thread next runs its loop. What waits there is
+// coalesced: value changes of one parameter come as one call with the latest
+// value; gestures come one by one, in order.
 #pragma once
 
 #include "audiounit.h"
@@ -46,7 +49,8 @@ typedef void (*AUParameterListenerProc)(void* refCon, void* object, const AudioU
 typedef void (*AUEventListenerProc)(void* refCon, void* object, const AudioUnitEvent* event, uint64_t hostTime,
                                     AudioUnitParameterValue value);
 
-// The run loop, mode and intervals are accepted and not used: calls come at once.
+// runLoop is a runloop::Loop*, null for the calling thread's loop; the mode
+// and the intervals are accepted and not used.
 OSStatus AUListenerCreate(AUParameterListenerProc proc, void* refCon, void* runLoop, void* runLoopMode,
                           float notificationInterval, AUParameterListenerRef* outListener);
 OSStatus AUEventListenerCreate(AUEventListenerProc proc, void* refCon, void* runLoop, void* runLoopMode,

@@ -138,3 +138,19 @@ OSStatus MusicDeviceMIDIEvent(AudioUnit unit, uint32_t status, uint32_t data1, u
 {
     return call(unit, kMusicDeviceMIDIEventSelect, status, data1, data2, offset);
 }
+
+OSStatus MusicDeviceSysEx(AudioUnit unit, const uint8_t* data, uint32_t length)
+{
+    return call(unit, kMusicDeviceSysExSelect, data, length);
+}
+
+OSStatus MusicDeviceStartNote(AudioUnit unit, MusicDeviceInstrumentID instrument, MusicDeviceGroupID group,
+                              NoteInstanceID* outNote, uint32_t offset, const MusicDeviceNoteParams* params)
+{
+    return call(unit, kMusicDeviceStartNoteSelect, instrument, group, outNote, offset, params);
+}
+
+OSStatus MusicDeviceStopNote(AudioUnit unit, MusicDeviceGroupID group, NoteInstanceID note, uint32_t offset)
+{
+    return call(unit, kMusicDeviceStopNoteSelect, group, note, offset);
+}

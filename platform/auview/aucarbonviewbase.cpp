@@ -24,6 +24,13 @@ OSStatus AudioUnitCarbonViewCreate(ComponentInstance view, AudioUnit unit, Windo
     return CallComponent(view, p);
 }
 
+OSStatus AudioUnitCarbonViewSetEventListener(ComponentInstance view, AudioUnitCarbonViewEventListener proc,
+                                             void* userData)
+{
+    ComponentParameters p = componentCall(kAudioUnitCarbonViewSetEventListenerSelect, proc, userData);
+    return CallComponent(view, p);
+}
+
 AUCarbonViewBase::AUCarbonViewBase(ComponentInstance self, float interval)
     : instance(self), notificationInterval(interval)
 {
@@ -58,10 +65,19 @@ ComponentResult AUCarbonViewBase::ComponentEntryDispatch(ComponentParameters& pa
         return createCarbonView(componentArg<AudioUnit>(params, 0), componentArg<WindowRef>(params, 1), *location,
                                 *size, out);
     }
+    case kAudioUnitCarbonViewSetEventListenerSelect:
+        if (params.paramCount != 2)
+            return paramErr;
+        eventListener = componentArg<AudioUnitCarbonViewEventListener>(params, 0);
+        eventListenerData = eventListener ? componentArg<void*>(params, 1) : nullptr;
+        return noErr;
     case kComponentCanDoSelect: {
+        if (params.paramCount != 1)
+            return paramErr;
         const int16_t selector = componentArg<int16_t>(params, 0);
-        return selector == kAudioUnitCarbonViewCreateSelect || selector == kComponentOpenSelect ||
-               selector == kComponentCloseSelect || selector == kComponentCanDoSelect;
+        return selector == kAudioUnitCarbonViewCreateSelect || selector == kAudioUnitCarbonViewSetEventListenerSelect ||
+               selector == kComponentOpenSelect || selector == kComponentCloseSelect ||
+               selector == kComponentCanDoSelect;
     }
     default:
         return badComponentSelector;
@@ -107,6 +123,13 @@ OSStatus AUCarbonViewBase::CreateUI(float, float)
 }
 
 void AUCarbonViewBase::RespondToEventTimer(carbon::EventLoopTimer*) {}
+
+void AUCarbonViewBase::TellListener(const AudioUnitParameter& parameter, AudioUnitCarbonViewEventID event,
+                                    const void* eventParam)
+{
+    if (eventListener)
+        eventListener(eventListenerData, instance, &parameter, event, eventParam);
+}
 
 void AUCarbonViewBase::CreateEventLoopTimer(double delay, double interval)
 {

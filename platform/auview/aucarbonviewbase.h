@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "audiounit.h"
+#include "auparameterlistener.h"
 
 namespace carbon {
 class EventLoopTimer;
@@ -24,17 +25,32 @@ enum : int16_t {
     // (AudioUnit unit, WindowRef window, ControlRef parent, const Float32Point* location,
     //  const Float32Point* size, ControlRef* outControl)
     kAudioUnitCarbonViewCreateSelect = 0x0301,
+    // (AudioUnitCarbonViewEventListener proc, void* userData)
+    kAudioUnitCarbonViewSetEventListenerSelect = 0x0302,
 };
+
+// What a view tells its host of the user's hands on a parameter's control.
+typedef uint32_t AudioUnitCarbonViewEventID;
+enum : AudioUnitCarbonViewEventID {
+    kAudioUnitCarbonViewEvent_MouseDownInControl = 0,
+    kAudioUnitCarbonViewEvent_MouseUpInControl = 1,
+};
+typedef void (*AudioUnitCarbonViewEventListener)(void* userData, ComponentInstance view,
+                                                 const AudioUnitParameter* parameter,
+                                                 AudioUnitCarbonViewEventID event, const void* eventParam);
 
 // The host's call: the view's interface for unit in window, at location
 // within it; size is the host's proposal. *outControl is the pane.
 OSStatus AudioUnitCarbonViewCreate(ComponentInstance view, AudioUnit unit, WindowRef window, ControlRef parent,
                                    const Float32Point* location, const Float32Point* size, ControlRef* outControl);
+// The host's listener for the view's events; a null proc removes it.
+OSStatus AudioUnitCarbonViewSetEventListener(ComponentInstance view, AudioUnitCarbonViewEventListener proc,
+                                             void* userData);
 
 class AUCarbonViewBase {
 public:
     // notificationInterval: how often the view wants parameter notifications
-    // (seconds); our listeners deliver at once.
+    // (seconds); kept for the view, our listeners do not throttle.
     explicit AUCarbonViewBase(ComponentInstance self, float notificationInterval = 0.1f);
     virtual ~AUCarbonViewBase();
     AUCarbonViewBase(const AUCarbonViewBase&) = delete;
@@ -55,6 +71,8 @@ public:
     float GetNotificationInterval() const { return notificationInterval; }
 
 protected:
+    // Tells the host's event listener, when there is one.
+    void TellListener(const AudioUnitParameter& parameter, AudioUnitCarbonViewEventID event, const void* eventParam);
     // The view's one timer: first after delay seconds, then every interval;
     // it runs until the view is destroyed.
     void CreateEventLoopTimer(double delay, double interval);
@@ -72,4 +90,6 @@ private:
     ControlRef pane = 0;
     void* display = nullptr;  // the connection the pane was made on
     carbon::EventLoopTimer* timer = nullptr;
+    AudioUnitCarbonViewEventListener eventListener = nullptr;
+    void* eventListenerData = nullptr;
 };

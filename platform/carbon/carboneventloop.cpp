@@ -10,6 +10,7 @@
 
 #include "carbonwindow.h"
 #include "platformticks.h"
+#include "runloop.h"
 
 namespace carbon {
 
@@ -100,6 +101,8 @@ void pumpWindows()
 
 void onePass()
 {
+    // Work other threads handed to this thread's loop (listener calls).
+    runloop::runSignalledSources();
     fireDueTimers();
     pumpWindows();
 }

@@ -128,7 +128,30 @@ CPoint& CView::frameToLocal(CPoint& p) const {
     return p;
 }
 
-void CView::mouse(CDrawContext*, CPoint&, int32_t) {}
+// A view with no press of its own in this form gets its event form, fed by
+// polling the pointer until the release, so every view answers a press.
+void CView::mouse(CDrawContext*, CPoint& where, int32_t buttons) {
+    const int32_t anyButton = kLButton | kMButton | kRButton;
+    if (buttons == -1) buttons = pollPointer(where);
+    if (!getMouseEnabled() || !(buttons & anyButton)) return;
+    remember();
+    CMouseEventResult r = onMouseDown(where, CButtonState(buttons));
+    if (r == kMouseEventHandled) {
+        CPoint last = where;
+        bool moves = true;
+        for (;;) {
+            buttons = pollPointer(where);
+            if (!(buttons & anyButton)) break;
+            if (moves && where != last) {
+                last = where;
+                moves = onMouseMoved(where, CButtonState(buttons)) != kMouseMoveEventHandledButDontNeedMoreEvents;
+            }
+            doIdleStuff();
+        }
+        onMouseUp(where, CButtonState(buttons));
+    }
+    forget();
+}
 
 int32_t CView::pollPointer(CPoint& where) const {
     IPointerSource* source = frame ? frame->getPointerSource() : nullptr;

@@ -46,7 +46,8 @@ public:
     // The older toolkit's press: the view runs the whole gesture inside the
     // call, polling the pointer (pollPointer) and idling the frame
     // (doIdleStuff) until the button is let go. buttons -1 reads the buttons
-    // held now. Frames in polling mode send presses here; this one does nothing.
+    // held now. Frames in polling mode send presses here; views without a form
+    // of their own run their mouse events from the polled pointer.
     virtual void mouse(CDrawContext* context, CPoint& where, int32_t buttons = -1);
     // The pointer now, in the parent's coordinates like the points of mouse
     // events, and the buttons and modifiers held (CButton bits); no button

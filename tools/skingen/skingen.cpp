@@ -932,12 +932,55 @@ void makeResources()
     }
 }
 
+// ---------------------------------------------------------------- about picture
+
+// The skin's own about picture (SPLASH), which the 32-bit editor shows in place
+// of the bundle's. That editor writes its version line in white into the box
+// 280 x 13 at (17, 160) and takes the top 50 pixels as the link to the maker.
+void makeAboutPicture()
+{
+    const int w = 360, h = 200;
+    Canvas c(w, h);
+    cairo_t* cr = c.cr;
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_set_source_rgb(cr, 0.15, 0.15, 0.16);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, 0, w, 50);
+    cairo_set_source_rgb(cr, 0.24, 0.24, 0.26);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 1, 1, w - 2, h - 2);
+    setRgb(cr, kOrange);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    font(cr, 12);
+    setRgb(cr, kLabelLight);
+    textCentred(cr, "Kelvarin", w / 2.0, 24);
+    font(cr, 9, false);
+    cairo_set_source_rgb(cr, 0.70, 0.70, 0.72);
+    textCentred(cr, "click here on closing to visit the maker", w / 2.0, 40);
+    font(cr, 34);
+    setRgb(cr, kLabelLight);
+    textCentred(cr, "ZOX2 AU", 157, 100);
+    font(cr, 10);
+    setRgb(cr, kOrange);
+    textCentred(cr, "ACID BASS LINE SYNTHESIZER", 157, 132);
+    cairo_rectangle(cr, 15, 157, 284, 17);
+    cairo_set_source_rgb(cr, 0.04, 0.04, 0.05);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 322, 112);
+    cairo_scale(cr, 1.2, 1.2);
+    drawKnobFrame(cr, 0, 0, 0.72);
+    cairo_restore(cr);
+    c.finish(skinFile("about.png"));
+}
+
 // ---------------------------------------------------------------- skin file
 
 void layout()
 {
     place("BACKGROUND", "background.png", 0, 0, kWidth, kHeight);
-    place("SPLASH", nullptr, 12, 6, 250, 32);
+    place("SPLASH", "about.png", 12, 6, 250, 32);
     place("PATCHDISPLAY", "lcd.png", kLcdX, kLcdY, kLcdW, kLcdH);
     place("PATCHBUTTON", "patchbutton.png", kLcdX + kLcdW + 4, kLcdY, 24, 24);
     place("SKINSPLASH", "welcome.png", kLcdX, kLcdY, kLcdW, kLcdH);
@@ -1037,6 +1080,7 @@ int main(int argc, char** argv)
     for (const Kick& k : kKicks)
         makeButton(k.file, kKickW, kKickH, k.text, 0);
     makeResources();
+    makeAboutPicture();
 
     layout();
     writeSkin();

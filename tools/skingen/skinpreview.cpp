@@ -157,6 +157,11 @@ int main(int argc, char** argv)
         if (id == 0 || isDigitPart(id) || id == 113 || id == 115 || skin.findSkinIndex(id) != i)
             continue;
         const CRect r = skin.getRect(id);
+        // The about box opens only on request: its closed area is shown.
+        if (id == 100) {
+            outline(cr, r);
+            continue;
+        }
         CBitmap* b = skin.getBitmap(id);
         const int h = (int)r.getHeight();
         const int frames = b ? frameCount(b, h) : 0;

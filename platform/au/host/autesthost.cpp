@@ -64,6 +64,38 @@ OSStatus AUTestHost::render(uint32_t frames, std::vector<float>* left, std::vect
     return result;
 }
 
+OSStatus AUTestHost::renderIntoUnitBuffers(uint32_t frames, std::vector<float>* left, std::vector<float>* right)
+{
+    AudioStreamBasicDescription f{};
+    OSStatus result = getProperty(kAudioUnitProperty_StreamFormat, f, kAudioUnitScope_Output, 0);
+    if (result != noErr)
+        return result;
+    const bool interleaved = !(f.mFormatFlags & kAudioFormatFlagIsNonInterleaved);
+    const uint32_t count = interleaved ? 1 : f.mChannelsPerFrame;
+    if (count > AudioBufferList::kMaxBuffers)
+        return paramErr;
+    AudioBufferList list{};
+    list.mNumberBuffers = count;
+    result = renderInto(list, frames);
+    if (left)
+        left->clear();
+    if (right)
+        right->clear();
+    if (result != noErr)
+        return result;
+    // What the unit pointed the list at; non-interleaved channels only.
+    auto channel = [&](uint32_t i, std::vector<float>* out) {
+        if (!out || interleaved || i >= count || !list.mBuffers[i].mData)
+            return;
+        const float* data = static_cast<const float*>(list.mBuffers[i].mData);
+        out->assign(data, data + list.mBuffers[i].mDataByteSize / sizeof(float));
+    };
+    channel(0, left);
+    channel(1, right);
+    lastUnitBuffers = list;
+    return noErr;
+}
+
 std::unique_ptr<AUValue> AUTestHost::saveState(OSStatus* result)
 {
     AUValue* state = nullptr;

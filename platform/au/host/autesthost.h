@@ -27,9 +27,15 @@ public:
     // filled with fill first; left and right get channels 0 and 1.
     OSStatus render(uint32_t frames, std::vector<float>* left = nullptr, std::vector<float>* right = nullptr,
                     float fill = 0.f);
+    // Renders as a host that gives no buffers: null data pointers, so the
+    // unit renders into its own and points the list at them; left and right
+    // get channels 0 and 1 from there.
+    OSStatus renderIntoUnitBuffers(uint32_t frames, std::vector<float>* left = nullptr,
+                                   std::vector<float>* right = nullptr);
     // Renders into buffers the caller lays out.
     OSStatus renderInto(AudioBufferList& buffers, uint32_t frames);
     AudioUnitRenderActionFlags lastFlags = 0;
+    AudioBufferList lastUnitBuffers{};  // the list as renderIntoUnitBuffers got it back
 
     OSStatus midi(uint8_t status, uint8_t data1, uint8_t data2, uint32_t offset = 0)
     {

@@ -67,11 +67,12 @@ bool isSafeRelative(const char* file)
     return true;
 }
 
-CBitmap* loadImage(const char* path)
-{
-    return new CBitmap(path);
-}
 }  // namespace
+
+void Skin::setImageLoader(ImageLoader loader)
+{
+    imageLoader = loader;
+}
 
 // The file being parsed, held in memory.
 struct Skin::Reader {
@@ -524,7 +525,7 @@ bool Skin::addBitmap(const char* dir, const char* file)
         char found[2048];
         if (!resolve_path_nocase(path, found, sizeof found))
             note("bitmap missing", file);
-        b.bitmap = loadImage(found);
+        b.bitmap = imageLoader ? imageLoader(found) : new CBitmap(found);
     }
     return true;
 }

@@ -47,7 +47,13 @@ public:
     Skin(const Skin&) = delete;
     Skin& operator=(const Skin&) = delete;
 
+    // Reads one picture file (a path that may name no file); the result is
+    // owned by the skin. The toolkit's bitmap from the path unless set.
+    using ImageLoader = CBitmap* (*)(const char* path);
+    void setImageLoader(ImageLoader loader);
+
     void set_token_tab(const skin_token_t* table, int count);
+
     void set_base_dir(const char* dir);
     char* getName() { return name; }
     int getCrossfade() const { return crossfade; }
@@ -103,6 +109,7 @@ private:
     int32_t elementCount = 0;
     skin_entry_t* elements = nullptr;
     skin_bitmap_t* bitmaps = nullptr;
+    ImageLoader imageLoader = nullptr;
     const skin_token_t* tokens = nullptr;
     int tokenCount = 0;
     char name[256] = {};

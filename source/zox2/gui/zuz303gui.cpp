@@ -53,6 +53,7 @@ Zuz303Gui::Zuz303Gui(void* effect)
       engine(dynamic_cast<Zuz303*>(static_cast<AudioEffect*>(effect)))
 {
     skin = new Skin;
+    skin->setImageLoader(&Zuz303Gui::loadSkinImage);
     skin->set_token_tab(token_tab, token_count);
     skin->set_base_dir(getPlugDir());
     ResetGuiConfig();
@@ -163,6 +164,7 @@ bool Zuz303Gui::open(void* parent)
 
     frame = new CFrame(r, parent, this);
     frame->setSize(windowWidth, windowHeight);
+    frame->setPollingMouse(kPollingMouse);
 
     splashBitmap = windowPicture(kSplashPicture);
     bugBitmap = windowPicture(kBugPicture);

@@ -184,6 +184,9 @@ public:
     static const bool kGuiIniKnobSensitivity;
     // The MIDI mode the panel's keys switch sets to play notes.
     static const int kNotePlayingMidiMode;
+    // Whether the window's presses go to the controls' polling form (the
+    // older toolkit's way), which follows the pointer until the release.
+    static const bool kPollingMouse;
 
 protected:
     // Called at the end of construction: the 64-bit engine keeps the editor
@@ -207,6 +210,12 @@ protected:
     // Where the patch menu's open and save panels start ("" leaves it to
     // the panel).
     std::string patternPanelFolder(bool saving) const;
+    // The controls whose forms differ between the two builds' toolkits, and
+    // the skin's pictures as each toolkit reads them.
+    CMyAnimKnob* newKnob(const CRect& size, int32_t tag, int32_t frameCount, int32_t frameHeight, CBitmap* bitmap);
+    CFloatingDisplay* newLearnLabel(const CRect& size, CBitmap* box);
+    CAnimSprite* newSprite(const CRect& size, int32_t tag, int32_t frameCount, int32_t frameHeight, CBitmap* bitmap);
+    static CBitmap* loadSkinImage(const char* path);
 
     void openStompboxPanel();
     // The window's controls draw these; the editor holds a reference on each

@@ -100,7 +100,7 @@ bool Zuz303Gui::QUICKKNOB(CViewContainer* container, int id, CMyAnimKnob** out)
         return false;
     const CRect r = skin->getRect(id);
     const CCoord h = r.getHeight();
-    auto* knob = new CMyAnimKnob(r, this, id, (int32_t)(b->getHeight() / h), (int32_t)h, b, CPoint(0, 0));
+    CMyAnimKnob* knob = newKnob(r, id, (int32_t)(b->getHeight() / h), (int32_t)h, b);
     knob->setWheelInc(0.1f);
     knob->setZoomFactor(2.0f);
     container->addView(knob);
@@ -299,8 +299,7 @@ bool Zuz303Gui::buildFrame(CViewContainer* container)
             const CCoord h = (CCoord)(int)(bugBitmap->getHeight() / 3);
             CRect r(0, 0, bugBitmap->getWidth(), bugBitmap->getHeight() / 3);
             r.offset(background.getWidth(), background.getHeight() - 16);
-            bugSprite = new CAnimSprite(r, this, kTagBugSprite, 3, (int32_t)h, holdBitmap(bugBitmap),
-                                        backgroundBitmap, CPoint(0, 0), frame);
+            bugSprite = newSprite(r, kTagBugSprite, 3, (int32_t)h, holdBitmap(bugBitmap));
             container->addView(bugSprite);
             rememberControl(kTagBugSprite, bugSprite);
         }
@@ -403,7 +402,7 @@ bool Zuz303Gui::buildFrame(CViewContainer* container)
                 continue;
             const CRect& at = e.control->getViewSize();
             CRect r(at.left, at.top, at.left + 30, at.top + 14);
-            e.overlay = new CFloatingDisplay(r, this, 0, 1, 24, learnBox, nullptr, CPoint(0, 0), nullptr);
+            e.overlay = newLearnLabel(r, learnBox);
             char text[16];
             std::snprintf(text, sizeof text, "%2d", std::rand() % 127);
             e.overlay->setDisplayName(text);
@@ -414,8 +413,7 @@ bool Zuz303Gui::buildFrame(CViewContainer* container)
         if (CBitmap* b = skinBitmap(115)) {
             const CRect r = skin->getRect(115);
             const CCoord h = r.getHeight();
-            skinSplash = new CAnimSprite(r, this, 115, (int32_t)(b->getHeight() / h), (int32_t)h, b, backgroundBitmap,
-                                         CPoint(0, 0), frame);
+            skinSplash = newSprite(r, 115, (int32_t)(b->getHeight() / h), (int32_t)h, b);
             skinSplash->setMouseEnabled(false);
             skinSplash->openWindow();
             container->addView(skinSplash);
@@ -458,7 +456,7 @@ void Zuz303Gui::openStompboxPanel()
         const StompboxKnob& k = kStompboxKnobs[i];
         CRect kr(0, 0, k.width, k.height);
         kr.offset(k.x, k.y);
-        auto* knob = new CMyAnimKnob(kr, this, k.tag, 10, 10, nullptr, CPoint(0, 0));
+        CMyAnimKnob* knob = newKnob(kr, k.tag, 10, 10, nullptr);
         if (k.tag != -1)
             rememberControl(k.tag, knob);
         knob->setDrawLine(true);

@@ -137,7 +137,7 @@ bool openPanel(const std::string& start, const std::vector<std::string>& extensi
                bool multiple, std::vector<std::string>& paths)
 {
     paths.clear();
-    if (!DesktopServices::current().openFiles(start, extensions, title, multiple, paths))
+    if (!menuOpenFiles(start, extensions, title, multiple, paths))
         return false;
     paths.erase(std::remove(paths.begin(), paths.end(), std::string()), paths.end());
     return !paths.empty();
@@ -153,10 +153,11 @@ bool openOne(const std::string& start, const std::vector<std::string>& extension
     return true;
 }
 
-bool saveOne(const std::string& start, const char* extension, const char* title, std::string& path)
+bool saveOne(const std::string& start, const char* proposedName, const char* extension, const char* title,
+             std::string& path)
 {
     path.clear();
-    return DesktopServices::current().saveFile(start, extension, title, path) && !path.empty();
+    return menuSaveFile(start, proposedName, extension, title, path) && !path.empty();
 }
 
 bool fitsMenuPath(const std::string& path)
@@ -340,7 +341,7 @@ void Zuz303Gui::handlePatchMenu(CBaseObject* sender)
     }
     if (menu == patchMenu && index == kPatchSave) {
         std::string path;
-        if (!saveOne(patternPanelFolder(true), "pat", kMenuTexts.savePattern, path))
+        if (!saveOne(patternPanelFolder(true), "pattern.pat", "pat", kMenuTexts.savePattern, path))
             return;
         if (!fitsMenuPath(path)) {
             if (kMenuTexts.alertFailedSave)
@@ -430,7 +431,7 @@ void Zuz303Gui::handlePatternMenu(CMyOptionMenu* menu)
             engine->importPatterns(path.c_str());
         break;
     case kPatExport:
-        if (saveOne(getPlugDir(), "pat", kMenuTexts.exportPatterns, path)) {
+        if (saveOne(getPlugDir(), "Patterns.pat", "pat", kMenuTexts.exportPatterns, path)) {
             engine->exportPatterns(path.c_str());
             // A bank saved inside the library shows up in it.
             buildPatchMenu(patchMenu, 0);
@@ -442,7 +443,7 @@ void Zuz303Gui::handlePatternMenu(CMyOptionMenu* menu)
             return;
         break;
     case kPatExportMidi:
-        if (saveOne(getPlugDir(), "mid", kMenuTexts.exportMidi, path))
+        if (saveOne(getPlugDir(), "Pattern.mid", "mid", kMenuTexts.exportMidi, path))
             engine->exportMidiPattern(path.c_str());
         break;
     case kPatAnalyze: openAnalyzer(); break;
@@ -535,14 +536,14 @@ void Zuz303Gui::handleOptionMenu(CMyOptionMenu* menu)
             engine->ReadMidiCC(path.c_str());
         break;
     case kOptSaveMap:
-        if (saveOne(getPlugDir(), "map", kMenuTexts.saveMap, path))
+        if (saveOne(getPlugDir(), "MidiCC.map", "map", kMenuTexts.saveMap, path))
             engine->WriteMidiCC(path.c_str());
         break;
     case kOptViewConfig:
         for (const char* name : {"Gui.ini", "Config.ini", "MidiCC.ini"}) {
             path = dataFolderPath(name);
             if (!path.empty())
-                myOpenFile(path.c_str());
+                menuOpenTextFile(path.c_str());
         }
         break;
     case kOptReloadConfig:

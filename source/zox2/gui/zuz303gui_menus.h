@@ -3,6 +3,9 @@
 // toolkit's own file panel).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "cbaseobject.h"
 #include "zuz303pattern.h"
 
@@ -35,6 +38,15 @@ extern const MenuTexts kMenuTexts;
 
 void SkinAlert();
 void MidiKeyProgrammingAlert();
+
+// The menus' file panels and the settings viewer; each build defines its own.
+// Extensions are given without dots. A save panel offers proposedName where
+// the build's panels propose a name, else it adds extension to the name typed.
+bool menuOpenFiles(const std::string& start, const std::vector<std::string>& extensions, const char* title,
+                   bool multiple, std::vector<std::string>& paths);
+bool menuSaveFile(const std::string& start, const char* proposedName, const char* extension, const char* title,
+                  std::string& path);
+void menuOpenTextFile(const char* path);
 
 // The longest path the library and the pattern file name can hold, final zero
 // included; longer ones are refused, never cut.

@@ -14,7 +14,7 @@
 #include "datafolder.h"
 #include "dialogrun.h"
 #include "fileio.h"
-#include "mydialogs.h"
+#include "macdialogs.h"
 #include "wavebuffer.h"
 #include "zuz303.h"
 #include "zuz303pattern.h"
@@ -207,15 +207,13 @@ void analyseInto(WaveBuffer* buffer, int steps)
 
 void loadRecording(Window* window)
 {
-    // Room for a longer answer, so that a path that does not fit the dialog's
-    // buffer is refused whole: a cut one could name another file.
-    char path[4 * kPathSize] = {};
-    const char* extensions[] = {"wav", "aif", nullptr};
-    if (!myOpenSingleFile(nullptr, extensions, "Select audio file", path, int(sizeof(path))) || !path[0]) return;
-    if (std::strlen(path) >= kPathSize) return;
+    // A path that does not fit is refused whole: a cut one could name another file.
+    char path[kPathSize] = {};
+    if (!MacOpenSingleFile(nullptr, "wav;aif", "Select audio file", path, int(sizeof(path))) || !path[0]) return;
     WaveBuffer* buffer = zuz303->getWaveBuffer(1);
     if (!buffer || !buffer->load(path)) {
-        myAlertBox("Must be uncompressed 16-bit .wav or .aiff.\nPlease try opening in a sample editor and resaving.\n",
+        myAlertBox(nullptr,
+                   "Must be uncompressed 16-bit .wav or .aiff.\nPlease try opening in a sample editor and resaving.\n",
                    "Unsupported wave format");
         return;
     }
@@ -329,7 +327,7 @@ OSStatus AnalyzeHandler(const Event& event, Window* window)
             return noErr;
         case fourCharCode("ptvw"): {
             char path[kPathSize];
-            if (saveClipboardFile(path, sizeof(path))) myOpenFile(path);
+            if (saveClipboardFile(path, sizeof(path))) myOpenTextFile(path);
             return noErr;
         }
         case fourCharCode("ptcp"):

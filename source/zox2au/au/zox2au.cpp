@@ -2,6 +2,7 @@
 
 #include "zuz303edit.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -242,7 +243,7 @@ void ZOX2AU::lockMidiIn()
     }
 }
 
-OSStatus ZOX2AU::HandleMidiEvent(uint8_t status, uint8_t channel, uint8_t data1, uint8_t data2, uint32_t offset)
+void ZOX2AU::queueMidiIn(uint8_t status, uint8_t channel, uint8_t data1, uint8_t data2, uint32_t offset)
 {
     lockMidiIn();
     if (midiInCount < (int32_t)kQueueSize) {
@@ -252,7 +253,44 @@ OSStatus ZOX2AU::HandleMidiEvent(uint8_t status, uint8_t channel, uint8_t data1,
             engine->setGuiShouldUpdate(1);
     }
     unlockMidiIn();
+}
+
+OSStatus ZOX2AU::HandleMidiEvent(uint8_t status, uint8_t channel, uint8_t data1, uint8_t data2, uint32_t offset)
+{
+    queueMidiIn(status, channel, data1, data2, offset);
     return MusicDeviceBase::HandleMidiEvent(status, channel, data1, data2, offset);
+}
+
+namespace {
+
+// A note parameter as a MIDI data byte: rounded and held to 0..127.
+uint8_t midiByte(float v)
+{
+    if (!(v > 0.f))
+        return 0;
+    if (v >= 127.f)
+        return 127;
+    return (uint8_t)std::lround(v);
+}
+
+}  // namespace
+
+OSStatus ZOX2AU::StartNote(MusicDeviceInstrumentID, MusicDeviceGroupID group, NoteInstanceID* outNote,
+                           uint32_t offset, const MusicDeviceNoteParams& params)
+{
+    const uint8_t key = midiByte(params.mPitch);
+    queueMidiIn(0x90, (uint8_t)(group & 0x0F), key, midiByte(params.mVelocity), offset);
+    if (outNote)
+        *outNote = key;
+    return noErr;
+}
+
+OSStatus ZOX2AU::StopNote(MusicDeviceGroupID group, NoteInstanceID note, uint32_t offset)
+{
+    // Our notes are named by their keys: no other note can be stopped.
+    if (note <= 127)
+        queueMidiIn(0x80, (uint8_t)(group & 0x0F), (uint8_t)note, 0, offset);
+    return noErr;
 }
 
 // ---- render ----

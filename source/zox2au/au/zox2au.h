@@ -60,14 +60,16 @@ public:
     void SetMaxFramesPerSlice(uint32_t frames) override;
     OSStatus PrepareInstrument(MusicDeviceInstrumentID) override { return noErr; }
     OSStatus ReleaseInstrument(MusicDeviceInstrumentID) override { return noErr; }
-    OSStatus StartNote(MusicDeviceInstrumentID, MusicDeviceGroupID, NoteInstanceID*, uint32_t,
-                       const MusicDeviceNoteParams&) override
-    {
-        return noErr;
-    }
-    OSStatus StopNote(MusicDeviceGroupID, NoteInstanceID, uint32_t) override { return noErr; }
+    // A host's note calls join the MIDI input queue as a note-on and a
+    // note-off on the group's channel; the note is named by its key.
+    OSStatus StartNote(MusicDeviceInstrumentID instrument, MusicDeviceGroupID group, NoteInstanceID* outNote,
+                       uint32_t offset, const MusicDeviceNoteParams& params) override;
+    OSStatus StopNote(MusicDeviceGroupID group, NoteInstanceID note, uint32_t offset) override;
     OSStatus HandleMidiEvent(uint8_t status, uint8_t channel, uint8_t data1, uint8_t data2,
                              uint32_t offset) override;
+    // MIDI notes are queued by HandleMidiEvent already.
+    OSStatus HandleNoteOn(uint8_t, uint8_t, uint8_t, uint32_t) override { return noErr; }
+    OSStatus HandleNoteOff(uint8_t, uint8_t, uint8_t, uint32_t) override { return noErr; }
 
     // Sends one 3-byte message through the source; 0 without one.
     virtual int sendMidiMessage(uint64_t time, uint8_t status, uint8_t data1, uint8_t data2);
@@ -79,6 +81,7 @@ public:
 private:
     void Constructor();
     void lockMidiIn();
+    void queueMidiIn(uint8_t status, uint8_t channel, uint8_t data1, uint8_t data2, uint32_t offset);
     void unlockMidiIn() { midiInLock.clear(std::memory_order_release); }
     void sendEngineMidiOut();
 

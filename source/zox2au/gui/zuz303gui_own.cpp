@@ -17,6 +17,8 @@ const char* const Zuz303Gui::kVersionText = "Version 2.5.2";
 const bool Zuz303Gui::kGuiIniKnobSensitivity = false;
 // Modes 0 and 1 both select patterns in this build.
 const int Zuz303Gui::kNotePlayingMidiMode = 2;
+// The older toolkit's controls follow a press until the release.
+const bool Zuz303Gui::kPollingMouse = true;
 
 const MenuTexts kMenuTexts = {
     "Import Patterns",

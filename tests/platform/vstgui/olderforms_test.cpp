@@ -150,3 +150,40 @@ TEST(PollingFrame, PressGoesToTheTopmostViewWhichReadsThePointerInItsOwnCoordina
     window.down(70, 65, kLButton);
     EXPECT_EQ(tracker->seen.size(), 1u);
 }
+
+// Views with only mouse events in a polling frame: the press, the moves the
+// pointer makes with the button held and the release reach their events.
+TEST(PollingFrame, ViewsWithoutAPollingFormGetTheirEventsFromThePointer) {
+    TestFrame window(200, 200);
+    CBitmap* strip = makeStrip(20, 20, 2, imageColour);
+    auto* onoff = new COnOffButton(CRect(10, 10, 30, 30), nullptr, 1, strip);
+    auto* rocker = new CRockerSwitch(CRect(40, 10, 100, 30), nullptr, 2, 20, strip);
+    strip->forget();
+    window->addView(onoff);
+    window->addView(rocker);
+    CScriptedPointer track;
+    window->setPollingMouse(true);
+    window->setPointerSource(&track);
+
+    window.down(20, 20, kLButton);
+    EXPECT_EQ(onoff->getValue(), 1.f);
+    window.down(20, 20, kLButton);
+    EXPECT_EQ(onoff->getValue(), 0.f) << "one toggle a press";
+    window.down(20, 20, kRButton);
+    EXPECT_EQ(onoff->getValue(), 0.f) << "not its button";
+
+    // The rocker leans while held toward the side the pointer is on, and
+    // springs back at the release.
+    RecordingListener ears;
+    rocker->setListener(&ears);
+    track.addLine(CPoint(45, 20), CPoint(95, 20), 5, kLButton);
+    window.down(45, 20, kLButton);
+    EXPECT_EQ(rocker->getValue(), 0.f);
+    ASSERT_GE(ears.heard.size(), 3u);
+    EXPECT_EQ(ears.heard.front().value, -1.f);
+    bool leanedRight = false;
+    for (const Heard& h : ears.heard) leanedRight |= h.value == 1.f;
+    EXPECT_TRUE(leanedRight);
+    EXPECT_FALSE(rocker->isEditing());
+    EXPECT_TRUE(track.finished());
+}

@@ -155,13 +155,19 @@ TEST_F(Analyzer, AnUnsupportedFileIsToldAndChangesNothing)
     // file's name: it is refused like a cancel.
     const std::string deep = folder.path() + std::string(300, 'd') + "/take.wav";
     load(25, deep);
+    // A recording the panel's filter hides is no choice either.
+    folder.write("take.mp3", "this is no recording");
+    load(27, folder.file("take.mp3"));
     ok(30);
     run();
     EXPECT_EQ(std::memcmp(&before, &pattern(), sizeof(before)), 0);
     EXPECT_EQ(engine->getWaveBuffer(0)->getLength(), 0);
     int alerts = 0;
     for (const auto& call : desktop.calls)
-        if (call.kind == "alert") {
+        if (call.kind == "open") {
+            EXPECT_EQ(call.title, "Select audio file");
+            EXPECT_EQ(call.text, "|wav,aif");
+        } else if (call.kind == "alert") {
             alerts++;
             EXPECT_EQ(call.title, "Unsupported wave format");
             EXPECT_EQ(call.text,
@@ -169,7 +175,7 @@ TEST_F(Analyzer, AnUnsupportedFileIsToldAndChangesNothing)
                       "resaving.\n");
         }
     EXPECT_EQ(alerts, 1);
-    EXPECT_EQ(desktop.calls.size(), 4u) << "three panels, one alert";
+    EXPECT_EQ(desktop.calls.size(), 5u) << "four panels, one alert";
 }
 
 TEST_F(Analyzer, MatchTempoFitsThePatternToTheRecordingAndGivesItBack)

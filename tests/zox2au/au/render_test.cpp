@@ -163,7 +163,7 @@ TEST_F(AURender, RefusedRenders)
         {"more frames than the maximum", kAudioUnitErr_TooManyFramesToProcess, 257, [](AudioBufferList&) {}},
         {"one buffer for stereo", paramErr, 256, [](AudioBufferList& b) { b.mNumberBuffers = 1; }},
         {"three buffers", paramErr, 256, [](AudioBufferList& b) { b.mNumberBuffers = 3; }},
-        {"no data", paramErr, 256, [](AudioBufferList& b) { b.mBuffers[1].mData = nullptr; }},
+        {"one buffer without data", paramErr, 256, [](AudioBufferList& b) { b.mBuffers[1].mData = nullptr; }},
         {"a buffer too short", paramErr, 256, [](AudioBufferList& b) { b.mBuffers[0].mDataByteSize -= 4; }},
     };
     auto host = open(kPlayNotes);
@@ -189,6 +189,85 @@ TEST_F(AURender, RefusedRenders)
     AudioTimeStamp stamp{};
     AudioBufferList list{};
     EXPECT_EQ(AudioUnitRender(host->unit(), &flags, &stamp, 1, 16, &list), kAudioUnitErr_InvalidElement);
+}
+
+TEST_F(AURender, HostWithoutBuffersGetsTheSoundInTheUnitsOwn)
+{
+    // A host that passes null data pointers hears the same as one that gives
+    // buffers, from buffers the list points at when the call returns.
+    auto own = ready(kPlayNotes);
+    auto given = ready(kPlayNotes);
+    std::vector<float> left, right, givenLeft, givenRight;
+    for (AUTestHost* host : {own.get(), given.get()})
+        ASSERT_EQ(host->midi(0x90, 45, 100, 64), noErr);
+    ASSERT_EQ(own->renderIntoUnitBuffers(512, &left, &right), noErr);
+    ASSERT_EQ(given->render(512, &givenLeft, &givenRight), noErr);
+    ASSERT_EQ(left.size(), 512u);
+    EXPECT_NE(own->lastUnitBuffers.mBuffers[0].mData, own->lastUnitBuffers.mBuffers[1].mData);
+    EXPECT_LT(rms(left, 0, 64), 1e-6);
+    EXPECT_GT(rms(left, 64, 512), 1e-3);
+    EXPECT_EQ(left, givenLeft);
+    EXPECT_EQ(right, givenRight);
+    EXPECT_FALSE(own->lastFlags & kAudioUnitRenderAction_OutputIsSilence);
+
+    // The next slices go on in the same buffers.
+    const void* first = own->lastUnitBuffers.mBuffers[0].mData;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(own->renderIntoUnitBuffers(256, &left, &right), noErr);
+        ASSERT_EQ(given->render(256, &givenLeft, &givenRight), noErr);
+        EXPECT_EQ(left, givenLeft);
+        EXPECT_EQ(own->lastUnitBuffers.mBuffers[0].mData, first);
+    }
+}
+
+TEST_F(AURender, StartAndStopNoteCallsPlayTheVoice)
+{
+    // A host's start-note call sounds as the same note-on through MIDI does,
+    // at its offset; the stop-note call with the id it got ends the note.
+    auto notes = ready(kPlayNotes);
+    auto midi = ready(kPlayNotes);
+    const MusicDeviceNoteParams a{2, 44.8f, 100.f};
+    NoteInstanceID id = 0;
+    ASSERT_EQ(MusicDeviceStartNote(notes->unit(), kMusicNoteEvent_UseGroupInstrument, 0, &id, 100, &a), noErr);
+    EXPECT_EQ(id, 45u);
+    ASSERT_EQ(midi->midi(0x90, 45, 100, 100), noErr);
+    std::vector<float> left, right, midiLeft;
+    ASSERT_EQ(notes->render(512, &left, &right), noErr);
+    ASSERT_EQ(midi->render(512, &midiLeft), noErr);
+    EXPECT_EQ(left, midiLeft);
+    EXPECT_EQ(right, left);
+    EXPECT_LT(rms(left, 0, 100), 1e-6);
+    EXPECT_GT(rms(left, 100, 512), 1e-3);
+    Zuz303Edit* engine = engineOf(*notes);
+    EXPECT_EQ(engine->getLastNote(), 45);
+    EXPECT_TRUE(engine->isNoteHeld());
+
+    // Another id stops nothing; the note's own id stops it, and the voice dies away.
+    ASSERT_EQ(MusicDeviceStopNote(notes->unit(), 0, 46, 0), noErr);
+    ASSERT_EQ(MusicDeviceStopNote(notes->unit(), 0, 300, 0), noErr);
+    ASSERT_EQ(notes->render(512, &left), noErr);
+    ASSERT_EQ(midi->render(512, &midiLeft), noErr);
+    EXPECT_EQ(left, midiLeft);
+    EXPECT_TRUE(engine->isNoteHeld());
+    ASSERT_EQ(MusicDeviceStopNote(notes->unit(), 0, id, 0), noErr);
+    ASSERT_EQ(midi->midi(0x80, 45, 0, 0), noErr);
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(notes->render(512, &left), noErr);
+        ASSERT_EQ(midi->render(512, &midiLeft), noErr);
+    }
+    EXPECT_FALSE(engine->isNoteHeld());
+    EXPECT_FALSE(engine->getVoiceGate());
+    EXPECT_EQ(left, midiLeft);
+    EXPECT_LT(rms(left, 0, 512), 1e-4);
+
+    // Refused before Initialize, as MIDI is; system-exclusive data is taken and changes nothing.
+    auto early = open(kPlayNotes);
+    EXPECT_EQ(MusicDeviceStartNote(early->unit(), kMusicNoteEvent_UseGroupInstrument, 0, &id, 0, &a),
+              kAudioUnitErr_Uninitialized);
+    const uint8_t reset[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    const std::vector<uint8_t> before = chunkOf(*notes);
+    EXPECT_EQ(MusicDeviceSysEx(notes->unit(), reset, sizeof reset), noErr);
+    EXPECT_EQ(chunkOf(*notes), before);
 }
 
 TEST_F(AURender, OutputFormatsOtherThanStereoAreRefused)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -33,6 +34,36 @@ TEST_F(VariantSettings, ConfigKeysAndTheirOrder)
     const std::string text = folder.read("Config.ini");
     EXPECT_NE(text.find("LoadKnobPositions = 1\n"), std::string::npos);
     EXPECT_NE(text.find("SaveKnobPositions = 0\n"), std::string::npos);
+}
+
+// The shipped "Config.ini" serves both plug-ins: read by this engine it
+// leaves every setting and parameter at this engine's own start value.
+TEST_F(VariantSettings, ShippedConfigIniKeepsThisEnginesStartValues)
+{
+    std::ifstream in(std::string(ZOX2_SOURCE_DIR) + "/data/Config.ini", std::ios::binary);
+    std::stringstream shipped;
+    shipped << in.rdbuf();
+    ASSERT_FALSE(shipped.str().empty());
+    make();
+    const std::unique_ptr<Zuz303> plain = std::move(engine);
+    make(shipped.str());
+#define SETTINGS_FIELDS(X)                                                                                       \
+    X(filterMode) X(filterSlope) X(vcaLeveling) X(vcaNoise) X(vcoGain) X(vcoTuning) X(tm6) X(tm3) X(tuningMode) \
+    X(syncMode) X(midiMode) X(highpass) X(distortionLinear) X(firstStep) X(programmingMode) X(clearNotes)         \
+    X(accentVelocity) X(guiKnobMode) X(easterEggs) X(tm2) X(tm4) X(relativeTuning) X(emulationMode)               \
+    X(parameterSmoothing) X(smoothSpeed) X(deltaFrames) X(waveformExclusive) X(bassBoostSaw) X(bassBoostSqu)      \
+    X(bassBoostFreq) X(volumeSaw) X(volumeSqu) X(activeClocks) X(guiUpdate) X(midiOutput) X(midiOutputChannel)    \
+    X(envmodKnob) X(filterTuning) X(resonanceKnob) X(clockSync) X(tripletScale) X(capNotes) X(vcaDecay)           \
+    X(loadParameters) X(saveKnobPositions) X(loadDefaultBank) X(outputClipping) X(antiLogVolume) X(cutoffKnob)    \
+    X(resetOscillator) X(midiTransmitKnobs) X(midiKeyProgramming) X(patternSwitchMode)
+#define SAME(f) EXPECT_EQ(plain->getSettings().f, engine->getSettings().f) << #f;
+    SETTINGS_FIELDS(SAME)
+#undef SAME
+#undef SETTINGS_FIELDS
+    EXPECT_FLOAT_EQ(engine->getSettings().vcaDecay, 5.0f);
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(plain->getParameter(i), engine->getParameter(i)) << "parameter " << i;
+    EXPECT_DOUBLE_EQ(plain->getTempo(), engine->getTempo());
 }
 
 TEST_F(VariantSettings, OutputChannelOutsideTheSixteenSendsNothing)

@@ -4,6 +4,7 @@
 // knobs, the clear question) and the window the shared builder makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "guitest.h"
 #include "mycontrols.h"
 #include "preferencesdialog.h"
+#include "skin.h"
 #include "variantgui.h"
 #include "vstgui.h"
 #include "zuz303pattern.h"
@@ -88,9 +90,14 @@ TEST_F(VariantEditor, UsesTheSkinsOwnPicturesAndNoBundleOnes)
     const CRect panel = gui->getStompboxPanel()->getViewSize();
     EXPECT_EQ(panel.getWidth(), 0);
     EXPECT_EQ(panel.getHeight(), 0);
-    // The about box opens to the skin's SPLASH picture, which this skin leaves empty.
+    // The about box opens to the skin's SPLASH picture, not the bundle's larger one.
     const CRect open = gui->getAboutBox()->getOpenRect();
-    EXPECT_EQ(open.getWidth(), 0);
+    CBitmap* about = gui->getSkin()->getBitmap(100);
+    ASSERT_NE(about, nullptr);
+    EXPECT_GT(open.getWidth(), 0);
+    EXPECT_EQ(open.getWidth(), about->getWidth());
+    EXPECT_EQ(open.getHeight(), about->getHeight());
+    EXPECT_LT(open.getWidth(), CBitmap((data.folder.path() + "Resources/splashscreen.png").c_str()).getWidth());
     // Every element the skin draws still has its control.
     for (int tag : {201, 202, 209, 212, 300, 313, 400, 420, 700, 726, 101, 102, 103, 104, 105, 106, 108, 500, 502})
         EXPECT_NE(gui->getControl(tag), nullptr) << tag;
@@ -101,9 +108,39 @@ TEST_F(VariantEditor, AboutBoxShowsVersion252)
 {
     makeOpen();
     chooseOption(18);  // About ZOX2
-    ASSERT_TRUE(gui->getAboutBox()->isWindowOpened());
+    CMySplashScreen* box = gui->getAboutBox();
+    ASSERT_TRUE(box->isWindowOpened());
     gui->idle();
-    EXPECT_STREQ(gui->getAboutBox()->getVersionString(), "Version 2.5.2");
+    EXPECT_STREQ(box->getVersionString(), "Version 2.5.2");
+
+    // Drawn: the skin's picture in the box, and the version line in white
+    // over the picture's dark band (280 x 13 at 17, 160).
+    const CRect open = box->getOpenRect();
+    ASSERT_GT(open.getWidth(), 0);
+    ASSERT_GT(open.getHeight(), 0);
+    const std::vector<uint32_t> pixels = offscreenPixels(gui.get());
+    const int w = (int)gui->getFrame()->getWidth();
+    CBitmap* picture = gui->getSkin()->getBitmap(100);
+    auto at = [&](int x, int y) { return pixels[(size_t)(open.top + y) * w + (size_t)(open.left + x)]; };
+    auto rgb = [](const CColor& c) { return uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue; };
+    EXPECT_EQ(at(5, 100), rgb(picture->getPixel(5, 100)));
+    int white = 0, whiteInPicture = 0, left = 280, right = 0;
+    for (int y = 160; y < 173; ++y)
+        for (int x = 17; x < 297; ++x) {
+            const bool lit = (at(x, y) & 0xFF) > 200 && ((at(x, y) >> 16) & 0xFF) > 200;
+            white += lit;
+            whiteInPicture += picture->getPixel(x, y).red > 200;
+            if (lit) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    EXPECT_EQ(whiteInPicture, 0);
+    EXPECT_GT(white, 40);
+    // Centred in the box, about as wide as the text.
+    EXPECT_NEAR((left + right) / 2.0, 17 + 140, 4);
+    EXPECT_GT(right - left, 50);
+    EXPECT_LT(right - left, 150);
 }
 
 TEST_F(VariantEditor, GuiIniHasNoKnobSensitivity)
@@ -155,14 +192,14 @@ TEST_F(VariantEditor, MenusHaveThisBuildsEntriesAndPanels)
         int position;
         const char* kind;
         const char* title;
-        const char* where;  // start folder and extensions as the panel got them
+        const char* where;  // start folder and extensions, or the proposed name, as the panel got them
     } rows[] = {
         {false, 21, "open", "Import Patterns", "|pat"},
-        {false, 22, "save", "Export patterns", "|pat"},
+        {false, 22, "saveAs", "Export patterns", "|Patterns.pat"},
         {false, 23, "open", "Import Rebirth RB-338 Song File", "|rbs,ph"},
-        {false, 24, "save", "Export MIDI File", "|mid"},
+        {false, 24, "saveAs", "Export MIDI File", "|Pattern.mid"},
         {true, 6, "open", "Select MidiCC map", "|map"},
-        {true, 7, "save", "Save MidiCC map", "|map"},
+        {true, 7, "saveAs", "Save MidiCC map", "|MidiCC.map"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.title);
@@ -177,6 +214,34 @@ TEST_F(VariantEditor, MenusHaveThisBuildsEntriesAndPanels)
         EXPECT_EQ(lastCall().text, data.folder.path() + r.where);
         EXPECT_EQ(std::memcmp(&before, engine->getCurrentPatternPtr(), sizeof before), 0);
     }
+
+    // Keeping the proposed place and name saves there.
+    for (const Row& r : rows) {
+        if (std::string(r.kind) != "saveAs")
+            continue;
+        SCOPED_TRACE(r.title);
+        data.desktop.chosenPaths.push_back({""});
+        if (r.option)
+            chooseOption(r.position);
+        else
+            choosePattern(r.position);
+        EXPECT_TRUE(fs::exists(data.folder.file(std::string(r.where).substr(1))));
+    }
+    // An open panel's choice that its extensions do not list is no choice.
+    Zuz303Pattern* current = engine->getCurrentPatternPtr();
+    step_t s = *current->FetchNote(0);
+    s.pitch = 9;
+    current->StoreNote(0, s);
+    ASSERT_EQ(engine->exportPatterns(data.folder.file("bank.txt").c_str()), 1);
+    fs::copy_file(data.folder.file("bank.txt"), data.folder.file("bank.pat"));
+    s.pitch = 2;
+    current->StoreNote(0, s);
+    data.desktop.chosenPaths.push_back({data.folder.file("bank.txt")});
+    choosePattern(21);
+    EXPECT_EQ(current->FetchNote(0)->pitch, 2);
+    data.desktop.chosenPaths.push_back({data.folder.file("bank.pat")});
+    choosePattern(21);
+    EXPECT_EQ(current->FetchNote(0)->pitch, 9);
 
     // "View Configuration files" opens the three settings files in this order.
     data.desktop.opened.clear();
@@ -212,7 +277,9 @@ TEST_F(VariantEditor, LoadPatternFillsConsecutiveSlotsUpTo127)
     }
     const Zuz303Pattern slot125 = engine->getPatternsPtr()[125];
     engine->setCurrentPattern(126);
-    data.desktop.chosenPaths.push_back(files);
+    // The panel's filter drops what is no pattern file; the rest fill the slots in order.
+    data.folder.write("Patterns/Set/readme.txt", "words");
+    data.desktop.chosenPaths.push_back({patterns() + "/Set/readme.txt", files[0], files[1], files[2]});
     choosePatch(0);
     EXPECT_EQ(lastCall().kind, "openMultiple");
     EXPECT_EQ(lastCall().title, "Select Pattern");
@@ -231,9 +298,9 @@ TEST_F(VariantEditor, LoadPatternFillsConsecutiveSlotsUpTo127)
     EXPECT_EQ(lastCall().text, patterns() + "/Set|pat");
     data.desktop.chosenPaths.push_back({});
     choosePatch(1);
-    EXPECT_EQ(lastCall().kind, "save");
+    EXPECT_EQ(lastCall().kind, "saveAs");
     EXPECT_EQ(lastCall().title, "Select Pattern");
-    EXPECT_EQ(lastCall().text, patterns() + "/Set|pat");
+    EXPECT_EQ(lastCall().text, patterns() + "/Set|pattern.pat");
 }
 
 TEST_F(VariantEditor, SavedPatternCarriesItsKnobsInsideAndBringsThemBack)

@@ -108,10 +108,12 @@ TEST(AUView, KnobDragIsBeginValuesEndOnTheCutoff)
     CFrame* frame = editor->getFrame();
     CControl* cutoff = editor->getControl(202);
     const CPoint at = centre(cutoff);
+    // The press follows the pointer until the release.
+    CScriptedPointer pointer;
+    frame->setPointerSource(&pointer);
+    pointer.addLine(at, CPoint(at.x, at.y - 40), 10, kLButton);
     frame->platformOnMouseDown(at, CButtonState(kLButton));
-    for (int dy = 4; dy <= 40; dy += 4)
-        frame->platformOnMouseMoved(CPoint(at.x, at.y - dy), CButtonState(kLButton));
-    frame->platformOnMouseUp(CPoint(at.x, at.y - 40), CButtonState(kLButton));
+    frame->setPointerSource(nullptr);
 
     ASSERT_GE(ears.heard.size(), 3u);
     EXPECT_EQ(ears.heard.front().type, kAudioUnitEvent_BeginParameterChangeGesture);
@@ -134,6 +136,48 @@ TEST(AUView, KnobDragIsBeginValuesEndOnTheCutoff)
     EXPECT_FLOAT_EQ(lastHeard, unitValue);
     // The cutoff became the MIDI-learn target.
     EXPECT_EQ(rig.engine()->getTouchedParameter(), 1);
+}
+
+// Drags as a user makes them in the unit's view: a press, the pointer moved
+// with the button held, the release.
+TEST(AUView, DragsFollowTheOlderToolkitsForms)
+{
+    ViewRig rig;
+    ASSERT_TRUE(rig.openView());
+    ZOX2AUGui* editor = rig.editor();
+    editor->idle();  // hands "Gui.ini"'s straight knob mode to the toolkit
+    CFrame* frame = editor->getFrame();
+    ASSERT_TRUE(frame->getPollingMouse());
+    auto drag = [&](CControl* control, CCoord dx, CCoord dy) {
+        const CPoint at = centre(control);
+        CScriptedPointer pointer;
+        frame->setPointerSource(&pointer);
+        pointer.addLine(at, CPoint(at.x + dx, at.y + dy), 20, kLButton);
+        frame->platformOnMouseDown(at, CButtonState(kLButton));
+        frame->setPointerSource(nullptr);
+    };
+
+    // The tempo digits: 1000 pixels for the whole range 1..999, right or up.
+    struct Row {
+        CCoord dx, dy;
+        double rise;
+    } rows[] = {{500, 0, 499}, {0, -40, 40}, {-30, 0, -30}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.dx << "," << r.dy);
+        rig.engine()->setTempo(120);
+        editor->UpdateGUI();
+        drag(editor->getControl(108), r.dx, r.dy);
+        EXPECT_NEAR(rig.engine()->getTempo(), 120 + r.rise, 1.0);
+    }
+
+    // A straight knob: 200 pixels for the whole range.
+    ASSERT_EQ(rig.unit->setParameter(2, 0.f), noErr);
+    editor->UpdateGUI();
+    drag(editor->getControl(203), 0, -100);
+    float resonance = -1.f;
+    ASSERT_EQ(rig.unit->getParameter(2, &resonance), noErr);
+    EXPECT_NEAR(resonance, 0.5f, 0.01f);
+    EXPECT_FLOAT_EQ(rig.engine()->getParameter(2), resonance);
 }
 
 TEST(AUView, RepeatFilterSwallowsOnlyAnIdenticalSecondCall)

@@ -15,6 +15,7 @@
 const char* const Zuz303Gui::kVersionText = "ZOX2.9.2.4(64-bit)";
 const bool Zuz303Gui::kGuiIniKnobSensitivity = true;
 const int Zuz303Gui::kNotePlayingMidiMode = 1;
+const bool Zuz303Gui::kPollingMouse = false;
 
 const MenuTexts kMenuTexts = {
     "Import Patterns",

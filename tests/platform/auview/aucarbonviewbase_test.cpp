@@ -1,0 +1,68 @@
+// The view base through its component entry: the host's event listener, set
+// and cleared by the host's call, hears what the view tells it.
+#include "aubase.h"
+#include "aucarbonviewbase.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class TinyView : public AUCarbonViewBase {
+public:
+    explicit TinyView(ComponentInstance self) : AUCarbonViewBase(self) {}
+    void touch(AudioUnitParameterID id, AudioUnitCarbonViewEventID event)
+    {
+        const AudioUnitParameter p{GetEditAudioUnit(), id, kAudioUnitScope_Global, 0};
+        TellListener(p, event, nullptr);
+    }
+};
+
+ComponentResult tinyViewEntry(ComponentParameters* params, void* storage)
+{
+    return ComponentEntryPoint<TinyView>::Dispatch(params, storage);
+}
+
+struct Told {
+    ComponentInstance view;
+    AudioUnitParameterID id;
+    AudioUnitCarbonViewEventID event;
+};
+
+void hostHears(void* userData, ComponentInstance view, const AudioUnitParameter* p, AudioUnitCarbonViewEventID event,
+               const void*)
+{
+    static_cast<std::vector<Told>*>(userData)->push_back({view, p->mParameterID, event});
+}
+
+TEST(AUCarbonViewBase, HostsEventListener)
+{
+    ComponentInstance view = nullptr;
+    ASSERT_EQ(OpenAComponent(&tinyViewEntry, {fourCC("auvw"), fourCC("tiny"), fourCC("Test"), 0, 0}, &view), noErr);
+    auto* tiny = static_cast<TinyView*>(GetComponentInstanceStorage(view));
+    for (int16_t s : {(int16_t)kAudioUnitCarbonViewCreateSelect, (int16_t)kAudioUnitCarbonViewSetEventListenerSelect}) {
+        ComponentParameters canDo = componentCall(kComponentCanDoSelect, s);
+        EXPECT_EQ(CallComponent(view, canDo), 1) << s;
+    }
+
+    std::vector<Told> told;
+    tiny->touch(1, kAudioUnitCarbonViewEvent_MouseDownInControl);  // nobody listens yet
+    ASSERT_EQ(AudioUnitCarbonViewSetEventListener(view, &hostHears, &told), noErr);
+    tiny->touch(1, kAudioUnitCarbonViewEvent_MouseDownInControl);
+    tiny->touch(1, kAudioUnitCarbonViewEvent_MouseUpInControl);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].view, view);
+    EXPECT_EQ(told[0].id, 1u);
+    EXPECT_EQ(told[0].event, kAudioUnitCarbonViewEvent_MouseDownInControl);
+    EXPECT_EQ(told[1].event, kAudioUnitCarbonViewEvent_MouseUpInControl);
+
+    ASSERT_EQ(AudioUnitCarbonViewSetEventListener(view, nullptr, &told), noErr);
+    tiny->touch(2, kAudioUnitCarbonViewEvent_MouseDownInControl);
+    EXPECT_EQ(told.size(), 2u);
+    ComponentParameters shortCall = componentCall(kAudioUnitCarbonViewSetEventListenerSelect, &hostHears);
+    EXPECT_EQ(CallComponent(view, shortCall), paramErr);
+    EXPECT_EQ(CloseComponent(view), noErr);
+}
+
+}  // namespace
