@@ -86,9 +86,7 @@ Zuz303::~Zuz303()
 void Zuz303::initProcess()
 {
     // Nothing below may send MIDI: output stays off until the files say otherwise.
-    settings.midiOutput = 0;
-    settings.midiOutputChannel = -1;
-    settings.midiTransmitKnobs = 0;
+    turnMidiOutputOff();
 
     resetWavePlayback();
     resetMidiInput();
@@ -122,14 +120,14 @@ void Zuz303::initProcess()
 
     initVoiceConstants();
 
-    settings.midiTransmitKnobs = 0;
-    settings.midiKeyProgramming = 0;
+    setMidiTransmitKnobs(0);
+    setMidiKeyProgramming(0);
     setDefaultKeyMap();
 
     ReadConfig("Config.ini");
     ReadConfig("User.ini");
-    if (settings.midiTransmitKnobs < 0)
-        settings.midiTransmitKnobs = 0;
+    if (getMidiTransmitKnobs() < 0)
+        setMidiTransmitKnobs(0);
 
     setAccentCarryFactor(0.42f);
     setDefaultControllerMap();

@@ -71,7 +71,6 @@ public:
     float getStateByName(const char* name);
 
     double getTempo() { return sequencer.tempo; }
-    void setSyncMode(int mode) { settings.syncMode = mode; }
     int getSyncMode() { return settings.syncMode; }
     int getMidiMode() { return settings.midiMode; }
     int getMidiOutput() { return settings.midiOutput; }
@@ -104,6 +103,12 @@ public:
     void getParameterName(VstInt32 index, char* text) override;
     bool hasMidiProgramsChanged(VstInt32 /*channel*/) override { return true; }
     virtual bool copyProgram(VstInt32 destination);
+    // A program's stored values and name, for the host chunk; i in 0..15.
+    const Zuz303Program& getProgramData(int i) const { return knobs.programs[i]; }
+    // The chunk's restore, as it stands (the chunk has checked it): a program,
+    // and the current program without loading its values.
+    void restoreProgram(int i, const Zuz303Program& program);
+    void restoreCurrentProgram(int program);
     // The steps every build's setParameter shares: the learn marker, the value
     // brought into 0..1 (returned), and the controller echo to MIDI out.
     float markParameterTouched(VstInt32 index, float value);
@@ -127,15 +132,15 @@ public:
     int ReadMidiCC(const char* path);   // full path; 0 when the file cannot be opened
     int WriteMidiCC(const char* path);  // full path; 0 when not written
     int getClearNotes() { return settings.clearNotes; }
-    void setClearNotes(int v) { settings.clearNotes = v; }
+    void setClearNotes(int v);
     int getAccentVelocity() { return settings.accentVelocity; }
     void setAccentVelocity(int v);  // 1..127: the value is also an output velocity
     int getFilterMode() { return settings.filterMode; }
-    void setFilterMode(int v) { settings.filterMode = v; }
+    void setFilterMode(int v);
     int getVCALeveling() { return settings.vcaLeveling; }
-    void setVCALeveling(int v) { settings.vcaLeveling = v; }
+    void setVCALeveling(int v);
     int getVCANoise() { return settings.vcaNoise; }
-    void setVCANoise(int v) { settings.vcaNoise = v; }
+    void setVCANoise(int v);
     float getVcoGain() { return settings.vcoGain; }
     void setVcoGain(float v);
     float getTM6() { return settings.tm6; }
@@ -143,25 +148,37 @@ public:
     float getTM3() { return settings.tm3; }
     void setTM3(float v);
     int getTuningMode() { return settings.tuningMode; }
-    void setTuningMode(int v) { settings.tuningMode = v; }
+    void setTuningMode(int v);
     int getClockSync() { return settings.clockSync; }
-    void setClockSync(int v) { settings.clockSync = v; }
+    void setClockSync(int v);
     float getVcoTuning() { return settings.vcoTuning; }
     void setVcoTuning(float v);
     int getHighpass() { return settings.highpass; }
-    void setHighpass(int v) { settings.highpass = v; }
+    void setHighpass(int v);
     int getFirstStep() { return settings.firstStep; }
     int getEasterEggs() { return settings.easterEggs; }
     int getLoadParameters() { return settings.loadParameters; }
-    void setLoadParameters(int v) { settings.loadParameters = v; }
+    void setLoadParameters(int v);
     int getLoadDefaultBank() { return settings.loadDefaultBank; }
-    void setLoadDefaultBank(int v) { settings.loadDefaultBank = v; }
+    void setLoadDefaultBank(int v);
     int getOutputClipping() { return settings.outputClipping; }
-    void setOutputClipping(int v) { settings.outputClipping = v; }
+    void setOutputClipping(int v);
     int getMidiTransmitKnobs() { return settings.midiTransmitKnobs; }
-    void setMidiTransmitKnobs(int v) { settings.midiTransmitKnobs = v; }
-    void setRelativeTuning(float v) { settings.relativeTuning = v; }
+    void setMidiTransmitKnobs(int v);
+    void setRelativeTuning(float v);
     void setMidiOutputChannel(int channel);  // the build's own (zuz303_settingskeys.cpp)
+    void setSyncMode(int mode);
+    void setProgrammingMode(int mode);
+    void setMidiKeyProgramming(int on);
+    // Start-up: MIDI output, its channel and the knob echo off, so nothing is
+    // sent before the settings files say so.
+    void turnMidiOutputOff();
+    // The output flag alone (setMidiOutput also ends sounding notes).
+    void setMidiOutputFlag(int on);
+    void setMidiModeSetting(int mode);  // the mode alone (setMidiMode also ends a note)
+    // The host chunk's settings: both modes and the options word.
+    void fillChunkSettings(Zuz303State& state) const;
+    void applyChunkSettings(const Zuz303State& state);
     void applyConfigValue(const char* key, const char* value);  // one "key = value" of ReadConfig
     // (end of section)
 
@@ -175,6 +192,9 @@ public:
     void setAccentCarryFactor(float factor);
     void releaseWavetables();
     void silenceVoice();  // gate and slide off, both envelopes at 0 (resume)
+    // At the start of a slice: the voice's running copies of "RelativeTuning"
+    // and "TM4" follow a changed setting.
+    void takeVoiceSettings();
     // The envelope and accent integrators step at rates of ln10 / (sr * time);
     // below this rate the fastest of them (the accent sweep, 0.52 ms) leaves
     // the stable range of its Runge-Kutta step: the voice runs at this rate then.
@@ -325,6 +345,8 @@ public:
     VstInt32 processEvents(VstEvents* events) override;
     bool getMidiKeyName(VstInt32 channel, MidiKeyName* keyName) override;
     void HandleMidi(int channel, int type, int data1, int data2);
+    // HandleMidi with key programming held off: a key only selects its pattern.
+    void HandleMidiSelectingPatterns(int channel, int type, int data1, int data2);
     void resetMidiInput();  // input queue and held-key table cleared
     void setMidiMode(int mode);
     void setMidiLearn(int on);
@@ -346,7 +368,6 @@ public:
     MidiKeyMapping* getMidiKeyMapping() { return &midiIn.midiKeyMapping; }
     int MidiKeyProgramming(int key, int velocity);  // -1 when the key was used as a button
     int getMidiKeyProgramming() { return settings.midiKeyProgramming; }
-    void setMidiKeyProgramming(int on) { settings.midiKeyProgramming = on; }
     void releaseKey(int key);      // pattern mode: next held key, or stop
     void stopPatternPlay();         // sequencer and gate off, all-notes-off out
     void handleController(int cc, int value);
@@ -376,7 +397,6 @@ public:
     void SwitchBoard(int code);
     void SwitchBoard303(int code);
     int getProgrammingMode() { return settings.programmingMode; }
-    void setProgrammingMode(int mode) { settings.programmingMode = mode; }
     void advanceEditStep(bool wrap);  // wrapping, or stopping on the last step
     void stepNavigation(int code);    // step back/forward and length up/down, both layouts
     void toggleRunStop();
@@ -411,6 +431,9 @@ public:
     void getPatternMetaData();
     void setPatternMetaData();
     Zuz303PatternMetaData* getPatternMetaDataPtr() { return &bank.patternMetaData; }
+    // A pattern of the bank, read and restored whole (the host chunk); n in 0..127.
+    const Zuz303Pattern& getPatternData(int n) const { return bank.patterns[n]; }
+    void restorePattern(int n, const Zuz303Pattern& pattern);
     void setCurrentPatchFilename(const char* path);
     // path with the extension of its file name replaced by ".param".
     static void makeParameterPath(char* out, size_t size, const char* path);

@@ -175,7 +175,7 @@ int Zuz303::sendMidiMessage(int delta, char status, char data1, char data2)
 
 void Zuz303::setMidiOutput(int on)
 {
-    settings.midiOutput = on;
+    setMidiOutputFlag(on);
     if (on == 0 && outputChannelValid())
         sendMidiMessage(0, (char)(0xB0 | (settings.midiOutputChannel & 0x0F)), 123, 0);
 }

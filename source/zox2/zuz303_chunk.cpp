@@ -43,21 +43,17 @@ void Zuz303::fillChunk(Zuz303Chunk& image)
     image.byteCount = kChunkBlocksSize;
 
     chunkState.state = Zuz303State{};
-    chunkState.state.midiMode = settings.midiMode;
-    chunkState.state.syncMode = settings.syncMode;
+    fillChunkSettings(chunkState.state);
     chunkState.state.editNote = getEditNote();
     chunkState.state.currentPattern = getCurrentPattern();
     chunkState.state.pitchMode = getPitchMode();
-    chunkState.state.currentProgram = knobs.currentProgram;
-    chunkState.state.options = (settings.filterSlope & 1) | (settings.tuningMode & 1) << 1 | (settings.highpass & 1) << 2 |
-                    (settings.filterMode & 3) << kChunkOptionFilterModeShift | (settings.midiOutput & 1) << 5 |
-                    (settings.patternSwitchMode & 1) << 6 | (settings.clockSync & 1) << 7 | (settings.midiTransmitKnobs & 1) << 8;
+    chunkState.state.currentProgram = getProgram();
 
     fillChunkParameters(image);
     for (int i = 0; i < kChunkPatterns; ++i)
-        image.patterns[i] = getPatternsPtr()[i];
+        image.patterns[i] = getPatternData(i);
     for (int i = 0; i < kChunkPrograms; ++i)
-        image.programs[i] = knobs.programs[i];
+        image.programs[i] = getProgramData(i);
     image.state = chunkState.state;
 }
 
@@ -80,7 +76,7 @@ void Zuz303::sanitizeChunk(Zuz303Chunk& image)
         Zuz303Program& p = image.programs[i];
         p.name[sizeof(p.name) - 1] = 0;
         for (int k = 0; k < kChunkProgramValues; ++k)
-            p.values[k] = cleanValue(p.values[k], knobs.programs[i].values[k]);
+            p.values[k] = cleanValue(p.values[k], getProgramData(i).values[k]);
     }
     for (int i = 0; i < kChunkParameters; ++i)
         image.parameters[i] = cleanValue(image.parameters[i], getParameter(i));
@@ -94,23 +90,14 @@ void Zuz303::sanitizeChunk(Zuz303Chunk& image)
 void Zuz303::applyChunk(const Zuz303Chunk& image)
 {
     for (int i = 0; i < kChunkPatterns; ++i)
-        getPatternsPtr()[i] = image.patterns[i];
+        restorePattern(i, image.patterns[i]);
     for (int i = 0; i < kChunkPrograms; ++i)
-        knobs.programs[i] = image.programs[i];
+        restoreProgram(i, image.programs[i]);
 
     chunkState.state = image.state;
-    settings.midiMode = chunkState.state.midiMode;
-    settings.syncMode = chunkState.state.syncMode;
+    applyChunkSettings(chunkState.state);
     restoreEditState(chunkState.state.editNote, chunkState.state.currentPattern, chunkState.state.pitchMode);
-    knobs.currentProgram = chunkState.state.currentProgram;
-    // The filter slope flag and the tuning mode stay as the settings files gave them.
-    const int32_t o = chunkState.state.options;
-    settings.highpass = (o & kChunkOptionHighpass) ? 1 : 0;
-    settings.filterMode = (o >> kChunkOptionFilterModeShift) & 3;
-    settings.midiOutput = (o & kChunkOptionMidiOutput) ? 1 : 0;
-    settings.patternSwitchMode = (o & kChunkOptionPatternSwitch) ? 1 : 0;
-    settings.clockSync = (o & kChunkOptionClockSync) ? 1 : 0;
-    settings.midiTransmitKnobs = (o & kChunkOptionTransmitKnobs) ? 1 : 0;
+    restoreCurrentProgram(chunkState.state.currentProgram);
     applyChunkValues(image);
 }
 

@@ -93,7 +93,7 @@ VstInt32 Zuz303::processEvents(VstEvents* events)
 
 void Zuz303::setMidiMode(int mode)
 {
-    settings.midiMode = mode;
+    setMidiModeSetting(mode);
     if (midiModePlaysNotes())
         NoteOff();
 }
@@ -245,6 +245,13 @@ bool Zuz303::getMidiKeyName(VstInt32 /*channel*/, MidiKeyName* keyName)
     return true;
 }
 
+void Zuz303::HandleMidiSelectingPatterns(int channel, int type, int data1, int data2)
+{
+    midiIn.keyProgrammingHeldOff = true;
+    HandleMidi(channel, type, data1, data2);
+    midiIn.keyProgrammingHeldOff = false;
+}
+
 void Zuz303::HandleMidi(int /*channel*/, int type, int data1, int data2)
 {
     data1 &= 0x7F;
@@ -265,7 +272,7 @@ void Zuz303::HandleMidi(int /*channel*/, int type, int data1, int data2)
             }
         } else if (midiModeSelectsPatterns()) {
             int velocity = data2;
-            if (velocity > 0 && settings.midiKeyProgramming)
+            if (velocity > 0 && settings.midiKeyProgramming && !midiIn.keyProgrammingHeldOff)
                 velocity = MidiKeyProgramming(data1, velocity);
             if (velocity > 0) {
                 midiIn.heldKeys[data1] = 1;

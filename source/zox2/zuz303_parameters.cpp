@@ -39,6 +39,16 @@ bool Zuz303::copyProgram(VstInt32 destination)
     return true;
 }
 
+void Zuz303::restoreProgram(int i, const Zuz303Program& program)
+{
+    knobs.programs[i] = program;
+}
+
+void Zuz303::restoreCurrentProgram(int program)
+{
+    knobs.currentProgram = program;
+}
+
 void Zuz303::getParameterLabel(VstInt32 /*index*/, char* label)
 {
     vst_strncpy(label, " ", kParamTextMax);

@@ -27,6 +27,11 @@ constexpr double kMetaTempoMax = 999.0;
 
 // ---- engine: banks, patches, knob files ----
 
+void Zuz303::restorePattern(int n, const Zuz303Pattern& pattern)
+{
+    bank.patterns[n] = pattern;
+}
+
 int Zuz303::exportPatterns(const char* path)
 {
     AtomicFileWriter out(path);

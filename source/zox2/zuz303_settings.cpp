@@ -122,6 +122,57 @@ void Zuz303::setVcoTuning(float v)
         settings.vcoTuning = v;
 }
 
+void Zuz303::setSyncMode(int mode) { settings.syncMode = mode; }
+void Zuz303::setClearNotes(int v) { settings.clearNotes = v; }
+void Zuz303::setFilterMode(int v) { settings.filterMode = v; }
+void Zuz303::setVCALeveling(int v) { settings.vcaLeveling = v; }
+void Zuz303::setVCANoise(int v) { settings.vcaNoise = v; }
+void Zuz303::setTuningMode(int v) { settings.tuningMode = v; }
+void Zuz303::setClockSync(int v) { settings.clockSync = v; }
+void Zuz303::setHighpass(int v) { settings.highpass = v; }
+void Zuz303::setLoadParameters(int v) { settings.loadParameters = v; }
+void Zuz303::setLoadDefaultBank(int v) { settings.loadDefaultBank = v; }
+void Zuz303::setOutputClipping(int v) { settings.outputClipping = v; }
+void Zuz303::setMidiTransmitKnobs(int v) { settings.midiTransmitKnobs = v; }
+void Zuz303::setRelativeTuning(float v) { settings.relativeTuning = v; }
+void Zuz303::setProgrammingMode(int mode) { settings.programmingMode = mode; }
+void Zuz303::setMidiKeyProgramming(int on) { settings.midiKeyProgramming = on; }
+void Zuz303::setMidiOutputFlag(int on) { settings.midiOutput = on; }
+void Zuz303::setMidiModeSetting(int mode) { settings.midiMode = mode; }
+
+void Zuz303::turnMidiOutputOff()
+{
+    settings.midiOutput = 0;
+    settings.midiOutputChannel = -1;
+    settings.midiTransmitKnobs = 0;
+}
+
+void Zuz303::fillChunkSettings(Zuz303State& state) const
+{
+    const Zuz303Settings& s = settings;
+    state.midiMode = s.midiMode;
+    state.syncMode = s.syncMode;
+    state.options = (s.filterSlope & 1) * kChunkOptionFilterSlope | (s.tuningMode & 1) * kChunkOptionTuningMode |
+                    (s.highpass & 1) * kChunkOptionHighpass | (s.filterMode & 3) << kChunkOptionFilterModeShift |
+                    (s.midiOutput & 1) * kChunkOptionMidiOutput | (s.patternSwitchMode & 1) * kChunkOptionPatternSwitch |
+                    (s.clockSync & 1) * kChunkOptionClockSync | (s.midiTransmitKnobs & 1) * kChunkOptionTransmitKnobs;
+}
+
+void Zuz303::applyChunkSettings(const Zuz303State& state)
+{
+    Zuz303Settings& s = settings;
+    s.midiMode = state.midiMode;
+    s.syncMode = state.syncMode;
+    // The filter slope flag and the tuning mode stay as the settings files gave them.
+    const int32_t o = state.options;
+    s.highpass = (o & kChunkOptionHighpass) ? 1 : 0;
+    s.filterMode = (o >> kChunkOptionFilterModeShift) & 3;
+    s.midiOutput = (o & kChunkOptionMidiOutput) ? 1 : 0;
+    s.patternSwitchMode = (o & kChunkOptionPatternSwitch) ? 1 : 0;
+    s.clockSync = (o & kChunkOptionClockSync) ? 1 : 0;
+    s.midiTransmitKnobs = (o & kChunkOptionTransmitKnobs) ? 1 : 0;
+}
+
 void Zuz303::applyConfigValue(const char* key, const char* value)
 {
     using R = Zuz303SettingRow;

@@ -79,6 +79,16 @@ void Zuz303::initVoiceRunningValues()
     voice.probeCountdown = 0;
     voice.accentCarry = 0.f;
     voice.feedbackA = voice.feedbackB = 0.f;
+    voice.settingsTaken = false;
+}
+
+void Zuz303::takeVoiceSettings()
+{
+    if (!voice.settingsTaken || !(settings.relativeTuning == voice.relativeTuningTaken))
+        voice.relativeTuning = voice.relativeTuningTaken = settings.relativeTuning;
+    if (!voice.settingsTaken || !(settings.tm4 == voice.tm4Taken))
+        voice.tm4 = voice.tm4Taken = settings.tm4;
+    voice.settingsTaken = true;
 }
 
 void Zuz303::buildLookupTables()

@@ -24,7 +24,7 @@ inline Zuz303::VoiceRates Zuz303::voiceRates(float sr, float r, double accentAmp
         k.rateClass += 1;
     if (sr >= 95999) {
         k.rateClass += 1;
-        settings.tm4 = 4.1f;
+        voice.tm4 = 4.1f;
     }
     k.classFactor = k.rateClass == 0 ? 1.0884354f : (k.rateClass == 1 ? 1.0f : 0.5f);
 
@@ -130,7 +130,7 @@ inline float Zuz303::filterStep(float o, float c, float resS, int rateClass)
     c = (float)(c * 1.4);
     if (rateClass == 2)
         c = (float)(c * 0.6);
-    const float fb = interp1(c, voice.septab, voice.septabsize, 512) * settings.tm4;
+    const float fb = interp1(c, voice.septab, voice.septabsize, 512) * voice.tm4;
     const float level = settings.vcaLeveling == 0
                             ? (1 - resS) * 0.8f + interp1(c, voice.amptab, voice.septabsize, 512) * 0.8f * resS
                             : 1.5f * (interp1(c, voice.amptab, voice.septabsize, 512) * 1.6f * resS + (1 - resS) * 0.8f);

@@ -16,6 +16,7 @@ struct Zuz303MidiInState {
     int32_t touchedButton = -1;
     int32_t midiLearn = 0;
     int32_t keyProgrammingLatch = 0;
+    bool keyProgrammingHeldOff = false;  // while a key may only select a pattern
     // Every controller unassigned until the defaults are set: the settings
     // read before them move parameters, whose controller echo reads the map.
     int32_t midiCCMap[kMidiCCMapSize];

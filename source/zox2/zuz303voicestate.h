@@ -46,6 +46,12 @@ struct Zuz303VoiceState {
     int32_t probeCountdown = 0;  // samples until the next diagnostic tap
     int32_t oscIndex = 0;        // the wavetable period index read last
     float accentCarry = 0.f;
+    // Settings the voice changes as it runs, on copies: the tuning factor
+    // turns into its reciprocal at every cycle, the highest rate class raises
+    // the feedback constant. A copy is taken again when its setting changes.
+    float relativeTuning = 1.0015f, relativeTuningTaken = 1.0015f;
+    float tm4 = 3.985f, tm4Taken = 3.985f;
+    bool settingsTaken = false;
     TIntegrator<double> tuneSmooth, cutoffSmooth, resonanceSmooth, envmodSmooth;
     TIntegrator<double> gateFollower, ampGate1, ampGate2, filterEnv, ampEnv;
     TIntegrator<double> accentSweep, sweepSmooth, accentAmp, accentFollower, accentOut, glide;

@@ -4,8 +4,6 @@
 
 #include "programlayout.h"
 
-#include <cstring>
-
 VstInt32 Zuz303::chunkByteSize()
 {
     return kChunkSize;
@@ -13,7 +11,8 @@ VstInt32 Zuz303::chunkByteSize()
 
 void Zuz303::fillChunkParameters(Zuz303Chunk& image)
 {
-    std::memcpy(image.parameters, knobs.parameters, sizeof(image.parameters));
+    static_assert(sizeof(image.parameters) == sizeof(float) * kParameterStoreSize, "one value a parameter");
+    copyParameterStore(image.parameters);
 }
 
 void Zuz303::adoptChunkValues(Zuz303Chunk& image, VstInt32 byteSize)
@@ -33,5 +32,5 @@ void Zuz303::adoptChunkValues(Zuz303Chunk& image, VstInt32 byteSize)
 
 void Zuz303::applyChunkValues(const Zuz303Chunk& image)
 {
-    std::memcpy(knobs.parameters, image.parameters, sizeof(image.parameters));
+    restoreParameterStore(image.parameters);
 }

@@ -62,6 +62,18 @@ float Zuz303::getParameter(VstInt32 index)
     return value;
 }
 
+void Zuz303::copyParameterStore(float* values)
+{
+    for (int i = 0; i < kParameterStoreSize; ++i)
+        __atomic_load(&knobs.parameters[i], &values[i], __ATOMIC_RELAXED);
+}
+
+void Zuz303::restoreParameterStore(const float* values)
+{
+    for (int i = 0; i < kParameterStoreSize; ++i)
+        __atomic_store(&knobs.parameters[i], &values[i], __ATOMIC_RELAXED);
+}
+
 void Zuz303::setProgram(VstInt32 program)
 {
     program = clampProgram(program);

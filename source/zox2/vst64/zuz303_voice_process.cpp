@@ -67,6 +67,7 @@ void Zuz303::renderVoice(float* buffer, int count)
     const float sr = voice.voiceSampleRate;
 
     const float r = voice.resonanceIn;
+    takeVoiceSettings();
     const VoiceRates k = voiceRates(sr, r, 0.003);
     voice.gateAttackRate = settings.vcaNoise ? 0.05f : 0.014f;
     const int rateClass = k.rateClass;
@@ -106,7 +107,7 @@ void Zuz303::renderVoice(float* buffer, int count)
     const double gate2Rate = vcaNoise ? 1.0 : 0.01;
     const double tm3Factor = (settings.tm3 - 0.5) * 0.5 + 1;
     const double tm6Factor = settings.tm6 * 0.05 + 1;
-    const float tm4 = settings.tm4;
+    const float tm4 = voice.tm4;
     const float vcoGain = settings.vcoGain;
     const bool envmodCurve = settings.envmodKnob > 0;
     const bool leveling = settings.vcaLeveling != 0;
@@ -388,10 +389,10 @@ void Zuz303::renderVoice(float* buffer, int count)
             voice.oscIndex = pitches[slot].index;
             float saw = 0.f, square = 0.f;
             (squareWave ? square : saw) = Wavetable::Fetch(pitches[slot].cycle, voice.oscPhase);
-            voice.oscPhase += settings.relativeTuning * inc;
+            voice.oscPhase += voice.relativeTuning * inc;
             if (voice.oscPhase > 1.0f) {
                 voice.oscPhase -= 1.0f;
-                settings.relativeTuning = 1.0f / settings.relativeTuning;
+                voice.relativeTuning = 1.0f / voice.relativeTuning;
             }
             next.o = vcoGain * ((float)(saw * 1.3) * (1 - waveform) + waveform * square);
         }

@@ -32,10 +32,7 @@ void Zuz303::HandleMidiWithMidiKeyProgramming(int channel, int status, int data1
         }
         if (channel != 0)
             return;
-        const int32_t keys = settings.midiKeyProgramming;
-        settings.midiKeyProgramming = 0;  // channel 0 only selects patterns
-        HandleMidi(channel, status, data1, data2);
-        settings.midiKeyProgramming = keys;
+        HandleMidiSelectingPatterns(channel, status, data1, data2);  // channel 0 only selects patterns
         return;
     }
     HandleMidi(channel, status, data1, data2);

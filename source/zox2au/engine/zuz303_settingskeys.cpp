@@ -32,3 +32,8 @@ void Zuz303::setMidiOutputChannel(int channel)
 {
     settings.midiOutputChannel = channel;
 }
+
+void Zuz303::overwriteResonanceKnob()
+{
+    settings.resonanceKnob = 2;
+}

@@ -39,9 +39,10 @@ bool Zuz303::block_process(float** outputs, int frames, bool replace)
     setStepDuration(getSampleRate());
     voice.voiceSampleRate = stableVoiceRate(getSampleRate());
     const float sr = voice.voiceSampleRate;
-    settings.resonanceKnob = 2;
+    overwriteResonanceKnob();
 
     const float r = own.resonance;
+    takeVoiceSettings();
     const VoiceRates k = voiceRates(sr, r, 0.0035);
     voice.gateAttackRate = settings.vcaNoise ? 0.05f : 0.014f;
     const double highpassRate = k.rateClass == 2 ? 0.03 : 0.06;
@@ -107,11 +108,11 @@ bool Zuz303::block_process(float** outputs, int frames, bool replace)
             const int index = oscillatorIndex(inc, k.classFactor);
             const float sawSample = waveform > 0.5f ? 0.f : saw->FetchMapped(index, voice.oscPhase);
             const float squareSample = waveform > 0.5f ? square->FetchMapped(index, voice.oscPhase) : 0.f;
-            voice.oscPhase += settings.relativeTuning * inc * own.secondTuning;
+            voice.oscPhase += voice.relativeTuning * inc * own.secondTuning;
             if (voice.oscPhase > 1.0f) {
                 voice.oscPhase -= 1.0f;
-                settings.relativeTuning = 1.0f / settings.relativeTuning;
-                if (settings.relativeTuning > 1.0f)
+                voice.relativeTuning = 1.0f / voice.relativeTuning;
+                if (voice.relativeTuning > 1.0f)
                     own.secondTuning = 1.0f / own.secondTuning;
             }
             const float o = settings.vcoGain * ((float)(sawSample * 1.3) * (1 - waveform) + waveform * squareSample);

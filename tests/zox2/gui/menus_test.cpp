@@ -464,9 +464,13 @@ TEST_F(Menus, PathsTooLongAreRefusedNeverCut)
 {
     // A pattern file whose path is too long for the pattern file name, and a
     // file at the path it would be cut to.
+    // The folder is 220 bytes long wherever the tests run, so the cut at 255
+    // always falls inside the file name.
     std::string folder = data.folder.path() + "long";
-    while (folder.size() < 230)
+    ASSERT_LT(folder.size(), 170u);
+    while (folder.size() < 170)
         folder += "/" + std::string(40, 'd');
+    folder += "/" + std::string(219 - folder.size(), 'e');
     fs::create_directories(folder);
     const std::string full = folder + "/" + std::string(40, 'n') + ".pat";
     Zuz303Pattern p;

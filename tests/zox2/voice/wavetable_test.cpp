@@ -216,8 +216,10 @@ TEST(Wavetables, RateClassesSelectTheSameCycle)
                 EXPECT_LE(cycles[k], hi) << note << " class " << k;
             }
         }
-    EXPECT_FLOAT_EQ(r96.v().getSettings().tm4, 4.1f);  // the highest class also raises the feedback constant
-    EXPECT_FLOAT_EQ(r48.v().getSettings().tm4, 3.985f);
+    // The highest class also raises the voice's feedback constant; the setting stays.
+    EXPECT_FLOAT_EQ(Zuz303Probe::voice(r96.v()).tm4, 4.1f);
+    EXPECT_FLOAT_EQ(Zuz303Probe::voice(r48.v()).tm4, 3.985f);
+    EXPECT_FLOAT_EQ(r96.v().getSettings().tm4, 3.985f);
 }
 
 }  // namespace

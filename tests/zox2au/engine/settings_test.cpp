@@ -127,6 +127,9 @@ TEST_F(VariantSettings, KeyProgrammingByChannel)
     engine->HandleMidiWithMidiKeyProgramming(0, 0x90, accentKey, 100);  // channel 0 selects a pattern
     EXPECT_EQ(engine->getCurrentPattern(), accentKey);
     EXPECT_TRUE(engine->getRunStop());
+    EXPECT_EQ(engine->getMidiKeyProgramming(), 1);  // held off for that key only
+    engine->HandleMidiWithMidiKeyProgramming(1, 0x90, accentKey, 100);
+    EXPECT_EQ(engine->getCurrentPattern(), accentKey);  // a programming key again, no pattern change
 }
 
 }  // namespace
