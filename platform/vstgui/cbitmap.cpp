@@ -168,15 +168,32 @@ cairo_status_t readPngBytes(void* closure, unsigned char* out, unsigned int leng
 }
 }  // namespace
 
-CBitmap* CBitmap::newFromPngData(const void* data, size_t size) {
-    if (!data || !size) return new CBitmap(static_cast<cairo_surface_t*>(nullptr));
+namespace {
+cairo_surface_t* decodePng(const void* data, size_t size) {
+    if (!data || !size) return nullptr;
     PngBytes in{static_cast<const unsigned char*>(data), size, 0};
     cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPngBytes, &in);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         s = nullptr;
     }
-    return new CBitmap(s);
+    return s;
+}
+}  // namespace
+
+CBitmap* CBitmap::newFromPngData(const void* data, size_t size) {
+    return new CBitmap(decodePng(data, size));
+}
+
+bool CBitmap::reloadPNGData(const void* data, size_t size, const char* p) {
+    cairo_surface_t* loaded = decodePng(data, size);
+    if (!loaded) return false;
+    if (surface) cairo_surface_destroy(surface);
+    surface = loaded;
+    width = cairo_image_surface_get_width(surface);
+    height = cairo_image_surface_get_height(surface);
+    path = p ? p : "";
+    return true;
 }
 
 CBitmap* CBitmap::newBuiltin(const char* name) {

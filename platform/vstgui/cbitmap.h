@@ -55,6 +55,8 @@ protected:
     // Replaces the image with the PNG file at the path; false, and the image
     // kept, when the file cannot be read.
     bool reloadPNG(const char* path);
+    // The same from PNG bytes its caller read from the file at path.
+    bool reloadPNGData(const void* data, size_t size, const char* path);
 
 private:
     explicit CBitmap(cairo_surface_t* adopted);

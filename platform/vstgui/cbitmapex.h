@@ -12,6 +12,9 @@ public:
     // Reads the image at the path; its kind goes by the file's extension and
     // only PNG is read. False, and the image kept, when it cannot be read.
     bool loadFromFile(const char* path);
+    // The same from the bytes of that file, read by the caller: what was
+    // checked is what is decoded.
+    bool loadFromData(const void* data, size_t size, const char* path);
 
     bool isTypeOf(const char* className) const override;
 };

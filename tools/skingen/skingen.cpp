@@ -787,50 +787,79 @@ void makeBackground()
     c.finish(skinFile("background.png"));
 }
 
+// ---------------------------------------------------------------- about cards
+
+// An about picture. Both editors write their version line in white into the
+// box 280 x 13 at (17, 160) and take the top 50 pixels as the link to the
+// maker's web page; the card leaves both readable.
+struct AboutCard {
+    int w, h;
+    double corner, border, bandInset;  // corner 0: square
+    Rgb background, band, box;
+    const char* name;
+    double nameSize, taglineSize, taglineY;
+    double boxX, boxW, boxH, boxCorner;
+    double knobX, knobY, knobScale;
+    const char* footer = nullptr;
+};
+
+void drawAboutCard(const AboutCard& a, const std::string& file)
+{
+    Canvas c(a.w, a.h);
+    cairo_t* cr = c.cr;
+    const double w = a.w;
+    roundRect(cr, 0, 0, w, a.h, a.corner);
+    setRgb(cr, a.background);
+    cairo_fill(cr);
+    cairo_rectangle(cr, a.bandInset, a.bandInset, w - 2 * a.bandInset, 50 - a.bandInset);
+    setRgb(cr, a.band);
+    cairo_fill(cr);
+    roundRect(cr, a.border, a.border, w - 2 * a.border, a.h - 2 * a.border, a.corner);
+    setRgb(cr, kOrange);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    font(cr, 12);
+    setRgb(cr, kLabelLight);
+    textCentred(cr, "Kelvarin", w / 2.0, 24);
+    font(cr, 9, false);
+    cairo_set_source_rgb(cr, 0.70, 0.70, 0.72);
+    textCentred(cr, "click here on closing to visit the maker", w / 2.0, 40);
+    font(cr, a.nameSize);
+    setRgb(cr, kLabelLight);
+    textCentred(cr, a.name, 157, 100);
+    font(cr, a.taglineSize);
+    setRgb(cr, kOrange);
+    textCentred(cr, "ACID BASS LINE SYNTHESIZER", 157, a.taglineY);
+    roundRect(cr, a.boxX, 157, a.boxW, a.boxH, a.boxCorner);
+    setRgb(cr, a.box);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_translate(cr, a.knobX, a.knobY);
+    cairo_scale(cr, a.knobScale, a.knobScale);
+    drawKnobFrame(cr, 0, 0, 0.72);
+    cairo_restore(cr);
+    if (a.footer) {
+        font(cr, 9, false);
+        cairo_set_source_rgb(cr, 0.70, 0.70, 0.72);
+        textCentred(cr, a.footer, w / 2.0, a.h - 16);
+    }
+    c.finish(file);
+}
+
 // ---------------------------------------------------------------- bundle pictures
 
 void makeResources()
 {
-    // About box. The editor writes the version line in white into the box
-    // 280 x 13 at (17, 160) and takes the top 50 pixels as the link to the
-    // maker's web page; the picture leaves both readable.
+    // The bundle's about box, shown by the 64-bit editor.
     {
-        const int w = 420, h = 240;
-        Canvas c(w, h);
-        cairo_t* cr = c.cr;
-        roundRect(cr, 0.5, 0.5, w - 1, h - 1, 10);
-        cairo_set_source_rgb(cr, 0.12, 0.12, 0.13);
-        cairo_fill_preserve(cr);
-        setRgb(cr, kOrange);
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
-        cairo_rectangle(cr, 2, 2, w - 4, 48);
-        cairo_set_source_rgb(cr, 0.20, 0.20, 0.22);
-        cairo_fill(cr);
-        font(cr, 12);
-        setRgb(cr, kLabelLight);
-        textCentred(cr, "Kelvarin", w / 2.0, 24);
-        font(cr, 9, false);
-        cairo_set_source_rgb(cr, 0.70, 0.70, 0.72);
-        textCentred(cr, "click here on closing to visit the maker", w / 2.0, 40);
-        font(cr, 40);
-        setRgb(cr, kLabelLight);
-        textCentred(cr, "ZOX2", 157, 100);
-        font(cr, 11);
-        setRgb(cr, kOrange);
-        textCentred(cr, "ACID BASS LINE SYNTHESIZER", 157, 141);
-        roundRect(cr, 17, 157, 280, 19, 4);
-        cairo_set_source_rgb(cr, 0.05, 0.05, 0.06);
-        cairo_fill(cr);
-        cairo_save(cr);
-        cairo_translate(cr, 358, 118);
-        cairo_scale(cr, 1.7, 1.7);
-        drawKnobFrame(cr, 0, 0, 0.72);
-        cairo_restore(cr);
-        font(cr, 9, false);
-        cairo_set_source_rgb(cr, 0.70, 0.70, 0.72);
-        textCentred(cr, "click to close", w / 2.0, 224);
-        c.finish("Resources/splashscreen.png");
+        AboutCard card;
+        card.w = 420, card.h = 240, card.corner = 10, card.border = 0.5, card.bandInset = 2;
+        card.background = {0.12, 0.12, 0.13}, card.band = {0.20, 0.20, 0.22}, card.box = {0.05, 0.05, 0.06};
+        card.name = "ZOX2", card.nameSize = 40, card.taglineSize = 11, card.taglineY = 141;
+        card.boxX = 17, card.boxW = 280, card.boxH = 19, card.boxCorner = 4;
+        card.knobX = 358, card.knobY = 118, card.knobScale = 1.7;
+        card.footer = "click to close";
+        drawAboutCard(card, "Resources/splashscreen.png");
     }
     // A small beetle in three steps.
     {
@@ -935,44 +964,16 @@ void makeResources()
 // ---------------------------------------------------------------- about picture
 
 // The skin's own about picture (SPLASH), which the 32-bit editor shows in place
-// of the bundle's. That editor writes its version line in white into the box
-// 280 x 13 at (17, 160) and takes the top 50 pixels as the link to the maker.
+// of the bundle's.
 void makeAboutPicture()
 {
-    const int w = 360, h = 200;
-    Canvas c(w, h);
-    cairo_t* cr = c.cr;
-    cairo_rectangle(cr, 0, 0, w, h);
-    cairo_set_source_rgb(cr, 0.15, 0.15, 0.16);
-    cairo_fill(cr);
-    cairo_rectangle(cr, 0, 0, w, 50);
-    cairo_set_source_rgb(cr, 0.24, 0.24, 0.26);
-    cairo_fill(cr);
-    cairo_rectangle(cr, 1, 1, w - 2, h - 2);
-    setRgb(cr, kOrange);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-    font(cr, 12);
-    setRgb(cr, kLabelLight);
-    textCentred(cr, "Kelvarin", w / 2.0, 24);
-    font(cr, 9, false);
-    cairo_set_source_rgb(cr, 0.70, 0.70, 0.72);
-    textCentred(cr, "click here on closing to visit the maker", w / 2.0, 40);
-    font(cr, 34);
-    setRgb(cr, kLabelLight);
-    textCentred(cr, "ZOX2 AU", 157, 100);
-    font(cr, 10);
-    setRgb(cr, kOrange);
-    textCentred(cr, "ACID BASS LINE SYNTHESIZER", 157, 132);
-    cairo_rectangle(cr, 15, 157, 284, 17);
-    cairo_set_source_rgb(cr, 0.04, 0.04, 0.05);
-    cairo_fill(cr);
-    cairo_save(cr);
-    cairo_translate(cr, 322, 112);
-    cairo_scale(cr, 1.2, 1.2);
-    drawKnobFrame(cr, 0, 0, 0.72);
-    cairo_restore(cr);
-    c.finish(skinFile("about.png"));
+    AboutCard card;
+    card.w = 360, card.h = 200, card.corner = 0, card.border = 1, card.bandInset = 0;
+    card.background = {0.15, 0.15, 0.16}, card.band = {0.24, 0.24, 0.26}, card.box = {0.04, 0.04, 0.05};
+    card.name = "ZOX2 AU", card.nameSize = 34, card.taglineSize = 10, card.taglineY = 132;
+    card.boxX = 15, card.boxW = 284, card.boxH = 17, card.boxCorner = 0;
+    card.knobX = 322, card.knobY = 112, card.knobScale = 1.2;
+    drawAboutCard(card, skinFile("about.png"));
 }
 
 // ---------------------------------------------------------------- skin file

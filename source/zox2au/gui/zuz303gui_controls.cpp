@@ -28,10 +28,10 @@ CAnimSprite* Zuz303Gui::newSprite(const CRect& size, int32_t tag, int32_t frameC
 CBitmap* Zuz303Gui::loadSkinImage(const char* path)
 {
     auto* bitmap = new CBitmapEx();
-    // Only a regular file of a picture's size is handed to the decoder: a
-    // pipe or device in its place is passed over, never waited on.
+    // Only a regular file of a picture's size is read, and what was read is
+    // decoded: a pipe or device in its place is passed over, never waited on.
     std::string bytes;
     if (readWholeFile(path, 32u << 20, bytes))
-        bitmap->loadFromFile(path);
+        bitmap->loadFromData(bytes.data(), bytes.size(), path);
     return bitmap;
 }

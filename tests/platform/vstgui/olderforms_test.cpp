@@ -5,6 +5,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,19 @@ TEST(CBitmapEx, LoadsAFileWrittenByAnotherTool) {
         EXPECT_EQ(bitmap.getWidth(), 3) << bad;
     }
     EXPECT_FALSE(bitmap.loadFromFile(nullptr));
+
+    // The same from the file's bytes: the path only names it.
+    std::ifstream in(png, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CBitmapEx fromBytes;
+    EXPECT_FALSE(fromBytes.loadFromData(bytes.data(), bytes.size(), tmp.file("named.bmp").c_str()));
+    EXPECT_FALSE(fromBytes.loadFromData("junk", 4, tmp.file("named.png").c_str()));
+    EXPECT_FALSE(fromBytes.isLoaded());
+    ASSERT_TRUE(fromBytes.loadFromData(bytes.data(), bytes.size(), tmp.file("named.png").c_str()));
+    EXPECT_EQ(fromBytes.getPath(), tmp.file("named.png"));
+    EXPECT_EQ(fromBytes.getPixel(2, 1), CColor(200, 10, 20, 255));
+    EXPECT_FALSE(fromBytes.loadFromData(bytes.data(), bytes.size() / 2, tmp.file("named.png").c_str()));
+    EXPECT_EQ(fromBytes.getWidth(), 3);
     EXPECT_TRUE(bitmap.isTypeOf("CBitmapEx"));
     EXPECT_TRUE(bitmap.isTypeOf("CBitmap"));
 }
