@@ -1,9 +1,9 @@
 #include "smfreader.h"
 
+#include "fileio.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 
 namespace {
 struct Raw {
@@ -19,13 +19,14 @@ uint32_t be32(const unsigned char* p) { return (uint32_t)p[0] << 24 | (uint32_t)
 
 bool readSmf(const std::string& path, std::vector<TimedMidi>& out, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A regular file of at most 16 MiB, never waited on.
+    std::string text;
+    if (!readWholeFile(path.c_str(), 16u << 20, text)) {
         if (error)
-            *error = "cannot open " + path;
+            *error = "cannot open " + path + " (missing, not a plain file, or over 16 MiB)";
         return false;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes(text.begin(), text.end());
     return parseSmf(bytes, out, error);
 }
 

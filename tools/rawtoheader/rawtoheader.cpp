@@ -4,6 +4,8 @@
 // usage: rawtoheader filename.raw width height
 // writes filename.h beside the input; the array is named after the input path
 // without its extension, with characters a C name cannot hold turned into '_'.
+#include "fileio.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -48,9 +50,10 @@ std::string arrayName(const std::string& stem)
     return name;
 }
 
-bool readFile(const char* path, std::vector<unsigned char>& out)
+// A regular file of at most maxBytes, never waited on.
+bool readFile(const char* path, size_t maxBytes, std::vector<unsigned char>& out)
 {
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = openFileForReading(path, maxBytes);
     if (!f)
         return false;
     unsigned char buf[65536];
@@ -77,12 +80,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "width and height must be whole numbers from 1 to 65536\n");
         return 1;
     }
+    const uint64_t expected = (uint64_t)width * (uint64_t)height * 3;
     std::vector<unsigned char> pixels;
-    if (!readFile(argv[1], pixels)) {
-        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    if (expected >= SIZE_MAX || !readFile(argv[1], (size_t)expected, pixels)) {
+        std::fprintf(stderr, "cannot read %s as %ld x %ld RGB pixels (missing, not a plain file, or larger)\n",
+                     argv[1], width, height);
         return 1;
     }
-    const uint64_t expected = (uint64_t)width * (uint64_t)height * 3;
     if (pixels.size() != expected) {
         std::fprintf(stderr, "%s holds %zu bytes, but %ld x %ld RGB pixels take %llu\n", argv[1], pixels.size(),
                      width, height, (unsigned long long)expected);

@@ -78,12 +78,13 @@ struct Options {
     EditorOptions editorOptions;
 };
 
+// A saved chunk: a regular file of a chunk's size at most, never waited on.
 bool readFile(const std::string& path, std::vector<unsigned char>& data)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (!readWholeFile(path.c_str(), 64u << 20, bytes))
         return false;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    data.assign(bytes.begin(), bytes.end());
     return true;
 }
 

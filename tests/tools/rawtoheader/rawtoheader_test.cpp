@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -54,6 +56,7 @@ TEST(RawToHeader, RefusesSizesThatDoNotMatchTheFile)
 {
     TempDataFolder dir;
     dir.write("img.raw", std::string(2 * 2 * 3, 'x'));
+    ASSERT_EQ(mkfifo(dir.file("pipe.raw").c_str(), 0600), 0);
     const char* refused[] = {
         "img.raw 2 3",                    // more pixels than the file holds
         "img.raw 1 2",                    // fewer
@@ -62,6 +65,7 @@ TEST(RawToHeader, RefusesSizesThatDoNotMatchTheFile)
         "img.raw 2x 2",                   // not a number
         "img.raw 4294967296 4294967296",  // wraps a 64-bit product
         "missing.raw 2 2",                // cannot be read
+        "pipe.raw 2 2",                   // a pipe: passed over, never waited on
     };
     for (const char* args : refused) {
         SCOPED_TRACE(args);
@@ -69,6 +73,7 @@ TEST(RawToHeader, RefusesSizesThatDoNotMatchTheFile)
         EXPECT_NE(r.status, 0) << r.output;
         EXPECT_FALSE(dir.exists("img.h"));
         EXPECT_FALSE(dir.exists("missing.h"));
+        EXPECT_FALSE(dir.exists("pipe.h"));
     }
 }
 
