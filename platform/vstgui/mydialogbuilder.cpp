@@ -336,21 +336,21 @@ CMouseEventResult CMyTextButton::onMouseUp(CPoint&, const CButtonState&) {
 MyTextButton::MyTextButton(const CRect& size, CControlListener* listener, int32_t tag, const char* title)
     : CTextButton(size, listener, tag, title) {}
 
-CMouseEventResult MyTextButton::onMouseEntered(CPoint& where, const CButtonState& buttons) {
-    CGradient* g = new CGradient(CColor(55, 55, 55), CColor(40, 40, 40));
+void MyTextButton::shade(const CColor& top, const CColor& bottom) {
+    CGradient* g = new CGradient(top, bottom);
     setGradient(g);
     g->forget();
     setAlphaValue(1.f);
     invalid();
+}
+
+CMouseEventResult MyTextButton::onMouseEntered(CPoint& where, const CButtonState& buttons) {
+    shade(CColor(55, 55, 55), CColor(40, 40, 40));
     return CTextButton::onMouseEntered(where, buttons);
 }
 
 CMouseEventResult MyTextButton::onMouseExited(CPoint& where, const CButtonState& buttons) {
-    CGradient* g = new CGradient(CColor(50, 50, 50), CColor(37, 37, 37));
-    setGradient(g);
-    g->forget();
-    setAlphaValue(1.f);
-    invalid();
+    shade(CColor(50, 50, 50), CColor(37, 37, 37));
     return CTextButton::onMouseExited(where, buttons);
 }
 

@@ -43,6 +43,9 @@ public:
     MyTextButton(const CRect& size, CControlListener* listener, int32_t tag, const char* title);
     CMouseEventResult onMouseEntered(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseExited(CPoint& where, const CButtonState& buttons) override;
+
+private:
+    void shade(const CColor& top, const CColor& bottom);  // the gradient, redrawn
 };
 
 // A knob drawn as a box with a text: its value in percent, or a fixed text

@@ -55,20 +55,25 @@ void fillNoteTable(float* table, double ratio)
         f *= ratio;
     }
 }
+// Every running integrator of the voice (State: the voice part, const or not).
+template <typename State, typename Visit>
+void forEachIntegrator(State& v, Visit visit)
+{
+    for (auto* s : {&v.tuneSmooth, &v.cutoffSmooth, &v.resonanceSmooth, &v.envmodSmooth, &v.gateFollower, &v.ampGate1,
+                    &v.ampGate2, &v.filterEnv, &v.ampEnv, &v.accentSweep, &v.sweepSmooth, &v.accentAmp,
+                    &v.accentFollower, &v.accentOut, &v.glide, &v.cutoffSmoothC1, &v.cutoffSmoothC2, &v.levelSmooth,
+                    &v.vcaSmooth, &v.dcRemover})
+        visit(*s);
+    for (int i = 0; i < 4; ++i) {
+        visit(v.filterA[i]);
+        visit(v.filterB[i]);
+    }
+}
 }  // namespace
 
 void Zuz303::initVoiceRunningValues()
 {
-    const TIntegrator<double> fresh;
-    for (TIntegrator<double>* s : {&voice.tuneSmooth, &voice.cutoffSmooth, &voice.resonanceSmooth, &voice.envmodSmooth, &voice.gateFollower,
-                                   &voice.ampGate1, &voice.ampGate2, &voice.filterEnv, &voice.ampEnv, &voice.accentSweep, &voice.sweepSmooth, &voice.accentAmp,
-                                   &voice.accentFollower, &voice.accentOut, &voice.glide, &voice.cutoffSmoothC1, &voice.cutoffSmoothC2,
-                                   &voice.levelSmooth, &voice.vcaSmooth, &voice.dcRemover})
-        *s = fresh;
-    for (int i = 0; i < 4; ++i) {
-        voice.filterA[i] = fresh;
-        voice.filterB[i] = fresh;
-    }
+    forEachIntegrator(voice, [](TIntegrator<double>& s) { s = TIntegrator<double>(); });
     voice.oscPhase = 0.f;
     voice.targetFrequency = 110.f;
     voice.currentFrequency = 110.f;
@@ -150,14 +155,7 @@ bool Zuz303::voiceStateFinite() const
 {
     // One sum: a NaN or an infinity anywhere carries through to it.
     double sum = voice.oscPhase + voice.currentFrequency + voice.accentCarry + voice.feedbackA + voice.feedbackB;
-    for (const TIntegrator<double>* s : {&voice.tuneSmooth, &voice.cutoffSmooth, &voice.resonanceSmooth, &voice.envmodSmooth,
-                                         &voice.gateFollower, &voice.ampGate1, &voice.ampGate2, &voice.filterEnv, &voice.ampEnv,
-                                         &voice.accentSweep, &voice.sweepSmooth, &voice.accentAmp, &voice.accentFollower,
-                                         &voice.accentOut, &voice.glide, &voice.cutoffSmoothC1, &voice.cutoffSmoothC2,
-                                         &voice.levelSmooth, &voice.vcaSmooth, &voice.dcRemover})
-        sum += s->value;
-    for (int i = 0; i < 4; ++i)
-        sum += voice.filterA[i].value + voice.filterB[i].value;
+    forEachIntegrator(voice, [&sum](const TIntegrator<double>& s) { sum += s.value; });
     return std::isfinite(sum);
 }
 

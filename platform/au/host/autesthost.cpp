@@ -40,17 +40,25 @@ OSStatus AUTestHost::renderInto(AudioBufferList& buffers, uint32_t frames)
     return result;
 }
 
-OSStatus AUTestHost::render(uint32_t frames, std::vector<float>* left, std::vector<float>* right, float fill)
+OSStatus AUTestHost::outputLayout(OutputLayout& layout)
 {
     AudioStreamBasicDescription f{};
-    OSStatus result = getProperty(kAudioUnitProperty_StreamFormat, f, kAudioUnitScope_Output, 0);
+    const OSStatus result = getProperty(kAudioUnitProperty_StreamFormat, f, kAudioUnitScope_Output, 0);
     if (result != noErr)
         return result;
-    const bool interleaved = !(f.mFormatFlags & kAudioFormatFlagIsNonInterleaved);
-    const uint32_t count = interleaved ? 1 : f.mChannelsPerFrame;
-    const uint32_t perBuffer = interleaved ? f.mChannelsPerFrame : 1;
-    if (count > AudioBufferList::kMaxBuffers)
-        return paramErr;
+    layout.interleaved = !(f.mFormatFlags & kAudioFormatFlagIsNonInterleaved);
+    layout.count = layout.interleaved ? 1 : f.mChannelsPerFrame;
+    layout.perBuffer = layout.interleaved ? f.mChannelsPerFrame : 1;
+    return layout.count > AudioBufferList::kMaxBuffers ? paramErr : noErr;
+}
+
+OSStatus AUTestHost::render(uint32_t frames, std::vector<float>* left, std::vector<float>* right, float fill)
+{
+    OutputLayout layout;
+    OSStatus result = outputLayout(layout);
+    if (result != noErr)
+        return result;
+    const uint32_t count = layout.count, perBuffer = layout.perBuffer;
     std::vector<std::vector<float>> data(count, std::vector<float>((size_t)frames * perBuffer, fill));
     AudioBufferList list{};
     list.mNumberBuffers = count;
@@ -66,14 +74,12 @@ OSStatus AUTestHost::render(uint32_t frames, std::vector<float>* left, std::vect
 
 OSStatus AUTestHost::renderIntoUnitBuffers(uint32_t frames, std::vector<float>* left, std::vector<float>* right)
 {
-    AudioStreamBasicDescription f{};
-    OSStatus result = getProperty(kAudioUnitProperty_StreamFormat, f, kAudioUnitScope_Output, 0);
+    OutputLayout layout;
+    OSStatus result = outputLayout(layout);
     if (result != noErr)
         return result;
-    const bool interleaved = !(f.mFormatFlags & kAudioFormatFlagIsNonInterleaved);
-    const uint32_t count = interleaved ? 1 : f.mChannelsPerFrame;
-    if (count > AudioBufferList::kMaxBuffers)
-        return paramErr;
+    const bool interleaved = layout.interleaved;
+    const uint32_t count = layout.count;
     AudioBufferList list{};
     list.mNumberBuffers = count;
     result = renderInto(list, frames);

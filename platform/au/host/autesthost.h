@@ -75,6 +75,13 @@ public:
 
 private:
     static OSStatus beatAndTempo(void* self, double* beat, double* tempo);
+    // The buffer list the output format asks for: how many buffers, and
+    // samples a frame in each.
+    struct OutputLayout {
+        bool interleaved;
+        uint32_t count, perBuffer;
+    };
+    OSStatus outputLayout(OutputLayout& layout);
 
     AudioUnit instance = nullptr;
     OSStatus opened = noErr;
