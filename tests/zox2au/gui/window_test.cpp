@@ -45,7 +45,10 @@ TEST(VariantEditorWindow, ShowsTheOffscreenRendersPixels)
         const Window child = (Window) reinterpret_cast<uintptr_t>(platform->getNativeWindow());
         const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSettleMilliseconds);
         bool viewable = false;
-        for (int i = 0; std::chrono::steady_clock::now() < settled || i < 30; ++i) {
+        // Idles count as well as time, as for the offscreen picture: the
+        // splash and the light show need some, and a loaded machine gives
+        // fewer in the same time.
+        for (int i = 0; std::chrono::steady_clock::now() < settled || i < 65; ++i) {
             XSync(dpy, False);
             v.gui->idle();
             XWindowAttributes a;
