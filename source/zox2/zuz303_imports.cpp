@@ -6,7 +6,7 @@
 #include "rbsfile.h"
 #include "fileio.h"
 
-#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -129,45 +129,44 @@ int Zuz303::importRebirthUnits(const rbs303_t* units, int count)
 // ---- Phoscyon ----
 
 namespace {
-// Reads up to max integers from a line; returns how many were read. Stops at
-// the first token that is not an integer.
-int readIntegers(const char* line, long* values, int max)
+bool isNumberSpace(int c)
 {
-    int n = 0;
-    const char* p = line;
-    while (n < max) {
-        while (*p == ' ' || *p == '\t' || *p == '\r')
-            ++p;
-        if (!*p)
-            break;
-        char* end = nullptr;
-        errno = 0;
-        const long v = std::strtol(p, &end, 10);
-        if (end == p || errno == ERANGE)
-            break;
-        values[n++] = v;
-        p = end;
-    }
-    return n;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Next line that is not blank; false at end of file. Overlong lines are cut.
-bool nextLine(FILE* f, char* line, int size)
+// The next integer of a bank, whatever whitespace and line ends come before
+// it: banks are written one step a line, but any wrapping reads the same.
+// False at the end of the data and at a token that is not a whole integer in
+// the range of an int (letters, stray bytes, too many digits).
+bool readInteger(FILE* f, long& value)
 {
-    while (std::fgets(line, size, f)) {
-        const size_t len = std::strlen(line);
-        if (len && line[len - 1] != '\n') {
-            int c;
-            while ((c = std::fgetc(f)) != EOF && c != '\n') {
-            }
-        }
-        const char* p = line;
-        while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
-            ++p;
-        if (*p)
-            return true;
+    int c;
+    do
+        c = std::fgetc(f);
+    while (isNumberSpace(c));
+    const bool negative = c == '-';
+    if (c == '-' || c == '+')
+        c = std::fgetc(f);
+    if (c < '0' || c > '9')
+        return false;
+    long long magnitude = 0;
+    for (; c >= '0' && c <= '9'; c = std::fgetc(f)) {
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > INT_MAX)
+            return false;
     }
-    return false;
+    if (c != EOF && !isNumberSpace(c))
+        return false;
+    value = (long)(negative ? -magnitude : magnitude);
+    return true;
+}
+
+bool readIntegers(FILE* f, long* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!readInteger(f, values[i]))
+            return false;
+    return true;
 }
 }  // namespace
 
@@ -181,20 +180,21 @@ int Zuz303::importPhoscyonPatterns(const char* path)
     // Whole patterns only: one that runs short is not written at all.
     std::unique_ptr<Zuz303Pattern[]> work(new Zuz303Pattern[kNumPatterns]);
     int complete = 0;
-    char line[512];
     for (; complete < kNumPatterns; ++complete) {
         Zuz303Pattern& pattern = work[complete];
         pattern = bank.patterns[complete];
         long header[3];
-        if (!nextLine(f, line, sizeof(line)) || readIntegers(line, header, 3) < 3)
+        if (!readIntegers(f, header, 3))
             break;
         pattern.setLength(clampInt(header[0], 1, 64));
         int j = 0;
         for (; j < 16; ++j) {
+            // note, down, up, gate, accent, slide and three unused
             long v[9];
-            if (!nextLine(f, line, sizeof(line)) || readIntegers(line, v, 9) < 9)
+            if (!readIntegers(f, v, 9))
                 break;
-            long note = v[0];
+            // Far enough out to clamp alike with or without the octave.
+            int note = clampInt(v[0], -64, 64);
             const int down = v[1] != 0, up = v[2] != 0, gate = v[3] != 0, accent = v[4] != 0, slide = v[5] != 0;
             int flags = gate | up * kStepUp | down * kStepDown | slide * kStepSlide | accent * kStepAccent;
             if (up && down) {

@@ -5,8 +5,10 @@
 #include "spareoverlays.h"
 #include "testsupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -242,6 +244,147 @@ TEST(RippleFX, RipplesTheBackgroundButNotItsEdgeRows) {
     grown.setViewSize(CRect(0, 0, 120, 60), false);
     grown.draw(rig.ctx.get());
     grown.draw(rig.ctx.get());
+}
+
+// The animation worked out by hand, frame by frame: the schedule of zoom,
+// brightness, amplitude and logo position, then for every pixel the ripple
+// ring it lies on, the logo's push, the shifted pair of background pixels
+// blended by the fraction and brightened by the push.
+struct RippleModel {
+    int n = 0;
+    bool running = false;
+    float phase = 0.f, amplitude = 0.f;
+    int logoX = 0, logoY = 0, zoom = 0, brightness = 0;
+
+    void next() {
+        phase -= 0.15f;
+        const int frame = n++;
+        if (frame == 0) {
+            logoX = 256, logoY = 40, zoom = 1, amplitude = 0.f, brightness = 0, running = true;
+        } else if (frame <= 20) {
+            zoom += 2560;
+            brightness = (int)(brightness + (512 - brightness) * 0.04);
+        } else if (frame <= 40) {
+            zoom += 32;
+            brightness = (int)(brightness + (512 - brightness) * 0.04);
+            amplitude += (8.f - amplitude) * 0.07f;
+        } else if (frame <= 130) {
+            zoom -= 16;
+            amplitude += (0.f - amplitude) * 0.03f;
+        } else if (frame <= 250) {
+            amplitude += (0.f - amplitude) * 0.03f;
+            logoX += 10;
+        } else {
+            running = false;
+        }
+    }
+
+    // background: w * h pixels as 0xRRGGBB; out: the same for the result.
+    // Counts the pixels the logo pushed and those the ripple moved.
+    void render(const std::vector<uint32_t>& background, int w, int h, std::vector<uint32_t>& out, int& pushed,
+                int& rippled) const {
+        out = background;
+        std::vector<int> ripple((size_t)w);
+        for (int j = 0; j < w; j++) {
+            const float angle = phase + (float)j * (float)62.831854820251465 / (float)w;  // ten waves across
+            ripple[(size_t)j] = (int)(std::sin(angle) * 256.f * amplitude);
+        }
+        const int halfW = w / 2, halfH = h / 2;
+        for (int y = 8; y < h - 8; y++) {
+            const int fade = (int)(std::sin(y * 3.141592653589 / h) * 255);
+            const int64_t logoRow = ((int64_t)(y - halfH) * zoom + (int64_t)logoY * 65536) >> 16;
+            for (int x = 0; x < w; x++) {
+                const int64_t ring = ((int64_t)(x - halfW) * (x - halfW) + (int64_t)(y - halfH) * (y - halfH)) / 512;
+                int64_t v = ((int64_t)ripple[(size_t)std::min<int64_t>(ring, w - 1)] * fade) >> 8;
+                rippled += v != 0;
+                const int64_t logoColumn = ((int64_t)(x - halfW) * zoom + (int64_t)logoX * 65536) >> 16;
+                if (logoRow >= 0 && logoRow < 69 && logoColumn >= 0 && logoColumn < 512) {
+                    const int64_t push = (brightness * (int64_t)logo512x69[(size_t)(logoRow * 512 + logoColumn)]) / 64;
+                    pushed += push != 0;
+                    v += push;
+                }
+                // Whole pixels of shift (rounded down), the rest in 256ths.
+                const int64_t shift = (v - (v & 255)) / 256, fraction = v & 255;
+                auto at = [&](int64_t px, int64_t py) {
+                    px = px < 0 ? 0 : (px >= w ? w - 1 : px);
+                    py = py < 0 ? 0 : (py >= h ? h - 1 : py);
+                    return background[(size_t)(py * w + px)];
+                };
+                const uint32_t p0 = at(x + shift, y + shift), p1 = at(x + shift + 1, y + shift + 1);
+                // v / 8 rounded down, as a gain of 255 plus that over 256.
+                const int64_t gain = (v - (v & 7)) / 8 + 255;
+                uint32_t result = 0;
+                for (int channel = 16; channel >= 0; channel -= 8) {
+                    const int64_t a = (p0 >> channel) & 255, b = (p1 >> channel) & 255;
+                    const int64_t blended = (int64_t)std::floor(((255 - fraction) * a + fraction * b) / 256.0);
+                    int64_t c = (int64_t)std::floor(blended * gain / 256.0);
+                    c = c < 0 ? 0 : (c > 255 ? 255 : c);
+                    result |= (uint32_t)c << channel;
+                }
+                out[(size_t)(y * w + x)] = result;
+            }
+        }
+    }
+};
+
+TEST(RippleFX, PixelsFollowTheRippleAndLogoFormula) {
+    const int left = 10, top = 6, w = 96, h = 48;
+    Rig rig(120, 64);
+    // Every pixel differs from its neighbours, so any shift or blend shows.
+    CBitmap* pattern = new CBitmap(120, 64);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 120; x++)
+            pattern->setPixel(x, y,
+                              CColor(uint8_t(x * 37 + y * 11), uint8_t(x * 5 + y * 29 + 60), uint8_t((x ^ y) * 13)));
+    rig.frame->setBackground(pattern);
+    pattern->forget();
+    rig.frame->invalid();
+    rig.frame.image();
+    std::vector<CColor> outside;
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 120; x++) outside.push_back(rig.at(x, y));
+
+    auto view = [&]() {
+        std::vector<uint32_t> px((size_t)(w * h));
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                const CColor c = rig.at(left + x, top + y);
+                px[(size_t)(y * w + x)] = uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue;
+            }
+        return px;
+    };
+
+    CMyFX fx(CRect(left, top, left + w, top + h));  // drawn straight onto the frame's pixels
+    fx.setRipplePhase(2.5f);
+    fx.openWindow();
+    RippleModel model;
+    model.phase = 2.5f;
+    int pushed = 0, rippled = 0;
+    const std::vector<int> checked = {0, 1, 7, 20, 21, 24, 33, 40, 41, 75, 130, 131, 160, 250, 251, 252};
+    for (int frame = 0; frame <= checked.back(); frame++) {
+        const bool check = std::find(checked.begin(), checked.end(), frame) != checked.end();
+        const std::vector<uint32_t> before = check ? view() : std::vector<uint32_t>();
+        model.next();
+        fx.draw(rig.ctx.get());
+        if (!check) continue;
+        SCOPED_TRACE(frame);
+        std::vector<uint32_t> want = before;
+        if (model.running) model.render(before, w, h, want, pushed, rippled);
+        const std::vector<uint32_t> got = view();
+        int wrong = 0;
+        for (size_t i = 0; i < got.size(); i++)
+            if (got[i] != want[i] && wrong++ == 0)
+                ADD_FAILURE() << "first at " << i % w << "," << i / w << std::hex << ": 0x" << got[i] << " wanted 0x"
+                              << want[i];
+        EXPECT_EQ(wrong, 0);
+    }
+    // Around the view the frame keeps its picture.
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{left - 1, top + 20}, {left + w, top + 20},
+                                                              {left + 40, top - 1}, {left + 40, top + h}})
+        EXPECT_EQ(rig.at(x, y), outside[(size_t)(y * 120 + x)]) << x << "," << y;
+    // The frames checked show both the logo and the ripple at work.
+    EXPECT_GT(pushed, 5000);
+    EXPECT_GT(rippled, 5000);
 }
 
 TEST(DirtyRect, AsksForOneRedrawThenShrinks) {

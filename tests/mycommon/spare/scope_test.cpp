@@ -372,3 +372,113 @@ TEST(CMyScope, DrawsOnlyWhatItHasAndRedrawsOnIdle) {
     for (uint32_t px : before) lit |= (px >> 24) > 100;
     EXPECT_TRUE(lit);
 }
+
+// The trace and the reference worked out by hand for knobs off their
+// defaults. Trace: s = H.Pos x 44100, n = (1 - H.Scale) x 44100 / W samples a
+// column, offset o = (V.Pos - 0.5) x 200 added after the gain
+// g = (V.Scale - 0.5) x 20 + 1, each column at the midpoint m of its smallest
+// and largest sample: y = H/2 - g m H/2 + o; the first point is c[s] without
+// the gain. Reference: step 1 / (Ref H.Scale x 10 + 0.01), the offset inside
+// the gain: y = H/2 - (A H/2 + o) g; the first point is A[s] without it.
+TEST(CMyScope, TraceAndReferenceFollowTheirKnobs) {
+    struct Sample {
+        int32_t index;
+        float value;
+    };
+    struct Point {
+        int32_t index;  // in the point list: 0 is the start, column x is x + 1
+        double y;
+    };
+    struct Case {
+        const char* name;
+        CCoord w, h;
+        float hPos, hScale, vPos, vScale;
+        std::vector<Sample> samples;  // channel 0; every other sample is 0
+        double traceElsewhere;
+        std::vector<Point> trace;
+        float refHPos, refHScale, refVPos, refVScale;
+        std::vector<std::pair<int32_t, uint8_t>> reference;  // A bytes; every other is 0
+        double referenceElsewhere;
+        std::vector<Point> referenceAt;
+    };
+    // Case one: s = 11025, n = 11025 / 100 = 110, o = 25, g = 3.5, H/2 = 100.
+    std::vector<Sample> first = {
+        {11025, 0.3f},                                  // column 0 and the start point
+        {11025 + 3 * 110 + 5, 0.4f}, {11025 + 3 * 110 + 60, -0.2f},  // column 3
+        {11025 + 11 * 110 - 1, -0.4f},                  // the last sample of column 10
+        {11025 + 11 * 110, 0.4f},                       // the first of column 11
+        {11025 + 99 * 110 + 109, -0.5f},                // the last of the last column
+    };
+    for (int32_t k = 0; k < 110; k++) first.push_back({11025 + 50 * 110 + k, k == 71 ? 0.6f : 0.2f});  // column 50
+    // Case two: s = 38587 (0.875 x 44100 = 38587.5), n = 22050 / 50 = 441,
+    // o = -50, g = -4, H/2 = 50; column 12 runs over the end of the samples:
+    // 43879 .. 44099, then 0 .. 219.
+    const std::vector<Sample> second = {{44099, 0.5f}, {1, 0.9f}, {220, -0.1f}};  // 220 starts column 13
+    const Case cases[] = {
+        {"gain up, offset down",
+         100, 200, 0.25f, 0.75f, 0.625f, 0.625f, first, 125,
+         {{0, 100 - 0.3 * 100 + 25},          // 95: no gain on the start point
+          {1, 100 - 3.5 * 0.15 * 100 + 25},   // 72.5: m = (0 + 0.3) / 2
+          {4, 100 - 3.5 * 0.1 * 100 + 25},    // 90: m = (-0.2 + 0.4) / 2
+          {11, 100 + 3.5 * 0.2 * 100 + 25},   // 195
+          {12, 100 - 3.5 * 0.2 * 100 + 25},   // 55
+          {51, 100 - 3.5 * 0.4 * 100 + 25},   // -15: m = (0.2 + 0.6) / 2
+          {100, 100 + 3.5 * 0.25 * 100 + 25}},  // 212.5
+         // Reference: s = 4096, step 100 samples, o = 50, g = 3.5.
+         0.25f, 0.f, 0.75f, 0.625f,
+         {{4096, 255}, {4096 + 700, 51}, {4096 + 701, 255}},
+         100 - (0 + 50) * 3.5,  // -75
+         {{0, 100 - 1.0 * 100 + 50},            // 50
+          {1, 100 - (1.0 * 100 + 50) * 3.5},    // -425
+          {8, 100 - (0.2 * 100 + 50) * 3.5}}},  // -145
+        {"gain inverted, offset up, both wrap",
+         50, 100, 0.875f, 0.5f, 0.25f, 0.25f, second, 50 - 50,
+         {{0, 50 - 0 - 50},
+          {13, 50 + 4 * 0.45 * 50 - 50},     // 90: m = (0 + 0.9) / 2 across the wrap
+          {14, 50 + 4 * -0.05 * 50 - 50}},   // -10
+         // Reference: s = 15360, step 100, o = -50, g = -4; column 11 reads
+         // 15360 + 1100 - 16384 = 76.
+         0.9375f, 0.f, 0.25f, 0.25f,
+         {{15360 + 1000, 153}, {76, 255}, {75, 255}, {77, 255}},
+         50 - (0 - 50) * -4,  // -150
+         {{0, 50 - 0 - 50},
+          {11, 50 + (0.6 * 50 - 50) * 4},    // -30
+          {12, 50 + (1.0 * 50 - 50) * 4}}},  // 50
+    };
+    std::string folder = makeTempDir("scope");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Other channels hold a steady value the trace must not show.
+        std::vector<float> source(size_t(CMyScope::kChannels) * CMyScope::kSourceLength, 0.7f);
+        std::fill(source.begin(), source.begin() + CMyScope::kSourceLength, 0.f);
+        for (const Sample& s : c.samples) source[size_t(s.index)] = s.value;
+        std::vector<std::pair<uint8_t, uint8_t>> pairs(CMyScope::kValues, {0, 200});  // B is never drawn
+        for (const auto& [i, a] : c.reference) pairs[size_t(i)].first = a;
+        std::string path = writeFile(folder, "knobs.sav", capture(pairs));
+
+        CMyScope scope(CRect(0, 0, 800, 250), nullptr, 0, nullptr);
+        scope.setSource(source.data());
+        ASSERT_EQ(scope.loadReference(path.c_str()), 1);
+        const float knobs[] = {c.refHPos, c.refHScale, c.refVPos, c.refVScale, c.hPos, c.hScale, c.vPos, c.vScale};
+        for (int32_t i = 0; i < 8; i++) scope.setItemValue(CMyScope::kRefHPos + i, knobs[i]);
+
+        auto check = [&](const std::vector<CPoint>& points, double elsewhere, const std::vector<Point>& at) {
+            ASSERT_EQ(points.size(), size_t(c.w) + 1);
+            for (size_t i = 0; i < points.size(); i++) {
+                double want = elsewhere;
+                for (const Point& p : at)
+                    if (size_t(p.index) == i) want = p.y;
+                EXPECT_DOUBLE_EQ(points[i].x, i == 0 ? 0 : double(i - 1)) << i;
+                EXPECT_NEAR(points[i].y, want, 1e-3) << "point " << i;
+            }
+        };
+        {
+            SCOPED_TRACE("trace");
+            check(scope.tracePoints(c.w, c.h), c.traceElsewhere, c.trace);
+        }
+        {
+            SCOPED_TRACE("reference");
+            check(scope.referencePoints(c.w, c.h), c.referenceElsewhere, c.referenceAt);
+        }
+    }
+}

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 namespace {
 
 TEST(Engine, FreshEngineDefaults)
@@ -33,6 +36,40 @@ TEST(Engine, FreshEngineDefaults)
     EXPECT_EQ(e->getGuiShouldUpdate(), 0);
     e.reset();
     EXPECT_TRUE(host.sent.empty()) << "start-up and shutdown send no MIDI by default";
+}
+
+// Deleting the engine with MIDI output on tells the host's synths to stop:
+// one all-notes-off on the output channel, sent at once; the queued copy is
+// never sent. MidiCC.ini is written either way.
+TEST(Engine, ShutdownSendsOneAllNotesOffOnTheOutputChannel)
+{
+    const struct {
+        const char* config;
+        std::vector<std::array<unsigned char, 3>> want;
+    } rows[] = {
+        {"MidiOutput = 1\nMidiOutputChannel = 3\n", {{0xB3, 0x7B, 0x00}}},
+        {"MidiOutput = 1\nMidiOutputChannel = 0\n", {{0xB0, 0x7B, 0x00}}},
+        {"MidiOutput = 1\nMidiOutputChannel = 15\n", {{0xBF, 0x7B, 0x00}}},
+        {"MidiOutput = 1\nMidiOutputChannel = -1\n", {}},
+        {"MidiOutput = 0\nMidiOutputChannel = 3\n", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.config);
+        TempDataFolder data;
+        data.write("Config.ini", row.config);
+        TestHost host;
+        auto e = makeEngine(host);
+        render(*e, 1024);
+        host.sent.clear();
+        e.reset();
+        std::vector<std::array<unsigned char, 3>> got;
+        for (const TestHost::Event& m : host.sent) {
+            EXPECT_EQ(m.deltaFrames, 0);
+            got.push_back({m.data[0], m.data[1], m.data[2]});
+        }
+        EXPECT_EQ(got, row.want);
+        EXPECT_TRUE(data.exists("MidiCC.ini"));
+    }
 }
 
 // The dormant units are all built; the delay line, read by nothing, waits.

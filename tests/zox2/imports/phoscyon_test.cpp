@@ -1,5 +1,5 @@
-// Phoscyon pattern banks (".ph" text): a hand-written fixture, short and
-// garbage lines, and a seeded fuzz loop.
+// Phoscyon pattern banks (".ph" text): a hand-written fixture, the same bank
+// wrapped in other ways, short and garbage lines, and a seeded fuzz loop.
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ const char kFixture[] =
     "-3 0 0 1 0 0 0 0 0\n"
     "7 0 0 1 0 1 0 0 0\n"
     "\n"                       // blank lines are skipped
-    "7 0 0 1 0 0 0 0 0 12 13\n"  // extra numbers are ignored
+    "7 0 0 1 0 0 0 0 0\n"
     "9 0 0 0 0 0 0 0 0\n"
     "9 0 0 1 1 0 0 0 0\n"
     "0 0 1 1 0 1 0 0 0\n"
@@ -54,6 +55,37 @@ const char kFixture[] =
     "6 0 0 1 0 0 0 0 0\n"
     "6 0 0 1 0 0 0 0 0\n"
     "6 0 0 1 0 0 0 0 1\n";
+
+std::vector<std::string> numbersOf(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string n; in >> n;)
+        out.push_back(n);
+    return out;
+}
+
+// The numbers of a bank laid out perLine to a line, separated by sep, each
+// line ended by eol.
+std::string wrapped(const std::vector<std::string>& numbers, size_t perLine, const std::string& sep,
+                    const std::string& eol)
+{
+    std::string out;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        out += numbers[i];
+        out += (i + 1) % perLine == 0 || i + 1 == numbers.size() ? eol : sep;
+    }
+    return out;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+constexpr size_t kNumbersPerPattern = 3 + 16 * 9;
 
 struct Phoscyon : ::testing::Test {
     TempDataFolder data;
@@ -112,6 +144,62 @@ TEST_F(Phoscyon, HandWrittenBankImports)
     EXPECT_EQ(std::memcmp(&p[2], &third, sizeof(third)), 0);
     EXPECT_EQ(engine->importForeignPatterns(data.file("missing.ph").c_str()), 0);
     EXPECT_EQ(engine->importForeignPatterns(data.file("bank.txt").c_str()), 0) << "neither .rbs nor .ph";
+}
+
+// The reader takes numbers, not lines: the fixture re-wrapped imports exactly
+// as laid out one step a line.
+TEST_F(Phoscyon, AnyWrappingReadsAsTheSameBank)
+{
+    const std::vector<std::string> numbers = numbersOf(kFixture);
+    ASSERT_EQ(numbers.size(), 2 * kNumbersPerPattern);
+    const std::vector<Zuz303Pattern> before(p, p + kNumPatterns);
+    spit(path, kFixture);
+    ASSERT_EQ(engine->importPhoscyonPatterns(path.c_str()), 1);
+    const std::vector<Zuz303Pattern> stepALine(p, p + kNumPatterns);
+    ASSERT_NE(std::memcmp(&stepALine[0], &before[0], 2 * sizeof(Zuz303Pattern)), 0);
+
+    const std::string six = wrapped(numbers, 6, " ", "\n");
+    const struct {
+        const char* name;
+        std::string text;
+    } forms[] = {
+        {"six to a line", six},
+        {"six to a line, no final line end", six.substr(0, six.size() - 1)},
+        {"tabs", replaced(kFixture, " ", "\t\t")},
+        {"CRLF", replaced(kFixture, "\n", "\r\n")},
+        {"one line", wrapped(numbers, numbers.size(), " ", "")},
+        {"one number a line, blank lines between", wrapped(numbers, 1, "", "\n\n\r\n")},
+        {"vertical tabs and form feeds", wrapped(numbers, 4, "\v", "\f")},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        SetUp();
+        spit(path, form.text);
+        ASSERT_EQ(engine->importPhoscyonPatterns(path.c_str()), 1);
+        EXPECT_EQ(std::memcmp(p, stepALine.data(), sizeof(Zuz303Pattern) * kNumPatterns), 0);
+    }
+
+    // Cut anywhere inside the second pattern, or broken there by a byte that
+    // is no number, a wrapped bank imports the first pattern alone.
+    std::vector<std::pair<std::string, std::string>> broken;
+    for (size_t cut : {kNumbersPerPattern, kNumbersPerPattern + 2, kNumbersPerPattern + 3, kNumbersPerPattern + 100,
+                       2 * kNumbersPerPattern - 1})
+        broken.push_back({"cut after number " + std::to_string(cut),
+                          wrapped(std::vector<std::string>(numbers.begin(), numbers.begin() + cut), 6, " ", "\n")});
+    const size_t middle = six.size() * 3 / 4;
+    broken.push_back({"cut mid-line", six.substr(0, six.find(' ', middle) + 1)});
+    broken.push_back({"NUL byte", six.substr(0, middle) + std::string(1, '\0') + six.substr(middle)});
+    broken.push_back({"0xFF byte", six.substr(0, middle) + "\xff" + six.substr(middle)});
+    broken.push_back({"letter", six.substr(0, middle) + " x " + six.substr(middle)});
+    for (const auto& [name, text] : broken) {
+        SCOPED_TRACE(name);
+        SetUp();
+        const Zuz303Pattern secondBefore = p[1];
+        spit(path, text);
+        ASSERT_EQ(engine->importPhoscyonPatterns(path.c_str()), 1);
+        EXPECT_EQ(std::memcmp(&p[0], &stepALine[0], sizeof(Zuz303Pattern)), 0);
+        EXPECT_EQ(std::memcmp(&p[1], &secondBefore, sizeof(Zuz303Pattern)), 0);
+    }
 }
 
 // A pattern whose numbers run out is not written at all; the ones before it are.
