@@ -1,7 +1,8 @@
 // The 32-bit editor offscreen: what it does unlike the 64-bit one (no
 // installation alert, no bundle pictures, its version line, "Gui.ini"
 // without the knob sensitivity, its menus, pattern files carrying their
-// knobs, the clear question) and the window the shared builder makes.
+// knobs, the clear question, a failed save's alert) and the window the shared
+// builder makes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -340,16 +341,26 @@ TEST_F(VariantEditor, SavedPatternCarriesItsKnobsInsideAndBringsThemBack)
     EXPECT_FLOAT_EQ(engine->getParameter(1), 0.1f);
 }
 
-TEST_F(VariantEditor, SavePatternThatCannotWriteSaysNothing)
+TEST_F(VariantEditor, SavePatternThatCannotWriteNamesTheFileAndKeepsTheName)
 {
     makeOpen();
+    fs::create_directories(patterns());
+    const std::string kept = patterns() + "/Kept.pat";
+    data.desktop.chosenPaths.push_back({kept});
+    choosePatch(1);
+    ASSERT_TRUE(fs::exists(kept));
+    ASSERT_EQ(alerts(), 0);
+
     const std::string path = data.folder.path() + "missing/Lost.pat";
     data.desktop.chosenPaths.push_back({path});
     choosePatch(1);
     EXPECT_FALSE(fs::exists(path));
-    EXPECT_EQ(alerts(), 0);
-    // The name is taken all the same.
-    EXPECT_EQ(std::string(engine->getCurrentPatchFilename()), path);
+    ASSERT_EQ(alerts(), 1);
+    EXPECT_EQ(lastCall().kind, "alert");
+    EXPECT_EQ(lastCall().title, "Kelvarin Zox 2");
+    EXPECT_EQ(lastCall().text, "Could not save \"" + path + "\".");
+    EXPECT_EQ(std::string(engine->getCurrentPatchFilename()), kept);
+    EXPECT_EQ(titles(gui->getPatchMenu(), 5), std::vector<std::string>{"Kept"});
 }
 
 TEST_F(VariantEditor, ClearQuestionAnswers)
