@@ -350,13 +350,17 @@ void Zuz303Gui::handlePatchMenu(CBaseObject* sender)
         std::string path;
         if (!saveOne(patternPanelFolder(true), "pattern.pat", "pat", kMenuTexts.savePattern, path))
             return;
-        if (!fitsMenuPath(path)) {
-            if (kMenuTexts.alertFailedSave)
-                myAlertBox(kSaveFailedText, kAlertTitle);
+        const bool saved = fitsMenuPath(path) && savePatternSlot(current, path.c_str());
+        if (!saved && kMenuTexts.failedSaveNamesFile) {
+            // As this editor's other saves: the file named, and the pattern
+            // keeps the name of the file it really is in.
+            mySaveFailedAlert(path.c_str(), kAlertTitle);
             return;
         }
-        if (!savePatternSlot(current, path.c_str()) && kMenuTexts.alertFailedSave)
+        if (!saved)
             myAlertBox(kSaveFailedText, kAlertTitle);
+        if (!fitsMenuPath(path))
+            return;
         engine->setCurrentPatchFilename(path.c_str());
         buildPatchMenu(patchMenu, 0);
         // The rebuilt menu has its build texts; it shows the settings again.

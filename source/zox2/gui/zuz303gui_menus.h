@@ -32,7 +32,10 @@ struct MenuTexts {
     const char* loadKnobsOn;
     const char* loadKnobsOff;
     bool updateEntry;      // the option menu ends with "Check for update"
-    bool alertFailedSave;  // "Save Pattern" that could not write says so
+    // A "Save Pattern" that could not write names the file and leaves the
+    // current patch file name; else it alerts in general words and takes the
+    // name all the same.
+    bool failedSaveNamesFile;
 };
 extern const MenuTexts kMenuTexts;
 

@@ -32,7 +32,7 @@ const MenuTexts kMenuTexts = {
     "Load knobs: On",
     "Load knobs: Off",
     false,
-    false,
+    true,
 };
 
 void Zuz303Gui::settleWithEngine()

@@ -1,7 +1,8 @@
 // The 32-bit editor offscreen: what it does unlike the 64-bit one (no
 // installation alert, no bundle pictures, its version line, "Gui.ini"
 // without the knob sensitivity, its menus, pattern files carrying their
-// knobs, the clear question) and the window the shared builder makes.
+// knobs, the clear question, a failed save's alert, the preferences' Load
+// Defaults with the shipped files) and the window the shared builder makes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -340,16 +342,26 @@ TEST_F(VariantEditor, SavedPatternCarriesItsKnobsInsideAndBringsThemBack)
     EXPECT_FLOAT_EQ(engine->getParameter(1), 0.1f);
 }
 
-TEST_F(VariantEditor, SavePatternThatCannotWriteSaysNothing)
+TEST_F(VariantEditor, SavePatternThatCannotWriteNamesTheFileAndKeepsTheName)
 {
     makeOpen();
+    fs::create_directories(patterns());
+    const std::string kept = patterns() + "/Kept.pat";
+    data.desktop.chosenPaths.push_back({kept});
+    choosePatch(1);
+    ASSERT_TRUE(fs::exists(kept));
+    ASSERT_EQ(alerts(), 0);
+
     const std::string path = data.folder.path() + "missing/Lost.pat";
     data.desktop.chosenPaths.push_back({path});
     choosePatch(1);
     EXPECT_FALSE(fs::exists(path));
-    EXPECT_EQ(alerts(), 0);
-    // The name is taken all the same.
-    EXPECT_EQ(std::string(engine->getCurrentPatchFilename()), path);
+    ASSERT_EQ(alerts(), 1);
+    EXPECT_EQ(lastCall().kind, "alert");
+    EXPECT_EQ(lastCall().title, "Kelvarin Zox 2");
+    EXPECT_EQ(lastCall().text, "Could not save \"" + path + "\".");
+    EXPECT_EQ(std::string(engine->getCurrentPatchFilename()), kept);
+    EXPECT_EQ(titles(gui->getPatchMenu(), 5), std::vector<std::string>{"Kept"});
 }
 
 TEST_F(VariantEditor, ClearQuestionAnswers)
@@ -425,38 +437,113 @@ void clickControl(carbon::Window* w, carbon::ControlID id)
     w->getFrame()->platformOnMouseUp(p, CButtonState(0));
 }
 
+// While one lives the dialogs' windows draw offscreen, on the virtual clock.
+class OffscreenDialogs {
+public:
+    OffscreenDialogs()
+    {
+        if (const char* d = std::getenv("DISPLAY"))
+            savedDisplay = d, hadDisplay = true;
+        unsetenv("DISPLAY");
+        clock.setLimit(clock.now() + 10000);
+    }
+    ~OffscreenDialogs()
+    {
+        if (hadDisplay)
+            setenv("DISPLAY", savedDisplay.c_str(), 1);
+    }
+
+private:
+    std::string savedDisplay;
+    bool hadDisplay = false;
+    carbon::VirtualClock clock;
+};
+
 TEST_F(VariantEditor, ItsMenusRunThisBuildsDialogsOverThisEditor)
 {
-    // The dialogs' windows draw offscreen.
-    const char* display = std::getenv("DISPLAY");
-    const std::string savedDisplay = display ? display : "";
-    unsetenv("DISPLAY");
-    {
-        carbon::VirtualClock clock;
-        clock.setLimit(clock.now() + 10000);
-        makeOpen();
-        gui->setClearConfirm(0);
-        std::string opened;
-        atDialog(30, [&](carbon::Window* w) {
-            opened = w->getName();
-            clickControl(w, preferences::kClearConfirm);
-            clickControl(w, {carbon::fourCharCode("ok  "), 0});
-        });
-        chooseOption(17);  // Preferences...
-        EXPECT_EQ(opened, "Preferences");
-        EXPECT_EQ(gui->getClearConfirm(), 1);
+    OffscreenDialogs offscreen;
+    makeOpen();
+    gui->setClearConfirm(0);
+    std::string opened;
+    atDialog(30, [&](carbon::Window* w) {
+        opened = w->getName();
+        clickControl(w, preferences::kClearConfirm);
+        clickControl(w, {carbon::fourCharCode("ok  "), 0});
+    });
+    chooseOption(17);  // Preferences...
+    EXPECT_EQ(opened, "Preferences");
+    EXPECT_EQ(gui->getClearConfirm(), 1);
 
-        atDialog(30, [&](carbon::Window* w) {
-            opened = w->getName();
-            w->requestClose();
-        });
-        choosePattern(26);  // Analyze Pattern...
-        EXPECT_EQ(opened, "AnalyzeDialog");
-        EXPECT_EQ(carbon::installedEventLoopTimerCount(), 0u);
-        gui.reset();
+    atDialog(30, [&](carbon::Window* w) {
+        opened = w->getName();
+        w->requestClose();
+    });
+    choosePattern(26);  // Analyze Pattern...
+    EXPECT_EQ(opened, "AnalyzeDialog");
+    EXPECT_EQ(carbon::installedEventLoopTimerCount(), 0u);
+    gui.reset();
+}
+
+// The "key = value" lines of a settings file, without its comments.
+std::vector<std::string> settingLines(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != ';')
+            lines.push_back(line);
+    return lines;
+}
+
+void expectEveryValueDiffers(const std::string& a, const std::string& b)
+{
+    const std::vector<std::string> x = settingLines(a), y = settingLines(b);
+    ASSERT_EQ(x.size(), y.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        EXPECT_NE(x[i], y[i]);
+}
+
+// "Load Defaults" with the default files the data folder ships: every
+// setting the preferences save, and every editor setting, moved away and
+// brought back to what the shipped "Config.ini" and "Gui.ini" start with.
+TEST_F(VariantEditor, LoadDefaultsWithTheShippedFilesBringsBackTheFactorySettings)
+{
+    for (const char* name : {"Config.ini", "Gui.ini", "DefaultConfig.ini", "DefaultGui.ini"})
+        fs::copy_file(fs::path(ZOX2_SOURCE_DIR) / "data" / name, data.folder.file(name),
+                      fs::copy_options::overwrite_existing);
+    OffscreenDialogs offscreen;
+    makeOpen();
+    ASSERT_TRUE(engine->WriteConfig("factory.ini"));
+    ASSERT_TRUE(gui->WriteGuiConfig("factoryGui.ini"));
+    const std::string factory = data.folder.read("factory.ini");
+    const std::string factoryGui = data.folder.read("factoryGui.ini");
+
+    // Each saved setting one up; the editor's each to another value.
+    std::string away;
+    for (const std::string& line : settingLines(factory)) {
+        const size_t equals = line.find(" = ");
+        away += line.substr(0, equals) + " = " + std::to_string(std::stod(line.substr(equals + 3)) + 1) + "\n";
     }
-    if (display)
-        setenv("DISPLAY", savedDisplay.c_str(), 1);
+    data.folder.write("away.ini", away);
+    data.folder.write("awayGui.ini", "Skin = \"Other\"\nSkinShowDialog = 0\nClearConfirm = 1\nAuditionNotes = 0\n"
+                                     "KnobMode = 0\nFunctionButton1 = 13\nFunctionButton2 = 26\n");
+    engine->ReadConfig("away.ini");
+    ASSERT_TRUE(gui->ReadGuiConfig("awayGui.ini"));
+    ASSERT_TRUE(engine->WriteConfig("moved.ini"));
+    ASSERT_TRUE(gui->WriteGuiConfig("movedGui.ini"));
+    expectEveryValueDiffers(data.folder.read("moved.ini"), factory);
+    expectEveryValueDiffers(data.folder.read("movedGui.ini"), factoryGui);
+
+    atDialog(30, [](carbon::Window* w) {
+        clickControl(w, {carbon::fourCharCode("lode"), 0});
+        clickControl(w, {carbon::fourCharCode("ok  "), 0});
+    });
+    chooseOption(17);  // Preferences...
+    ASSERT_TRUE(engine->WriteConfig("loaded.ini"));
+    ASSERT_TRUE(gui->WriteGuiConfig("loadedGui.ini"));
+    EXPECT_EQ(data.folder.read("loaded.ini"), factory);
+    EXPECT_EQ(data.folder.read("loadedGui.ini"), factoryGui);
+    gui.reset();
 }
 
 TEST_F(VariantEditor, ClosingAndReopeningKeepsTheSettings)

@@ -30,7 +30,7 @@ const MenuTexts kMenuTexts = {
     "Load parameters: On",
     "Load parameters: Off",
     true,
-    true,
+    false,
 };
 
 void Zuz303Gui::settleWithEngine() {}
