@@ -105,20 +105,22 @@ zox2_need_i386() {
     fi
 }
 
-# Proves the guard against running i386 programs directly works on this
-# machine: a small i386 program must die under it when run as it is, and run
-# under it through qemu-i386.
+# Proves, inside the 32-bit stage's guard (tests/scripts/noi386.c), that it
+# holds on this machine: a small i386 program dies when run as it is and runs
+# through qemu-i386. Where the guard could not be had it has said why in one
+# line, and the stage goes on without the proof.
 zox2_check_i386_guard() {
-    local guard="$1" dir="$2"
+    local dir="$1"
+    [ -z "${NOI386_UNGUARDED:-}" ] || return 0
     mkdir -p "$dir"
     printf 'int main(void) { return 0; }\n' >"$dir/probe.c"
     gcc -m32 -o "$dir/probe" "$dir/probe.c"
-    if "$guard" "$dir/probe" 2>/dev/null; then
-        echo "noi386 cannot stop i386 programs on this machine: a build step without qemu-i386 would go unseen" >&2
+    if "$dir/probe" 2>/dev/null; then
+        echo "An i386 program runs here without qemu-i386: a build step that forgets the emulator would go unseen" >&2
         return 1
     fi
-    if ! "$guard" qemu-i386 "$dir/probe"; then
-        echo "noi386 stops i386 programs even through qemu-i386" >&2
+    if ! qemu-i386 "$dir/probe"; then
+        echo "i386 programs fail here even through qemu-i386" >&2
         return 1
     fi
 }

@@ -20,15 +20,19 @@ ctest --test-dir build-test --output-on-failure -j "$(nproc)"
 # AddressSanitizer hangs under qemu-i386, so the 32-bit build keeps UBSan alone.
 if zox2_need_i386; then
     # Every i386 program of this build must go through qemu-i386: the kernel
-    # of another machine may not run them. noi386 makes a direct run fail
-    # here too, whatever this kernel and its binfmt handlers would allow.
+    # of another machine may not run them. The whole stage runs under one
+    # noi386, in which an i386 program started directly fails, whatever this
+    # kernel and the machine's binfmt handlers would allow; it proves so first.
     guard=build-test/noi386
     cc -O2 -Wall -o "$guard" tests/scripts/noi386.c
-    zox2_check_i386_guard "$guard" build-i386/guardcheck
-    "$guard" cmake -S . -B build-i386 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/i386-toolchain.cmake \
-          -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOX2_SANITIZE_UNDEFINED=ON -DZOX2_BENCH=OFF \
-          -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$debug_flags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$debug_flags" \
-          -DZOX2_OTHER_WIDTH_BUILD="$PWD/build-test" >/dev/null
-    "$guard" cmake --build build-i386
-    "$guard" ctest --test-dir build-i386 --output-on-failure -j "$(nproc)"
+    "$guard" bash -c '
+        set -euo pipefail
+        source ./scripts-common.sh
+        zox2_check_i386_guard build-i386/guardcheck
+        cmake -S . -B build-i386 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/i386-toolchain.cmake \
+              -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOX2_SANITIZE_UNDEFINED=ON -DZOX2_BENCH=OFF \
+              -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$1" \
+              -DZOX2_OTHER_WIDTH_BUILD="$PWD/build-test" >/dev/null
+        cmake --build build-i386
+        ctest --test-dir build-i386 --output-on-failure -j "$(nproc)"' i386-stage "$debug_flags"
 fi

@@ -189,4 +189,116 @@ TEST_F(ScriptHelpers, ShippedFilesFillOnlyWhatIsMissing)
     EXPECT_EQ(runWithHelpers(dir, "zox2_install_missing no-such-folder 'data folder'").status, 0);
 }
 
+// The 32-bit stage's guard built from its source, and a stand-in machine to
+// run it on.
+class I386Guard : public ScriptHelpers {
+protected:
+    void SetUp() override
+    {
+        ScriptHelpers::SetUp();
+        const Result built = runWithHelpers(dir, "cc -O2 -o noi386 '" ZOX2_SOURCE_DIR "/tests/scripts/noi386.c'");
+        ASSERT_EQ(built.status, 0) << built.output;
+        const Result machine = onStandInMachine("true");
+        if (machine.status != 0)
+            GTEST_SKIP() << "no user namespace with a binfmt_misc of its own here (kernels before 6.7 give none): "
+                         << machine.output;
+    }
+    // Runs snippet as root of a user and mount namespace with a binfmt_misc
+    // instance of its own: the entries it registers there are the stand-in
+    // machine's, and the machine's real ones stay out of reach.
+    Result onStandInMachine(const std::string& snippet)
+    {
+        writeFile(dir + "machine.sh", "set -euo pipefail\n"
+                                      "scripts='" ZOX2_SOURCE_DIR "/scripts-common.sh'\n"
+                                      "source \"$scripts\"\n"
+                                      "mount -t binfmt_misc none /proc/sys/fs/binfmt_misc\n" +
+                                          snippet + "\n");
+        return runWithHelpers(dir, "unshare --user --map-root-user --mount bash machine.sh");
+    }
+    // Registers zox2test-i386 on the stand-in machine, handing i386 programs
+    // to interpreter as qemu-user-binfmt does to qemu-i386: a 32-bit
+    // little-endian ELF file of machine 3.
+    static std::string registerI386Entry(const std::string& interpreter)
+    {
+        return R"(echo ":zox2test-i386:M::)"
+               R"(\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:)"
+               R"(\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:)" +
+               interpreter + ":F\" >/proc/sys/fs/binfmt_misc/register\n";
+    }
+};
+
+// The guard keeps the machine's binfmt entries from its command without
+// touching them: while it runs and after a kill -9, a program of an i386
+// entry's type runs outside and the entry stays on; inside it cannot run. Its
+// command dies with it, writes files as whoever ran it, and its status is the
+// guard's. The entry's interpreter is /bin/true and its "program" an ELF
+// header only: the entry, not the program, is on trial.
+TEST_F(I386Guard, LeavesTheMachinesBinfmtEntriesOnAndOutside)
+{
+    const Result r = onStandInMachine(registerI386Entry("/bin/true") + R"sh(
+printf '\177ELF\001\001\001\000\000\000\000\000\000\000\000\000\002\000\003\000' >i386
+chmod +x i386
+state() { echo "$1: $(head -n1 /proc/sys/fs/binfmt_misc/zox2test-i386), runs $(./i386 2>/dev/null && echo yes || echo no)"; }
+state before
+./noi386 sh -c 'echo "inside: $(ls /proc/sys/fs/binfmt_misc | tr "\n" " ")runs $(./i386 2>/dev/null && echo yes || echo no)" >inside
+                echo written >owned; echo $$ >command; exec sleep 60' &
+guard=$!
+for i in $(seq 100); do [ -s command ] && break; sleep 0.1; done
+state during
+{ kill -9 $guard; wait $guard; } 2>/dev/null || true
+state after
+cat inside
+for i in $(seq 50); do [ "$(cut -d' ' -f3 /proc/$(cat command)/stat 2>/dev/null || echo Z)" = Z ] && break; sleep 0.1; done
+echo "command after the kill: $(cut -d' ' -f3 /proc/$(cat command)/stat 2>/dev/null || echo gone)"
+./noi386 sh -c 'exit 7' || echo "status $?"
+)sh");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("before: enabled, runs yes\n"
+                            "during: enabled, runs yes\n"
+                            "after: enabled, runs yes\n"
+                            "inside: register status runs no\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_TRUE(r.output.find("command after the kill: gone") != std::string::npos ||
+                r.output.find("command after the kill: Z") != std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("status 7\n"), std::string::npos) << r.output;
+    struct stat st {};
+    ASSERT_EQ(stat((dir + "owned").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(st.st_gid, getegid());
+}
+
+// The stage's proof fails on a machine whose binfmt handler would run i386
+// programs without anyone naming qemu-i386, and holds there under the guard.
+TEST_F(I386Guard, ProofCatchesAnI386HandlerThatTheGuardKeepsOut)
+{
+    if (runWithHelpers(dir, "command -v qemu-i386 && echo 'int main(void) { return 0; }' | gcc -m32 -x c -o m32 -")
+            .status != 0)
+        GTEST_SKIP() << "needs qemu-i386 and gcc -m32";
+    const Result r = onStandInMachine(registerI386Entry("$(command -v qemu-i386)") + R"sh(
+zox2_check_i386_guard bare || echo "bare: fails"
+./noi386 bash -c "source '$scripts'; zox2_check_i386_guard guarded" && echo "guarded: holds"
+)sh");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("An i386 program runs here without qemu-i386"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("bare: fails\nguarded: holds\n"), std::string::npos) << r.output;
+}
+
+// Where the kernel gives no user namespace, the stage goes on after one line
+// saying it runs unguarded and why, without the proof, its status passed on.
+TEST_F(I386Guard, WithoutUserNamespacesTheStageGoesOnAfterOneLine)
+{
+    const Result r = onStandInMachine(R"sh(
+echo 0 >/proc/sys/user/max_user_namespaces
+./noi386 bash -c "source '$scripts'; zox2_check_i386_guard proof; echo stage ran; exit 3" || echo "status $?"
+)sh");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(countLines(r.output), 3) << r.output;
+    EXPECT_NE(r.output.find("unguarded"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("user namespace"), std::string::npos) << "says why: " << r.output;
+    EXPECT_NE(r.output.find("stage ran\nstatus 3\n"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir + "proof"));
+}
+
 }  // namespace
