@@ -11,10 +11,10 @@
 #include <cstring>
 
 #include "cdrawcontext.h"
-#include "desktopservices.h"
 #include "cframe.h"
 #include "cmenuitem.h"
 #include "coptionmenu.h"
+#include "desktopservices.h"
 #include "platformticks.h"
 #include "vstkeycode.h"
 

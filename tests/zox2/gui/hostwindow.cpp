@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "windowcover.h"
+
 // Last: Xlib's macros clash with names in the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -63,15 +65,5 @@ void EditorInHostWindow::idle(int times, int pauseMilliseconds)
 
 std::vector<uint32_t> EditorInHostWindow::screenPixels(int width, int height)
 {
-    XSync(dpy, False);
-    std::vector<uint32_t> out;
-    XImage* img = XGetImage(dpy, parent, 0, 0, width, height, AllPlanes, ZPixmap);
-    if (!img)
-        return out;
-    out.reserve((size_t)width * height);
-    for (int y = 0; y < height; y++)
-        for (int xx = 0; xx < width; xx++)
-            out.push_back((uint32_t)(XGetPixel(img, xx, y) & 0xFFFFFF));
-    XDestroyImage(img);
-    return out;
+    return windowPixels(dpy, parent, width, height);
 }
