@@ -10,7 +10,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-void EditorInHostWindow::SetUp()
+void HostWindowOnScreen::SetUp()
 {
     x = std::make_unique<VirtualX>("1024x768x24");
     if (!x->running())
@@ -20,16 +20,43 @@ void EditorInHostWindow::SetUp()
     int eventBase, errorBase, major, minor;
     if (needsXTest && !XTestQueryExtension(dpy, &eventBase, &errorBase, &major, &minor))
         GTEST_SKIP() << "the X server has no XTest";
+}
+
+void HostWindowOnScreen::makeWindow(int width, int height)
+{
+    w = width;
+    h = height;
+    parent = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, w, h, 0, 0, 0);
+    XMapWindow(dpy, parent);
+    XSync(dpy, False);
+}
+
+void HostWindowOnScreen::TearDown()
+{
+    if (dpy) {
+        if (parent)
+            XDestroyWindow(dpy, parent);
+        XCloseDisplay(dpy);
+    }
+    x.reset();
+}
+
+std::vector<uint32_t> HostWindowOnScreen::screenPixels(int width, int height)
+{
+    return windowPixels(dpy, parent, width, height);
+}
+
+void EditorInHostWindow::SetUp()
+{
+    HostWindowOnScreen::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     e = makeEditorEngine();
     ASSERT_NE(e->gui(), nullptr);
     ERect* r = nullptr;
     ASSERT_EQ(e->call(effEditGetRect, &r), 1);
     ASSERT_NE(r, nullptr);
-    w = r->right - r->left;
-    h = r->bottom - r->top;
-    parent = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, w, h, 0, 0, 0);
-    XMapWindow(dpy, parent);
-    XSync(dpy, False);
+    makeWindow(r->right - r->left, r->bottom - r->top);
 }
 
 void EditorInHostWindow::TearDown()
@@ -37,11 +64,7 @@ void EditorInHostWindow::TearDown()
     if (e && e->engine && e->gui() && e->gui()->getFrame())
         e->call(effEditClose);
     e.reset();
-    if (dpy) {
-        XDestroyWindow(dpy, parent);
-        XCloseDisplay(dpy);
-    }
-    x.reset();
+    HostWindowOnScreen::TearDown();
 }
 
 bool EditorInHostWindow::openEditor()
@@ -61,9 +84,4 @@ void EditorInHostWindow::idle(int times, int pauseMilliseconds)
         e->call(effEditIdle);
         std::this_thread::sleep_for(std::chrono::milliseconds(pauseMilliseconds));
     }
-}
-
-std::vector<uint32_t> EditorInHostWindow::screenPixels(int width, int height)
-{
-    return windowPixels(dpy, parent, width, height);
 }

@@ -6,37 +6,26 @@
 
 #include <memory>
 
+#include "hostwindow.h"
 #include "pointerrig.h"
 #include "variantgui.h"
-#include "virtualx.h"
 #include "vstgui.h"
-
-// Last: Xlib's macros clash with names in the headers above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 namespace {
 
-class VariantPanelUnderPointer : public ::testing::Test, public VariantGui {
+class VariantPanelUnderPointer : public HostWindowOnScreen, public VariantGui {
 protected:
     void SetUp() override
     {
-        x = std::make_unique<VirtualX>("1024x768x24");
-        if (!x->running())
-            GTEST_SKIP() << "no Xvfb on this machine";
-        dpy = XOpenDisplay(x->display().c_str());
-        ASSERT_NE(dpy, nullptr);
-        int eventBase, errorBase, major, minor;
-        if (!XTestQueryExtension(dpy, &eventBase, &errorBase, &major, &minor))
-            GTEST_SKIP() << "the X server has no XTest";
+        needsXTest = true;
+        HostWindowOnScreen::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         make();
         gui->setAuditionNotes(0);
         ERect* r = nullptr;
         ASSERT_TRUE(gui->getRect(&r));
-        const int w = r->right - r->left, h = r->bottom - r->top;
-        parent = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, w, h, 0, 0, 0);
-        XMapWindow(dpy, parent);
-        XSync(dpy, False);
+        makeWindow(r->right - r->left, r->bottom - r->top);
         ASSERT_TRUE(gui->open(reinterpret_cast<void*>(parent)));
         pointer = std::make_unique<PointerRig>(dpy, parent, w, h, [this] { gui->idle(); });
     }
@@ -46,17 +35,9 @@ protected:
         if (gui && gui->getFrame())
             gui->close();
         gui.reset();
-        if (dpy) {
-            if (parent)
-                XDestroyWindow(dpy, parent);
-            XCloseDisplay(dpy);
-        }
-        x.reset();
+        HostWindowOnScreen::TearDown();
     }
 
-    std::unique_ptr<VirtualX> x;
-    Display* dpy = nullptr;
-    Window parent = 0;
     std::unique_ptr<PointerRig> pointer;
 };
 
