@@ -1,6 +1,7 @@
 #include "desktopservices.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -59,7 +60,15 @@ std::string folderArgument(const std::string& startFolder)
     return startFolder.back() == '/' ? startFolder : startFolder + "/";
 }
 
-int spawnAndWait(const std::vector<std::string>& args, const std::string* input, std::string* out);
+// dialog: the program is a dialog the user answers; the windows are
+// serviced while it is up (setDialogWait).
+int spawnAndWait(const std::vector<std::string>& args, const std::string* input, std::string* out,
+                 bool dialog = false);
+
+int runDialogProgram(const std::vector<std::string>& args, std::string* out = nullptr)
+{
+    return spawnAndWait(args, nullptr, out, true);
+}
 
 // zenity's save panel: filename (may be empty) fills the panel, filter (may
 // be empty) narrows it; the first line it prints is the path.
@@ -72,7 +81,7 @@ bool runSavePanel(const std::string& program, const std::string& prompt, const s
     if (!filter.empty())
         args.push_back("--file-filter=" + filter);
     std::string out;
-    if (spawnAndWait(args, nullptr, &out) != 0)
+    if (runDialogProgram(args, &out) != 0)
         return false;
     auto lines = splitLines(out);
     if (lines.empty())
@@ -93,11 +102,34 @@ void DesktopServices::install(DesktopServices* services)
 }
 
 namespace {
+void (*gWaitService)() = nullptr;
+void (*gWaitDescriptors)(std::vector<int>&) = nullptr;
+
+// One pass of waiting for a dialog: the registered windows are serviced,
+// then the thread sleeps until one of fds or of the windows' descriptors has
+// input, or the pass is over. fds get their revents.
+void dialogWaitPass(std::vector<pollfd>& fds)
+{
+    if (gWaitService)
+        gWaitService();
+    std::vector<int> windows;
+    if (gWaitDescriptors)
+        gWaitDescriptors(windows);
+    std::vector<pollfd> all = fds;
+    for (int fd : windows)
+        all.push_back({fd, POLLIN, 0});
+    int n;
+    while ((n = ::poll(all.data(), all.size(), DesktopServices::kDialogWaitPassMs)) < 0 && errno == EINTR) {
+    }
+    for (size_t i = 0; i < fds.size(); ++i)
+        fds[i].revents = n > 0 ? all[i].revents : 0;
+}
+
 // Runs the program and waits for it. With input, the program reads it from
 // its standard input (a memory file, so a program that stops reading early
 // cannot stall or signal us) and its output and errors go nowhere unless out
 // collects the output.
-int spawnAndWait(const std::vector<std::string>& args, const std::string* input, std::string* out)
+int spawnAndWait(const std::vector<std::string>& args, const std::string* input, std::string* out, bool dialog)
 {
     if (args.empty())
         return -1;
@@ -156,16 +188,33 @@ int spawnAndWait(const std::vector<std::string>& args, const std::string* input,
     }
     if (out) {
         char buf[4096];
-        ssize_t n;
-        while ((n = ::read(pipeFds[0], buf, sizeof(buf))) > 0 || (n < 0 && errno == EINTR))
+        for (;;) {
+            if (dialog) {
+                std::vector<pollfd> answer = {{pipeFds[0], POLLIN, 0}};
+                dialogWaitPass(answer);
+                if (!answer[0].revents)
+                    continue;
+            }
+            const ssize_t n = ::read(pipeFds[0], buf, sizeof(buf));
             if (n > 0)
                 out->append(buf, (size_t)n);
+            else if (n == 0 || errno != EINTR)
+                break;
+        }
         ::close(pipeFds[0]);
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, dialog ? WNOHANG : 0);
+        if (done == pid)
+            break;
+        if (done < 0 && errno != EINTR)
             return -1;
+        if (done == 0) {
+            std::vector<pollfd> nothing;
+            dialogWaitPass(nothing);
+        }
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 }  // namespace
@@ -275,6 +324,12 @@ void DesktopServices::beforeDialog()
         gBeforeDialog();
 }
 
+void DesktopServices::setDialogWait(void (*service)(), void (*descriptors)(std::vector<int>& fds))
+{
+    gWaitService = service;
+    gWaitDescriptors = descriptors;
+}
+
 bool DesktopServices::saveFileAs(const std::string& startFolder, const std::string&, const std::string& prompt,
                                  std::string& path)
 {
@@ -314,7 +369,7 @@ std::string percentEncode(const std::string& text)
 void ZenityDesktop::alert(const std::string& title, const std::string& text)
 {
     beforeDialog();
-    if (runProgram({dialogProgram, "--info", "--no-markup", "--title=" + title, "--text=" + text}) < 0)
+    if (runDialogProgram({dialogProgram, "--info", "--no-markup", "--title=" + title, "--text=" + text}) < 0)
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
 }
 
@@ -331,7 +386,7 @@ int ZenityDesktop::question(const std::string& title, const std::string& text,
     for (size_t i = 2; i < buttons.size(); ++i)
         args.push_back("--extra-button=" + buttons[i]);
     std::string out;
-    const int status = runProgram(args, &out);
+    const int status = runDialogProgram(args, &out);
     if (status < 0) {
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
         return -1;
@@ -391,7 +446,7 @@ bool ZenityDesktop::openFiles(const std::string& startFolder, const std::vector<
         args.push_back("--separator=\n");
     }
     std::string out;
-    if (runProgram(args, &out) != 0)
+    if (runDialogProgram(args, &out) != 0)
         return false;
     auto lines = splitLines(out);
     if (lines.empty())
@@ -418,16 +473,28 @@ bool ZenityDesktop::openFile(const std::string& path)
     return startProgram({openerProgram, arg});
 }
 
+void ScriptedDesktop::stayOpen()
+{
+    if (!holdOpen)
+        return;
+    do {
+        std::vector<pollfd> nothing;
+        dialogWaitPass(nothing);
+    } while (holdOpen());
+}
+
 void ScriptedDesktop::alert(const std::string& title, const std::string& text)
 {
     beforeDialog();
     calls.push_back({"alert", title, text});
+    stayOpen();
 }
 
 int ScriptedDesktop::question(const std::string& title, const std::string& text, const std::vector<std::string>&)
 {
     beforeDialog();
     calls.push_back({"question", title, text});
+    stayOpen();
     if (answers.empty())
         return -1;
     const int a = answers.front();
@@ -449,6 +516,7 @@ bool ScriptedDesktop::saveFile(const std::string& startFolder, const std::string
 {
     beforeDialog();
     calls.push_back({"save", prompt, startFolder + "|" + extension});
+    stayOpen();
     std::vector<std::string> chosen;
     if (!takeChoice(chosen))
         return false;
@@ -463,6 +531,7 @@ bool ScriptedDesktop::saveFileAs(const std::string& startFolder, const std::stri
 {
     beforeDialog();
     calls.push_back({"saveAs", prompt, startFolder + "|" + proposedName});
+    stayOpen();
     std::vector<std::string> chosen;
     if (!takeChoice(chosen))
         return false;
@@ -478,6 +547,7 @@ bool ScriptedDesktop::openFiles(const std::string& startFolder, const std::vecto
     for (const auto& e : extensions)
         exts += (exts.empty() ? "" : ",") + e;
     calls.push_back({multiple ? "openMultiple" : "open", prompt, startFolder + "|" + exts});
+    stayOpen();
     std::vector<std::string> chosen;
     if (!takeChoice(chosen))
         return false;

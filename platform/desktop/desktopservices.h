@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ public:
     // Runs before an alert, question or file panel shows, so that the windows
     // under it are drawn as they stand (a menu just closed is gone from them).
     static void setBeforeDialog(void (*hook)());
+
+    // What the waiting thread goes on doing while an alert, question or file
+    // panel is up: the toolkit draws again what gets exposed of its windows
+    // and leaves their input alone. descriptors adds what to wake for (the
+    // windows' display connections); service runs on every pass of the wait,
+    // after a wake and at least every kDialogWaitPassMs. Either may be null.
+    static void setDialogWait(void (*service)(), void (*descriptors)(std::vector<int>& fds));
+    static constexpr int kDialogWaitPassMs = 20;
 
 protected:
     static void beforeDialog();
@@ -90,6 +99,11 @@ public:
     bool openURL(const std::string& url) override;
     bool openFile(const std::string& path) override;
 
+    // While set, each alert, question or panel stays up, its caller waiting
+    // as for the desktop form's dialogs, until this returns false; it is
+    // asked after every pass of the wait.
+    std::function<bool()> holdOpen;
+
     // An empty entry (or an empty queue) means the user cancelled.
     std::deque<int> answers;
     std::deque<std::vector<std::string>> chosenPaths;
@@ -103,6 +117,7 @@ public:
 private:
     // The next queued choice; false when none is left or it is a cancel.
     bool takeChoice(std::vector<std::string>& chosen);
+    void stayOpen();
 };
 
 // True for addresses the browser may be asked to open: http and https only.

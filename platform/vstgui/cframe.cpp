@@ -100,6 +100,13 @@ void CFrame::idle() {
     forget();
 }
 
+void CFrame::idleWhilePopup() {
+    remember();
+    if (editor) editor->idle();
+    runIdleWork();
+    forget();
+}
+
 void CFrame::doIdleStuff() {
     remember();
     runIdleWork();

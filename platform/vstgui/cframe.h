@@ -75,6 +75,11 @@ public:
     void endEdit(int32_t tag);
 
     bool popupMenu(COptionMenu* root, const CPoint& where, COptionMenu*& chosenMenu, int32_t& chosenIndex);
+    // A menu of this frame is up and holds the thread: the editor's idle goes
+    // on as the host's timer would run it, and the window shows what changed.
+    // The popup's loop calls it when the menu shows and then about as often
+    // as the view idle runs.
+    void idleWhilePopup();
 
     void addIdleView(CView* view);
     void removeIdleView(CView* view);

@@ -1,6 +1,7 @@
 #include "coffscreenplatformframe.h"
 
 #include "cbitmap.h"
+#include "cframe.h"
 #include "cmenuitem.h"
 #include "coptionmenu.h"
 
@@ -33,6 +34,8 @@ bool COffscreenPlatformFrame::setSize(const CRect& size) {
 bool COffscreenPlatformFrame::popupMenu(COptionMenu* root, const CPoint&, COptionMenu*& chosenMenu,
                                         int32_t& chosenIndex) {
     popupCount++;
+    // Shown: the frame goes on idling while the menu is up.
+    if (CFrame* frame = root->getFrame()) frame->idleWhilePopup();
     if (popupObserver) popupObserver(root);
     if (choices.empty()) return false;
     std::vector<int32_t> path = choices.front();

@@ -27,7 +27,8 @@ public:
     // queue) cancels the popup.
     void queuePopupChoice(const std::vector<int32_t>& path) { choices.push_back(path); }
     int32_t getPopupCount() const { return popupCount; }
-    // Called while a popup is showing, before it answers.
+    // Called while a popup is showing (after the frame's idle for the shown
+    // menu ran), before it answers.
     void setPopupObserver(std::function<void(COptionMenu*)> observer) { popupObserver = std::move(observer); }
     // Rectangles presented since the last call.
     std::vector<CRect> takePresented();

@@ -14,6 +14,8 @@
 #include "cframe.h"
 #include "cmenuitem.h"
 #include "coptionmenu.h"
+#include "desktopservices.h"
+#include "platformticks.h"
 #include "vstkeycode.h"
 
 namespace {
@@ -50,6 +52,12 @@ private:
 };
 
 std::function<void(unsigned long)> gPopupObserver;
+
+// The frames with a window, for the wait of a dialog (main thread only).
+std::vector<CX11PlatformFrame*>& openFrames() {
+    static std::vector<CX11PlatformFrame*> frames;
+    return frames;
+}
 
 // The frame's image is 32-bit native-order ARGB: on a 24- or 32-bit true
 // colour visual with the usual masks it goes to the window as it is.
@@ -144,8 +152,44 @@ void CX11PlatformFrame::setPopupObserver(std::function<void(unsigned long)> obse
     gPopupObserver = std::move(observer);
 }
 
+void CX11PlatformFrame::serviceAllWhileBlocked() {
+    const std::vector<CX11PlatformFrame*> frames = openFrames();
+    for (CX11PlatformFrame* p : frames)
+        if (std::find(openFrames().begin(), openFrames().end(), p) != openFrames().end()) p->serviceWhileBlocked();
+}
+
+void CX11PlatformFrame::appendConnections(std::vector<int>& fds) {
+    for (CX11PlatformFrame* p : openFrames())
+        if (p->display && !p->windowGone) fds.push_back(ConnectionNumber(p->display));
+}
+
+void CX11PlatformFrame::serviceWhileBlocked() {
+    if (!display || windowGone) return;
+    frame->remember();
+    while (!windowGone && XPending(display)) {
+        XEvent e;
+        XNextEvent(display, &e);
+        if (e.xany.window != window) continue;
+        if (e.type == Expose || e.type == DestroyNotify) {
+            handleEvent(e);
+        } else if (e.type == ButtonRelease && grabbed && !heldRelease &&
+                   (buttonsHeld(e.xbutton.state) & ~buttonBit(e.xbutton.button)) == 0) {
+            // The press the frame holds ends: the dialog gets the pointer,
+            // the frame its release once the dialog is gone.
+            heldRelease = new XEvent(e);
+            ungrabPointer();
+        }
+        // Other input is the dialog's time: dropped.
+    }
+    flushExposed();
+    if (!windowGone) frame->updateDirtyRegion();
+    frame->forget();
+}
+
 CX11PlatformFrame* CX11PlatformFrame::create(CFrame* frame, unsigned long parentWindow, const CRect& size) {
     if (!parentWindow) return nullptr;
+    static const bool dialogWaitSet = (DesktopServices::setDialogWait(&serviceAllWhileBlocked, &appendConnections), true);
+    (void)dialogWaitSet;
     Display* d = XOpenDisplay(nullptr);
     if (!d) return nullptr;
     CX11PlatformFrame* p = new CX11PlatformFrame(frame, d, parentWindow);
@@ -156,7 +200,9 @@ CX11PlatformFrame* CX11PlatformFrame::create(CFrame* frame, unsigned long parent
     return p;
 }
 
-CX11PlatformFrame::CX11PlatformFrame(CFrame* f, Display* d, unsigned long p) : frame(f), display(d), parent(p) {}
+CX11PlatformFrame::CX11PlatformFrame(CFrame* f, Display* d, unsigned long p) : frame(f), display(d), parent(p) {
+    openFrames().push_back(this);
+}
 
 bool CX11PlatformFrame::open(const CRect& size) {
     width = std::max(1, int(size.getWidth()));
@@ -183,6 +229,9 @@ bool CX11PlatformFrame::open(const CRect& size) {
 }
 
 CX11PlatformFrame::~CX11PlatformFrame() {
+    auto& frames = openFrames();
+    frames.erase(std::remove(frames.begin(), frames.end(), this), frames.end());
+    delete heldRelease;
     if (image) cairo_surface_destroy(image);
     if (display) {
         if (window && !windowGone) {
@@ -236,6 +285,12 @@ void CX11PlatformFrame::ungrabPointer() {
 
 void CX11PlatformFrame::pumpEvents() {
     if (!display) return;
+    if (heldRelease) {
+        XEvent e = *heldRelease;
+        delete heldRelease;
+        heldRelease = nullptr;
+        if (!windowGone) handleEvent(e);
+    }
     while (!windowGone && XPending(display)) {
         XEvent e;
         XNextEvent(display, &e);
@@ -497,6 +552,11 @@ bool CX11PlatformFrame::popupMenu(COptionMenu* root, const CPoint& where, COptio
     }
     XGrabKeyboard(display, top, True, GrabModeAsync, GrabModeAsync, CurrentTime);
     XFlush(display);
+    // The frame idles on while the menu is up; the first pass shows what
+    // opening the menu changed (the button that opened it).
+    frame->idleWhilePopup();
+    const uint64_t idleInterval = CFrame::kIdleInterval;
+    uint64_t nextIdle = getPlatformTicks() + idleInterval;
     if (gPopupObserver) gPopupObserver(top);
 
     const unsigned long openedBy = lastPressTime;
@@ -550,9 +610,15 @@ bool CX11PlatformFrame::popupMenu(COptionMenu* root, const CPoint& where, COptio
     };
 
     while (!done) {
+        const uint64_t now = getPlatformTicks();
+        if (now >= nextIdle) {
+            nextIdle = now + idleInterval;
+            frame->idleWhilePopup();
+            if (windowGone) break;
+        }
         if (!XPending(display)) {
             pollfd pfd{ConnectionNumber(display), POLLIN, 0};
-            poll(&pfd, 1, 100);
+            poll(&pfd, 1, int(std::min(nextIdle - now, idleInterval)));
             continue;
         }
         XEvent e;
@@ -562,6 +628,7 @@ bool CX11PlatformFrame::popupMenu(COptionMenu* root, const CPoint& where, COptio
             // popup now and is taken below by its place on the screen.
             handleEvent(e);
             if (windowGone) done = true;
+            else if (!XPending(display)) flushExposed();
             continue;
         }
         switch (e.type) {

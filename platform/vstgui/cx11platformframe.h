@@ -37,6 +37,15 @@ public:
     // from here).
     static void setPopupObserver(std::function<void(unsigned long popupWindow)> observer);
 
+    // While the thread waits for a dialog of another program: every open
+    // window draws again what got exposed and what is dirty; its input is
+    // dropped, except the release of a press it was holding, which waits for
+    // the next pumpEvents (the pointer goes to the dialog meanwhile).
+    // Registered as the desktop services' dialog wait when the first window opens.
+    static void serviceAllWhileBlocked();
+    // The display connections of the open windows.
+    static void appendConnections(std::vector<int>& fds);
+
     // Popup layout, in pixels.
     static const int kPopupItemHeight = 18;
     static const int kPopupSeparatorHeight = 7;
@@ -60,6 +69,7 @@ private:
     CX11PlatformFrame(CFrame* frame, Display* display, unsigned long parent);
     bool open(const CRect& size);
     void handleEvent(XEvent& e);
+    void serviceWhileBlocked();
     void flushExposed();
     void grabPointer(unsigned long time);
     void ungrabPointer();
@@ -81,6 +91,8 @@ private:
     bool grabbed = false;
     bool hasExposed = false;
     CRect exposed;
+    // The release of a held press that came while a dialog was up.
+    XEvent* heldRelease = nullptr;
     // Double clicks and the press that opened a popup.
     unsigned long lastPressTime = 0;
     unsigned int lastPressButton = 0;

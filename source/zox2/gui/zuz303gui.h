@@ -249,6 +249,13 @@ protected:
     void showParameter(int index);
     void runRepeats(uint64_t now);
     void blink();
+    // Whether one of the window's menus is popped up.
+    bool menuUp() const;
+    // The pattern- and option-menu buttons show whether their menu is up.
+    void showMenuButtons();
+    // A menu closed: the buttons that opened it go up before its choice runs
+    // (and whatever dialog that opens shows them so).
+    void menuClosed();
 
     Zuz303* engine = nullptr;
     Skin* skin = nullptr;

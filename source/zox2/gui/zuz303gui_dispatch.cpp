@@ -85,6 +85,14 @@ static void releaseAfterMenu(CControl* button)
     button->onMouseUp(where, CButtonState());
 }
 
+void Zuz303Gui::menuClosed()
+{
+    for (int tag : {105, 104, 112})
+        if (CControl* button = getControl(tag))
+            releaseAfterMenu(button);
+    showMenuButtons();
+}
+
 void Zuz303Gui::valueChanged(CControl* control)
 {
     if (!control || !engine)

@@ -246,6 +246,7 @@ void Zuz303Gui::buildSkinMenu()
 
 void Zuz303Gui::handleSkinMenu(CBaseObject* sender)
 {
+    menuClosed();
     auto* menu = dynamic_cast<CMyOptionMenu*>(sender);
     if (!menu)
         return;
@@ -322,6 +323,7 @@ void Zuz303Gui::buildPatchMenu(CMyOptionMenu* menu, int level)
 
 void Zuz303Gui::handlePatchMenu(CBaseObject* sender)
 {
+    menuClosed();
     auto* menu = dynamic_cast<CMyOptionMenu*>(sender);
     if (!menu || !engine)
         return;
@@ -401,6 +403,7 @@ void Zuz303Gui::buildPatternMenuEntries(CMyOptionMenu* menu)
 
 void Zuz303Gui::handlePatternMenu(CMyOptionMenu* menu)
 {
+    menuClosed();
     if (!menu || !engine)
         return;
     const int index = menu->getCurrentIndex();
@@ -525,6 +528,7 @@ void Zuz303Gui::UpdateMenuTexts()
 
 void Zuz303Gui::handleOptionMenu(CMyOptionMenu* menu)
 {
+    menuClosed();
     if (!menu || !engine)
         return;
     const int index = menu->getCurrentIndex();

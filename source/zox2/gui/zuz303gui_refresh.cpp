@@ -308,8 +308,7 @@ void Zuz303Gui::idle()
         }
     }
 
-    setControlValue(getControl(105), patternMenu && patternMenu->isPopup() ? 1.f : 0.f);
-    setControlValue(getControl(104), optionMenu && optionMenu->isPopup() ? 1.f : 0.f);
+    showMenuButtons();
 
     if (knobMode >= 0 && knobMode <= 2)
         setKnobMode(knobMode);
@@ -369,12 +368,27 @@ void Zuz303Gui::idle()
     }
 
     // The clear question waits until the press that asked for it is over, so
-    // the dialog gets the pointer.
-    if (clearQuestionPending) {
+    // the dialog gets the pointer, and for a menu that holds the pointer (this
+    // idle also runs while one is up).
+    if (clearQuestionPending && !menuUp()) {
         CControl* clear = getControl(313);
         if (!clear || !clear->isEditing())
             askClearQuestion();
     }
+}
+
+bool Zuz303Gui::menuUp() const
+{
+    for (CMyOptionMenu* menu : {patternMenu, optionMenu, patchMenu, skinMenu})
+        if (menu && menu->isPopup())
+            return true;
+    return false;
+}
+
+void Zuz303Gui::showMenuButtons()
+{
+    setControlValue(getControl(105), patternMenu && patternMenu->isPopup() ? 1.f : 0.f);
+    setControlValue(getControl(104), optionMenu && optionMenu->isPopup() ? 1.f : 0.f);
 }
 
 void Zuz303Gui::runRepeats(uint64_t now)

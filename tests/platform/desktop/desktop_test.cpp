@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -189,6 +190,52 @@ TEST(Desktop, ZenityAnswersAreReadBack)
     EXPECT_FALSE(desk.openFiles("", {}, "Open", true, paths)) << "missing program: cancelled";
     EXPECT_EQ(desk.question("T", "Q", {"OK", "Cancel"}), -1);
     unsetenv("ARGS_OUT");
+}
+
+// While zenity is up the thread that waits for it keeps servicing the
+// windows (the toolkit repaints them there), for every kind of dialog, and
+// the answer still comes back.
+int gServicePasses = 0;
+void countPass() { ++gServicePasses; }
+
+TEST(Desktop, WaitingForADialogServicesTheWindowsUntilItAnswers)
+{
+    TempDataFolder dir;
+    const std::string program = dir.file("slow-zenity.sh");
+    std::ofstream(program) << "#!/bin/sh\nsleep 0.3\nprintf '%s\\n' \"$ANSWER\"\n";
+    chmod(program.c_str(), 0755);
+    setenv("ANSWER", (dir.path() + "song.pat").c_str(), 1);
+    ZenityDesktop desk;
+    desk.dialogProgram = program;
+    DesktopServices::setDialogWait(&countPass, nullptr);
+    struct Case {
+        const char* kind;
+        std::function<bool()> ask;
+    };
+    std::string path;
+    std::vector<std::string> paths;
+    const Case cases[] = {
+        {"alert", [&] { desk.alert("T", "Saved."); return true; }},
+        {"question", [&] { return desk.question("T", "Clear?", {"OK", "Cancel"}) == 0; }},
+        {"save", [&] { return desk.saveFile(dir.path(), "pat", "Save", path) && path == dir.path() + "song.pat"; }},
+        {"open", [&] {
+             return desk.openFiles(dir.path(), {"pat"}, "Open", true, paths) &&
+                    paths == std::vector<std::string>{dir.path() + "song.pat"};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        gServicePasses = 0;
+        EXPECT_TRUE(c.ask());
+        EXPECT_GE(gServicePasses, 5) << "0.3 s of waiting, a pass at least every "
+                                     << DesktopServices::kDialogWaitPassMs << " ms";
+    }
+    // Programs that are no dialog wait as before, without servicing.
+    gServicePasses = 0;
+    EXPECT_EQ(::runProgram(std::vector<std::string>{program}, static_cast<std::string*>(nullptr)), 0);
+    EXPECT_EQ(gServicePasses, 0);
+    DesktopServices::setDialogWait(nullptr, nullptr);
+    unsetenv("ANSWER");
 }
 
 }  // namespace

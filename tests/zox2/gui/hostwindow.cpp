@@ -3,12 +3,14 @@
 #include <chrono>
 #include <thread>
 
+#include "windowcover.h"
+
 // Last: Xlib's macros clash with names in the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-void EditorInHostWindow::SetUp()
+void HostWindowOnScreen::SetUp()
 {
     x = std::make_unique<VirtualX>("1024x768x24");
     if (!x->running())
@@ -18,16 +20,43 @@ void EditorInHostWindow::SetUp()
     int eventBase, errorBase, major, minor;
     if (needsXTest && !XTestQueryExtension(dpy, &eventBase, &errorBase, &major, &minor))
         GTEST_SKIP() << "the X server has no XTest";
+}
+
+void HostWindowOnScreen::makeWindow(int width, int height)
+{
+    w = width;
+    h = height;
+    parent = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, w, h, 0, 0, 0);
+    XMapWindow(dpy, parent);
+    XSync(dpy, False);
+}
+
+void HostWindowOnScreen::TearDown()
+{
+    if (dpy) {
+        if (parent)
+            XDestroyWindow(dpy, parent);
+        XCloseDisplay(dpy);
+    }
+    x.reset();
+}
+
+std::vector<uint32_t> HostWindowOnScreen::screenPixels(int width, int height)
+{
+    return windowPixels(dpy, parent, width, height);
+}
+
+void EditorInHostWindow::SetUp()
+{
+    HostWindowOnScreen::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     e = makeEditorEngine();
     ASSERT_NE(e->gui(), nullptr);
     ERect* r = nullptr;
     ASSERT_EQ(e->call(effEditGetRect, &r), 1);
     ASSERT_NE(r, nullptr);
-    w = r->right - r->left;
-    h = r->bottom - r->top;
-    parent = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, w, h, 0, 0, 0);
-    XMapWindow(dpy, parent);
-    XSync(dpy, False);
+    makeWindow(r->right - r->left, r->bottom - r->top);
 }
 
 void EditorInHostWindow::TearDown()
@@ -35,11 +64,7 @@ void EditorInHostWindow::TearDown()
     if (e && e->engine && e->gui() && e->gui()->getFrame())
         e->call(effEditClose);
     e.reset();
-    if (dpy) {
-        XDestroyWindow(dpy, parent);
-        XCloseDisplay(dpy);
-    }
-    x.reset();
+    HostWindowOnScreen::TearDown();
 }
 
 bool EditorInHostWindow::openEditor()
@@ -59,19 +84,4 @@ void EditorInHostWindow::idle(int times, int pauseMilliseconds)
         e->call(effEditIdle);
         std::this_thread::sleep_for(std::chrono::milliseconds(pauseMilliseconds));
     }
-}
-
-std::vector<uint32_t> EditorInHostWindow::screenPixels(int width, int height)
-{
-    XSync(dpy, False);
-    std::vector<uint32_t> out;
-    XImage* img = XGetImage(dpy, parent, 0, 0, width, height, AllPlanes, ZPixmap);
-    if (!img)
-        return out;
-    out.reserve((size_t)width * height);
-    for (int y = 0; y < height; y++)
-        for (int xx = 0; xx < width; xx++)
-            out.push_back((uint32_t)(XGetPixel(img, xx, y) & 0xFFFFFF));
-    XDestroyImage(img);
-    return out;
 }

@@ -1,5 +1,5 @@
-// A host's own top-level window on a virtual X server of the test's own,
-// with an engine whose editor is the real one, ready to open into it.
+// A host's own top-level window on a virtual X server of the test's own, and
+// the same with an engine whose editor is the real one, ready to open into it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,23 +13,33 @@
 
 struct _XDisplay;  // Xlib's Display; its header clashes with the toolkit's
 
-class EditorInHostWindow : public ::testing::Test {
+class HostWindowOnScreen : public ::testing::Test {
 protected:
     // Skips when the machine has no Xvfb (or no XTest, if asked for).
+    void SetUp() override;
+    void TearDown() override;
+    // The host's window: w x h at the screen's top left, shown.
+    void makeWindow(int width, int height);
+    // The window as the X server shows it, 0xRRGGBB row by row.
+    std::vector<uint32_t> screenPixels(int width, int height);
+
+    bool needsXTest = false;
+    std::unique_ptr<VirtualX> x;
+    _XDisplay* dpy = nullptr;
+    unsigned long parent = 0;
+    int w = 0, h = 0;  // the window's size when it was made
+};
+
+class EditorInHostWindow : public HostWindowOnScreen {
+protected:
+    // The window is as large as the editor asks.
     void SetUp() override;
     void TearDown() override;
 
     // Sizes the window as the editor asks and opens the editor in it.
     bool openEditor();
     void idle(int times = 1, int pauseMilliseconds = 10);
-    // The window as the X server shows it, 0xRRGGBB row by row.
-    std::vector<uint32_t> screenPixels(int width, int height);
 
-    bool needsXTest = false;
     InstalledData data;
-    std::unique_ptr<VirtualX> x;
-    _XDisplay* dpy = nullptr;
-    unsigned long parent = 0;
     std::unique_ptr<EditorEngine> e;
-    int w = 0, h = 0;  // the editor's size when the window was made
 };

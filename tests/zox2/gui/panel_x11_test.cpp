@@ -1,18 +1,21 @@
 // The panel played with a real pointer: the editor in a host's window on a
 // virtual X server of the test's own, driven through XTest like a musician's
 // mouse. Knob drags reach the host as one gesture, keys act once per press,
-// and keys typed on the panel program what SwitchBoard programs.
+// keys typed on the panel program what SwitchBoard programs, menu buttons show
+// their menus, and the panel keeps its picture while a dialog is up.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "cx11platformframe.h"
 #include "desktopservices.h"
 #include "editorrig.h"
 #include "hostwindow.h"
+#include "pointerrig.h"
 #include "vstgui.h"
 
 // Last: Xlib's macros clash with names in the headers above.
@@ -32,98 +35,32 @@ protected:
             return;
         e->gui()->setAuditionNotes(0);
         ASSERT_TRUE(openEditor());
+        pointer = std::make_unique<PointerRig>(dpy, parent, w, h, [this] { e->call(effEditIdle); });
         // Shown, and past the light show.
         idle(40);
     }
-    void idle(int times = 1) { EditorInHostWindow::idle(times, 5); }
-    // The centre of a control, moved by (dx, dy), in screen coordinates.
-    void pointAt(int tag, int dx = 0, int dy = 0)
-    {
-        CControl* c = e->gui()->getControl(tag);
-        ASSERT_NE(c, nullptr) << tag;
-        const CRect r = c->getViewSize();
-        int rootX = 0, rootY = 0;
-        Window child;
-        XTranslateCoordinates(dpy, parent, DefaultRootWindow(dpy), (int)(r.left + r.getWidth() / 2) + dx,
-                              (int)(r.top + r.getHeight() / 2) + dy, &rootX, &rootY, &child);
-        XTestFakeMotionEvent(dpy, DefaultScreen(dpy), rootX, rootY, CurrentTime);
-        idle(3);
-    }
-    void button(bool down)
-    {
-        XTestFakeButtonEvent(dpy, 1, down ? True : False, CurrentTime);
-        idle(3);
-    }
-    // Press and release reach the editor together: however slow the machine,
-    // a click never looks like a held key (which would repeat).
-    void click(int tag)
-    {
-        pointAt(tag);
-        XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
-        XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
-        idle(3);
-    }
     void TearDown() override
     {
-        CX11PlatformFrame::setPopupObserver(nullptr);
+        pointer.reset();
         EditorInHostWindow::TearDown();
     }
-    // Runs act with the place of the popup (screen coordinates) once it shows.
-    void whenMenuShows(std::function<void(int x, int y, int w, int h)> act)
+    void idle(int times = 1) { pointer->idle(times); }
+    CControl* control(int tag)
     {
-        CX11PlatformFrame::setPopupObserver([this, act](unsigned long popup) {
-            ++popups;
-            Window root;
-            int x, y;
-            unsigned width, height, border, depth;
-            XGetGeometry(dpy, popup, &root, &x, &y, &width, &height, &border, &depth);
-            act(x, y, (int)width, (int)height);
-        });
+        CControl* c = e->gui()->getControl(tag);
+        EXPECT_NE(c, nullptr) << tag;
+        return c;
     }
-    // The middle of entry i of a popup at y, with the given separators above it.
-    static int entryY(int y, int i, int separators)
-    {
-        const int item = CX11PlatformFrame::kPopupItemHeight;
-        return y + CX11PlatformFrame::kPopupBorder + (i - separators) * item +
-               separators * CX11PlatformFrame::kPopupSeparatorHeight + item / 2;
-    }
-    void clickAt(int x, int y)
-    {
-        XTestFakeMotionEvent(dpy, DefaultScreen(dpy), x, y, CurrentTime);
-        XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
-        XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
-        XFlush(dpy);
-    }
-    void typeEscape()
-    {
-        const KeyCode code = XKeysymToKeycode(dpy, XK_Escape);
-        XTestFakeKeyEvent(dpy, code, True, CurrentTime);
-        XTestFakeKeyEvent(dpy, code, False, CurrentTime);
-        XFlush(dpy);
-    }
+    void pointAt(int tag, int dx = 0, int dy = 0) { pointer->pointAt(control(tag), dx, dy); }
+    void button(bool down) { pointer->button(down); }
+    void click(int tag) { pointer->click(control(tag)); }
     // Pixels that differ inside a rectangle of the window.
     size_t changedIn(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x, int y, int width,
                      int height) const
     {
-        size_t n = 0;
-        for (int yy = std::max(0, y); yy < std::min(h, y + height); yy++)
-            for (int xx = std::max(0, x); xx < std::min(w, x + width); xx++)
-                n += a[(size_t)yy * w + xx] != b[(size_t)yy * w + xx];
-        return n;
+        return ::changedIn(a, b, w, CRect(x, y, x + width, y + height));
     }
-    int popups = 0;
-};
-
-// A scripted desktop that looks at the screen when an alert is asked for.
-class LookingDesktop : public ScriptedDesktop {
-public:
-    void alert(const std::string& title, const std::string& text) override
-    {
-        ScriptedDesktop::alert(title, text);
-        if (onAlert)
-            onAlert();
-    }
-    std::function<void()> onAlert;
+    std::unique_ptr<PointerRig> pointer;
 };
 
 TEST_F(PanelUnderPointer, ThePatchButtonIsUpOnceItsMenuCloses)
@@ -139,18 +76,18 @@ TEST_F(PanelUnderPointer, ThePatchButtonIsUpOnceItsMenuCloses)
         int knobSwitches;  // times "Load knobs" ran
     };
     const Case cases[] = {
-        {"escape", [&](int, int) { typeEscape(); }, 0},
+        {"escape", [&](int, int) { pointer->typeEscape(); }, 0},
         // Entry 3 switches the knob loading, below one separator.
-        {"pick", [&](int x, int y) { clickAt(x + 20, entryY(y, 3, 1)); }, 1},
+        {"pick", [&](int x, int y) { pointer->clickAt(x + 20, PointerRig::entryY(y, 3, 1)); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int knobs = engine->getLoadParameters();
-        popups = 0;
-        whenMenuShows([&](int x, int y, int, int) { c.act(x, y); });
+        pointer->popups = 0;
+        pointer->whenMenuShows([&](int x, int y, int, int) { c.act(x, y); });
         click(112);
         idle(5);
-        EXPECT_EQ(popups, 1);
+        EXPECT_EQ(pointer->popups, 1);
         EXPECT_EQ(engine->getLoadParameters() != knobs, c.knobSwitches == 1);
         EXPECT_EQ(button->getValue(), button->getMin());
         EXPECT_FALSE(button->isEditing());
@@ -162,28 +99,40 @@ TEST_F(PanelUnderPointer, ThePatchButtonIsUpOnceItsMenuCloses)
 
 TEST_F(PanelUnderPointer, AnAlertAfterAMenuChoiceShowsOverTheWindowAsItStands)
 {
-    LookingDesktop desktop;
-    DesktopServices::install(&desktop);
+    ScriptedDesktop& desktop = data.desktop;
     const std::vector<uint32_t> before = screenPixels(w, h);
     std::vector<uint32_t> atAlert;
-    desktop.onAlert = [&] { atAlert = screenPixels(w, h); };
+    desktop.holdOpen = [&] {
+        atAlert = screenPixels(w, h);
+        return false;
+    };
     int px = 0, py = 0, pw = 0, ph = 0;
     // "Set Default Skin" (entry 15, below three separators) always tells
     // the musician to reopen the editor.
-    whenMenuShows([&](int x, int y, int width, int height) {
+    pointer->whenMenuShows([&](int x, int y, int width, int height) {
         px = x, py = y, pw = width, ph = height;
-        clickAt(x + 20, entryY(y, 15, 3));
+        pointer->clickAt(x + 20, PointerRig::entryY(y, 15, 3));
     });
     click(104);
     idle(3);
-    DesktopServices::install(&data.desktop);
-    ASSERT_EQ(popups, 1);
+    desktop.holdOpen = nullptr;
+    ASSERT_EQ(pointer->popups, 1);
     ASSERT_EQ(desktop.calls.size(), 1u);
     ASSERT_FALSE(atAlert.empty());
     // Where the menu was, the window shows again.
     const size_t area = (size_t)pw * ph;
     ASSERT_GT(area, 0u);
     EXPECT_LT(changedIn(before, atAlert, px, py, pw, ph), area / 50) << "the closed menu is still painted";
+}
+
+TEST_F(PanelUnderPointer, MenuButtonsShowTheirMenuUpAndAreUpUnderItsDialogs)
+{
+    checkMenuButtonsOnScreen(e->gui(), *pointer, data.desktop, true);
+}
+
+TEST_F(PanelUnderPointer, AWindowPassingOverDuringAnAlertLeavesThePanelsOwnPicture)
+{
+    checkRepaintDuringAlert(e->gui(), *pointer, data.desktop);
 }
 
 TEST_F(PanelUnderPointer, DraggingTheCutoffKnobIsOneGestureOnParameter1)

@@ -1,5 +1,6 @@
 // The dialogs as real windows on a virtual X server, on the real clock: what
-// the screen shows of the analyzer, and its close box.
+// the screen shows of the analyzer, also while a file panel is up, and its
+// close box.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -12,10 +13,13 @@
 #include "carboneventloop.h"
 #include "carbonwindow.h"
 #include "ccontrol.h"
+#include "cframe.h"
+#include "desktopservices.h"
 #include "preferencesdialog.h"
 #include "testsupport.h"
 #include "virtualx.h"
 #include "wavetablefiles.h"
+#include "windowcover.h"
 
 namespace {
 
@@ -129,4 +133,42 @@ TEST_F(DialogsOnScreen, ThePreferencesCloseBoxKeepsTheLiveChangesAndStopsTheTime
     engine->setAccentVelocity(40);
     carbon::runCurrentEventLoop(0.12);
     EXPECT_EQ(engine->getAccentVelocity(), 40);
+}
+
+// A file panel opened from the analyzer stays up while a window of another
+// program comes over the analyzer's window and goes: the analyzer draws its
+// picture again meanwhile.
+TEST_F(DialogsOnScreen, TheAnalyzerKeepsItsPictureWhileItsFilePanelIsUp)
+{
+    ScriptedDesktop desktop;
+    DesktopServices::install(&desktop);
+    std::unique_ptr<WindowCover> cover;
+    at(300, [&](carbon::Window* w) {
+        XWindowAttributes a;
+        ASSERT_TRUE(XGetWindowAttributes(dpy, w->getNativeWindow(), &a));
+        desktop.holdOpen = [&, w, a] {
+            // The window as it stands with the panel up.
+            if (!cover) cover = std::make_unique<WindowCover>(dpy, w->getNativeWindow(), a.width, a.height);
+            return cover->step();
+        };
+        // "Load Audio..." asks for a recording; the panel is cancelled.
+        CControl* load = w->getControl({carbon::fourCharCode("dete"), 0});
+        ASSERT_NE(load, nullptr);
+        const CRect& r = load->getViewSize();
+        const CPoint p(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2);
+        w->getFrame()->platformOnMouseDown(p, CButtonState(kLButton));
+        w->getFrame()->platformOnMouseUp(p, CButtonState(0));
+        desktop.holdOpen = nullptr;
+        closeBox(w);
+    });
+    safety();
+    AnalyzeDialog(engine.get(), nullptr);
+    endSafety();
+    DesktopServices::install(nullptr);
+    EXPECT_FALSE(hung);
+    ASSERT_EQ(desktop.calls.size(), 1u);
+    EXPECT_EQ(desktop.calls[0].kind, "open");
+    ASSERT_TRUE(cover);
+    EXPECT_TRUE(cover->coverShown) << "the other window never showed over the analyzer";
+    EXPECT_EQ(cover->differing(), 0u) << "pixels still showing the other window (or else not the analyzer's)";
 }

@@ -1,7 +1,8 @@
 // The editor in a host's X11 window, on a virtual X server started by the
 // test: the window shows what the offscreen frame draws, synthetic pointer and
-// key events reach the controls, option menus pop up and return the pick, and
-// closing takes the window away.
+// key events reach the controls, option menus pop up and return the pick, a
+// press held into a dialog leaves the pointer to it, and closing takes the
+// window away.
 #include <signal.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "audioeffectx.h"
 #include "coffscreenplatformframe.h"
 #include "cx11platformframe.h"
+#include "desktopservices.h"
 #include "virtualx.h"
 #include "vstgui.h"
 
@@ -459,5 +461,49 @@ TEST_F(HostWindow, PollingPressFollowsTheServersPointerUntilTheRelease) {
     ASSERT_FALSE(tracker->seen.empty());
     EXPECT_EQ(tracker->seen.back(), CPoint(250, 160)) << "outside the view, still followed";
     for (int i = 0; i < 5; i++) idle();  // the release event reaches no view
+    effect->call(effEditClose);
+}
+
+// A press whose control opens a dialog at once, and the button let go while
+// the dialog is up: the dialog gets the pointer, and the control its release
+// once the dialog is gone.
+TEST_F(HostWindow, APressHeldIntoADialogLeavesThePointerToTheDialog) {
+    open();
+    ScriptedDesktop desktop;
+    DesktopServices::install(&desktop);
+    struct AlertOnPress : public CControlListener {
+        std::vector<float> heard;
+        void valueChanged(CControl* c) override {
+            heard.push_back(c->getValue());
+            if (c->getValue() > 0.f) DesktopServices::current().alert("Kelvarin Zox 2", "Pressed.");
+        }
+    } listener;
+    auto* kick = new CKickButton(CRect(20, 120, 60, 160), &listener, 9, 20, nullptr, CPoint(0, 0));
+    effect->ed()->getFrame()->addView(kick);
+    bool released = false, pointerFree = false;
+    int passes = 0;
+    desktop.holdOpen = [&] {
+        if (!released) {
+            released = true;
+            button(1, false);
+            XFlush(dpy);
+            return true;
+        }
+        // Another client may grab the pointer once nobody of ours holds it.
+        pointerFree = XGrabPointer(dpy, DefaultRootWindow(dpy), False, ButtonPressMask, GrabModeAsync,
+                                   GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+        if (pointerFree) XUngrabPointer(dpy, CurrentTime);
+        XSync(dpy, False);
+        return !pointerFree && ++passes < 100;
+    };
+    moveTo(40, 140);
+    button(1, true);
+    XFlush(dpy);
+    ASSERT_TRUE(idleUntil([&] { return !desktop.calls.empty(); }));
+    desktop.holdOpen = nullptr;
+    EXPECT_TRUE(pointerFree) << "the window kept the pointer from the dialog";
+    EXPECT_TRUE(idleUntil([&] { return !kick->isEditing(); })) << "the release never reached the button";
+    EXPECT_EQ(listener.heard, (std::vector<float>{1.f, 0.f}));
+    DesktopServices::install(nullptr);
     effect->call(effEditClose);
 }
