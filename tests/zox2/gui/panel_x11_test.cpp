@@ -127,7 +127,7 @@ TEST_F(PanelUnderPointer, AnAlertAfterAMenuChoiceShowsOverTheWindowAsItStands)
 
 TEST_F(PanelUnderPointer, MenuButtonsShowTheirMenuUpAndAreUpUnderItsDialogs)
 {
-    checkMenuButtonsOnScreen(e->gui(), *pointer, data.desktop, true);
+    checkMenuButtonsOnScreen(e->gui(), *pointer, data.desktop);
 }
 
 TEST_F(PanelUnderPointer, AWindowPassingOverDuringAnAlertLeavesThePanelsOwnPicture)

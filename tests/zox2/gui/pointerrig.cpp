@@ -185,7 +185,7 @@ bool shows(const std::vector<uint32_t>& screen, int w, const ButtonPictures& b, 
 
 }  // namespace
 
-void checkMenuButtonsOnScreen(Zuz303Gui* gui, PointerRig& rig, ScriptedDesktop& desktop, bool failedSaveAlert)
+void checkMenuButtonsOnScreen(Zuz303Gui* gui, PointerRig& rig, ScriptedDesktop& desktop)
 {
     CFrame* frame = gui->getFrame();
     rig.settle();
@@ -221,8 +221,7 @@ void checkMenuButtonsOnScreen(Zuz303Gui* gui, PointerRig& rig, ScriptedDesktop& 
     const Case cases[] = {
         {"pattern menu, Import patterns cancelled", 105, 21, 6, {}, 1},
         {"option menu, Set Default Skin", 104, 15, 3, {}, 1},
-        {"patch button, Save Pattern that cannot write", 112, 1, 0, {"/zox2-no-such-folder/pattern.pat"},
-         failedSaveAlert ? 2u : 1u},
+        {"patch button, Save Pattern that cannot write", 112, 1, 0, {"/zox2-no-such-folder/pattern.pat"}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

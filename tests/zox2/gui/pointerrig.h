@@ -70,9 +70,9 @@ size_t changedIn(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
 
 // The pattern- and option-menu buttons (105, 104) show 1 while their menu is
 // up and the patch button (112) shows pressed while its menu holds the press;
-// every one of them is up while a dialog an entry opened is (failedSaveAlert:
-// this editor tells a "Save Pattern" that could not write with an alert).
-void checkMenuButtonsOnScreen(Zuz303Gui* gui, PointerRig& rig, ScriptedDesktop& desktop, bool failedSaveAlert);
+// every one of them is up while a dialog an entry opened is (the file panel,
+// and the alert of a "Save Pattern" that could not write).
+void checkMenuButtonsOnScreen(Zuz303Gui* gui, PointerRig& rig, ScriptedDesktop& desktop);
 // A window of another program comes over the editor while an alert is up and
 // goes again: the editor shows its own picture again before the alert ends,
 // and a click on the panel meanwhile does nothing, then or later.

@@ -43,8 +43,7 @@ protected:
 
 TEST_F(VariantPanelUnderPointer, MenuButtonsShowTheirMenuUpAndAreUpUnderItsDialogs)
 {
-    // This editor's failed "Save Pattern" says nothing.
-    checkMenuButtonsOnScreen(gui.get(), *pointer, data.desktop, false);
+    checkMenuButtonsOnScreen(gui.get(), *pointer, data.desktop);
 }
 
 TEST_F(VariantPanelUnderPointer, AWindowPassingOverDuringAnAlertLeavesThePanelsOwnPicture)
