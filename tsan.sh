@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the thread stress tests of both engines with ThreadSanitizer into
-# build-tsan/ (only what they need: the engines, the test helpers, no plug-in
-# modules, editor or tools) and runs them: a host thread restoring chunks,
-# selecting programs and setting parameters while an audio thread renders.
+# build-tsan/ (only what they need: the engines, both editors, the test
+# helpers, the generators of the skin and the wavetables; no plug-in modules)
+# and runs them: a host thread restoring chunks, selecting programs and
+# setting parameters while an audio thread renders; and each editor opened,
+# idled and closed again and again while an audio thread renders with the
+# sequencer running and MIDI keys arriving.
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts-common.sh
@@ -10,7 +13,11 @@ zox2_need_packages "${ZOX2_BUILD_PACKAGES[@]}"
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOX2_SANITIZE_THREAD=ON \
       -DZOX2_BENCH=OFF >/dev/null
-cmake --build build-tsan --target test_zox2_stress test_zox2au_stress
+tests=(test_zox2_stress test_zox2au_stress test_zox2_gui_stress test_zox2au_gui_stress)
+cmake --build build-tsan --target "${tests[@]}"
 export TSAN_OPTIONS="halt_on_error=1:report_signal_unsafe=0:suppressions=$PWD/tests/tsan.supp"
-build-tsan/tests/test_zox2_stress
-build-tsan/tests/test_zox2au_stress
+# The tests' temporary folders go into the build tree, as under ctest.
+export ZOX2_TEST_TMP="$PWD/build-tsan/testtmp"
+for t in "${tests[@]}"; do
+    "build-tsan/tests/$t"
+done

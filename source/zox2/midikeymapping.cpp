@@ -4,7 +4,7 @@
 
 MidiKeyMapping::MidiKeyMapping()
 {
-    for (int32_t& k : key)
+    for (SharedValue<int32_t>& k : key)
         k = -1;
 }
 

@@ -2,6 +2,8 @@
 // front-panel buttons. Stored in "MidiCC.ini" after the controller map.
 #pragma once
 
+#include "sharedvalue.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -40,5 +42,6 @@ public:
     // "C-4" for key 48, "C#5" for key 61; "---" for anything that is no key.
     static void getMappingNoteText(int key, char* text);
 
-    int32_t key[kNumKeySlots];
+    // The audio thread learns keys into it while the editor shows them.
+    SharedValue<int32_t> key[kNumKeySlots];
 };

@@ -77,8 +77,8 @@ public:
     int getMidiOutputChannel() { return settings.midiOutputChannel; }
     Zuz303Pattern* getPatternsPtr() { return bank.patterns; }
     Zuz303Pattern* getCurrentPatternPtr() { return bank.patterns + sequencer.currentPattern; }
-    void setGuiShouldUpdate(int value) { life.guiShouldUpdate = value; }
-    int getGuiShouldUpdate() { return life.guiShouldUpdate; }
+    void setGuiShouldUpdate(int value) { life.guiShouldUpdate.store(value, std::memory_order_release); }
+    int getGuiShouldUpdate() { return life.guiShouldUpdate.load(std::memory_order_acquire); }
     char* getCurrentPatchFilename() { return bank.currentPatchFile; }
     int getCurrentPattern() { return sequencer.currentPattern; }
 

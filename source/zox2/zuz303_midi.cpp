@@ -133,7 +133,7 @@ void Zuz303::setDefaultKeyMap()
 
 void Zuz303::setDefaultControllerMap()
 {
-    for (int32_t& p : midiIn.midiCCMap)
+    for (SharedValue<int32_t>& p : midiIn.midiCCMap)
         p = -1;
     static const struct {
         int cc, parameter;

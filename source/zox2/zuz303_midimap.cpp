@@ -4,8 +4,10 @@
 #include "fileio.h"
 #include "inifile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <strings.h>
 
 namespace {
@@ -23,7 +25,7 @@ int Zuz303::ReadMidiCC(const char* path)
     // Read into copies and apply at the end: the audio thread never sees a
     // map that is half one file and half the other.
     int32_t map[kMidiCCMapSize];
-    std::memcpy(map, midiIn.midiCCMap, sizeof(map));
+    std::copy(std::begin(midiIn.midiCCMap), std::end(midiIn.midiCCMap), map);
     MidiKeyMapping keys = midiIn.midiKeyMapping;
     // ReplaceCC on the copy: the parameter leaves its lowest controller.
     auto bind = [&map](int cc, int parameter) {
@@ -69,7 +71,7 @@ int Zuz303::ReadMidiCC(const char* path)
     }
     std::fclose(file);
 
-    std::memcpy(midiIn.midiCCMap, map, sizeof(map));
+    std::copy(std::begin(map), std::end(map), midiIn.midiCCMap);
     midiIn.midiKeyMapping = keys;
     return 1;
 }

@@ -3,6 +3,7 @@
 // works on it; other topics go through Zuz303's methods.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 enum {
@@ -16,7 +17,10 @@ enum {
 struct Zuz303LifeState {
     int32_t instanceNumber = 0;
     char dataFolder[kDataPathSize];
-    volatile int32_t guiShouldUpdate = 0;
+    // Raised by whichever thread changed what the editor shows (the audio
+    // thread among them), taken by the editor's idle: released and acquired,
+    // so the idle that sees it sees the change.
+    std::atomic<int32_t> guiShouldUpdate{0};
     float probeRing[1024];
     int32_t probePosition = 0;
     float probePrevious = 0.f;  // the last value tapped

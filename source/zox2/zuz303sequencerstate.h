@@ -1,19 +1,22 @@
 // The step sequencer: tempo, run state, pattern selection, step timing. A
 // private member of Zuz303: zuz303_sequencer.cpp works on it; other topics go
-// through Zuz303's methods.
+// through Zuz303's methods. What the editor shows of it, and the audio thread
+// moves, is held in SharedValue: the editor reads it whole on its own thread.
 #pragma once
+
+#include "sharedvalue.h"
 
 #include <cstdint>
 
 struct Zuz303SequencerState {
-    double tempo = 120.0;
-    int32_t currentPattern = 0;
-    volatile int32_t running = 0;
-    int32_t sequencerStep = 0;
-    int32_t editStep = 0;
-    int32_t pitchMode = 0;
+    SharedValue<double> tempo{120.0};
+    SharedValue<int32_t> currentPattern{0};
+    SharedValue<int32_t> running{0};
+    SharedValue<int32_t> sequencerStep{0};
+    SharedValue<int32_t> editStep{0};
+    SharedValue<int32_t> pitchMode{0};
     int32_t nextPattern = 0;
-    double samplesPer16th = 5512.5;
+    SharedValue<double> samplesPer16th{5512.5};  // the audio thread sets it every block; the analyzer reads it
     int32_t stepClock = 10000000;  // 0: a step starts at the next tick
     double stepPosition = 0.0;     // samples into the current note, remainder carried
     int32_t stepLength = 1;        // current note length in steps

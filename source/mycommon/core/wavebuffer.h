@@ -3,6 +3,8 @@
 // sequencer steps.
 #pragma once
 
+#include "sharedvalue.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -48,7 +50,8 @@ public:
     int32_t sampleFrames = 0;
     int32_t sampleRate = 0;
     bool owned = false;
-    int32_t position = 0;
+    // The play position: the audio thread moves it, the analyzer draws it.
+    SharedValue<int32_t> position{0};
 };
 
 // ---- reading ----

@@ -340,7 +340,11 @@ OSStatus ZOX2AU::Render(AudioUnitRenderActionFlags& ioFlags, const AudioTimeStam
         if (CallHostBeatAndTempo(nullptr, &tempo) == noErr)
             engine->setTempo(tempo);
     }
-    engine->setSampleRate((float)GetOutput(0)->GetStreamFormat().mSampleRate);
+    // Set only when the stream's rate changed: the editor's dialogs read it
+    // on their own thread while the unit renders.
+    const float rate = (float)GetOutput(0)->GetStreamFormat().mSampleRate;
+    if (rate != engine->getSampleRate())
+        engine->setSampleRate(rate);
     engine->beginMidiOutSlice(0);
 
     float* out[2] = {(float*)buffers.mBuffers[0].mData, (float*)buffers.mBuffers[1].mData};

@@ -65,9 +65,11 @@ int Zuz303::programSlot(int index)
 // The one write of a parameter field from outside the voice: the voice reads
 // the fields as plain floats wherever it needs them, so a value set from
 // another thread lands whole at some sample (tests/tsan.supp names this).
+// The store is atomic, and so is getParameter's load: the editor reads a
+// field whole while a controller on the audio thread sets it.
 static __attribute__((noinline)) void storeParameterField(float* field, float value)
 {
-    *field = value;
+    __atomic_store(field, &value, __ATOMIC_RELAXED);
 }
 
 void Zuz303::setParameter(VstInt32 index, float value)
@@ -100,7 +102,11 @@ void Zuz303::setParameter(VstInt32 index, float value)
 float Zuz303::getParameter(VstInt32 index)
 {
     const float* field = parameterField(index);
-    return field ? *field : 0.f;
+    if (!field)
+        return 0.f;
+    float value;
+    __atomic_load(field, &value, __ATOMIC_RELAXED);
+    return value;
 }
 
 void Zuz303::setProgram(VstInt32 program)
@@ -125,6 +131,7 @@ void Zuz303::applyStartValues()
 void Zuz303::applyKnobSnapshotValue(int index, float value)
 {
     // Straight into the field: no program update, no echo, no learn marker.
-    if (float* field = parameterField(index))
-        *field = std::isfinite(value) ? cleanParameterValue(value) : *field;
+    float* field = parameterField(index);
+    if (field && std::isfinite(value))
+        storeParameterField(field, cleanParameterValue(value));
 }
