@@ -201,6 +201,8 @@ struct ComponentInstanceRecord;
 typedef ComponentInstanceRecord* ComponentInstance;
 typedef ComponentInstance AudioUnit;
 typedef ComponentResult (*ComponentRoutine)(ComponentParameters* params, void* storage);
+// A component entry a bundle exports, whatever visibility its other symbols have.
+#define AU_COMPONENT_ENTRY extern "C" __attribute__((visibility("default")))
 
 enum : int16_t {
     kComponentOpenSelect = -1,   // (ComponentInstance)

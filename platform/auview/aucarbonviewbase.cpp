@@ -16,21 +16,6 @@ int ignoreErrors(Display*, XErrorEvent*)
 
 }  // namespace
 
-OSStatus AudioUnitCarbonViewCreate(ComponentInstance view, AudioUnit unit, WindowRef window, ControlRef parent,
-                                   const Float32Point* location, const Float32Point* size, ControlRef* outControl)
-{
-    ComponentParameters p =
-        componentCall(kAudioUnitCarbonViewCreateSelect, unit, window, parent, location, size, outControl);
-    return CallComponent(view, p);
-}
-
-OSStatus AudioUnitCarbonViewSetEventListener(ComponentInstance view, AudioUnitCarbonViewEventListener proc,
-                                             void* userData)
-{
-    ComponentParameters p = componentCall(kAudioUnitCarbonViewSetEventListenerSelect, proc, userData);
-    return CallComponent(view, p);
-}
-
 AUCarbonViewBase::AUCarbonViewBase(ComponentInstance self, float interval)
     : instance(self), notificationInterval(interval)
 {
@@ -71,13 +56,22 @@ ComponentResult AUCarbonViewBase::ComponentEntryDispatch(ComponentParameters& pa
         eventListener = componentArg<AudioUnitCarbonViewEventListener>(params, 0);
         eventListenerData = eventListener ? componentArg<void*>(params, 1) : nullptr;
         return noErr;
+    case kAudioUnitCarbonViewRunEventLoopSelect: {
+        if (params.paramCount != 1)
+            return paramErr;
+        const double seconds = componentArg<double>(params, 0);
+        if (!(seconds >= 0) || seconds > 3600)
+            return paramErr;
+        carbon::runCurrentEventLoop(seconds);
+        return noErr;
+    }
     case kComponentCanDoSelect: {
         if (params.paramCount != 1)
             return paramErr;
         const int16_t selector = componentArg<int16_t>(params, 0);
         return selector == kAudioUnitCarbonViewCreateSelect || selector == kAudioUnitCarbonViewSetEventListenerSelect ||
-               selector == kComponentOpenSelect || selector == kComponentCloseSelect ||
-               selector == kComponentCanDoSelect;
+               selector == kAudioUnitCarbonViewRunEventLoopSelect || selector == kComponentOpenSelect ||
+               selector == kComponentCloseSelect || selector == kComponentCanDoSelect;
     }
     default:
         return badComponentSelector;
@@ -144,5 +138,6 @@ void AUCarbonViewBase::SizePane(int width, int height)
         return;
     auto* d = static_cast<Display*>(display);
     XResizeWindow(d, (Window)pane, (unsigned)std::max(1, width), (unsigned)std::max(1, height));
-    XFlush(d);
+    // Done before the host's next look at the pane, on its own connection.
+    XSync(d, False);
 }

@@ -3,49 +3,17 @@
 // unit's interface in one of its windows (an X11 window id here). The base
 // makes the pane the view draws in, an X11 window inside the host's window at
 // the place the host asks for, calls CreateUI, runs the view's event-loop
-// timer, and takes timer and pane away when the view closes.
+// timer, runs that timer's event loop when the host asks (aucarbonview.h),
+// and takes timer and pane away when the view closes.
 #pragma once
 
 #include <cstdint>
 
-#include "audiounit.h"
-#include "auparameterlistener.h"
+#include "aucarbonview.h"
 
 namespace carbon {
 class EventLoopTimer;
 }
-
-typedef unsigned long WindowRef;   // the host's window: an X11 window id
-typedef unsigned long ControlRef;  // the view's pane: an X11 window id
-struct Float32Point {
-    float x, y;
-};
-
-enum : int16_t {
-    // (AudioUnit unit, WindowRef window, ControlRef parent, const Float32Point* location,
-    //  const Float32Point* size, ControlRef* outControl)
-    kAudioUnitCarbonViewCreateSelect = 0x0301,
-    // (AudioUnitCarbonViewEventListener proc, void* userData)
-    kAudioUnitCarbonViewSetEventListenerSelect = 0x0302,
-};
-
-// What a view tells its host of the user's hands on a parameter's control.
-typedef uint32_t AudioUnitCarbonViewEventID;
-enum : AudioUnitCarbonViewEventID {
-    kAudioUnitCarbonViewEvent_MouseDownInControl = 0,
-    kAudioUnitCarbonViewEvent_MouseUpInControl = 1,
-};
-typedef void (*AudioUnitCarbonViewEventListener)(void* userData, ComponentInstance view,
-                                                 const AudioUnitParameter* parameter,
-                                                 AudioUnitCarbonViewEventID event, const void* eventParam);
-
-// The host's call: the view's interface for unit in window, at location
-// within it; size is the host's proposal. *outControl is the pane.
-OSStatus AudioUnitCarbonViewCreate(ComponentInstance view, AudioUnit unit, WindowRef window, ControlRef parent,
-                                   const Float32Point* location, const Float32Point* size, ControlRef* outControl);
-// The host's listener for the view's events; a null proc removes it.
-OSStatus AudioUnitCarbonViewSetEventListener(ComponentInstance view, AudioUnitCarbonViewEventListener proc,
-                                             void* userData);
 
 class AUCarbonViewBase {
 public:

@@ -1,14 +1,11 @@
-// zox2-host --editor: the plug-in's editor in a top-level X11 window, idled
+// zox2-host --editor: an editor in a top-level X11 window, given its time
 // like a host does, with optional clicks and a screenshot.
 #include "editorsession.h"
 
-#include "../../platform/vst2/host/vsthost.h"
-
 #include <cairo.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
-#include <thread>
 
 // Last: Xlib's macros clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -17,7 +14,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = EditorFace::Clock;
 
 bool saveWindow(Display* dpy, Window w, int width, int height, const std::string& path, std::string* error)
 {
@@ -51,21 +48,12 @@ bool saveWindow(Display* dpy, Window w, int width, int height, const std::string
 
 }  // namespace
 
-int runEditorSession(VstPluginHost& host, const EditorOptions& o)
+int runEditorSession(EditorFace& face, const EditorOptions& o, const SessionTick& tick)
 {
-    AEffect* fx = host.effect();
-    if (!(fx->flags & effFlagsHasEditor)) {
-        std::fprintf(stderr, "zox2-host: the plug-in has no editor\n");
-        return 1;
-    }
-    ERect* r = nullptr;
-    if (host.dispatch(effEditGetRect, 0, 0, &r) == 0 || !r) {
-        std::fprintf(stderr, "zox2-host: the plug-in gives no editor size\n");
-        return 1;
-    }
-    int width = r->right - r->left, height = r->bottom - r->top;
-    if (width < 1 || height < 1 || width > 8192 || height > 8192) {
-        std::fprintf(stderr, "zox2-host: the editor size %dx%d is unusable\n", width, height);
+    int width = 0, height = 0;
+    std::string error;
+    if (!face.sizeBeforeOpening(width, height, &error)) {
+        std::fprintf(stderr, "zox2-host: %s\n", error.c_str());
         return 1;
     }
 
@@ -77,7 +65,7 @@ int runEditorSession(VstPluginHost& host, const EditorOptions& o)
     const int screen = DefaultScreen(dpy);
     Window window = XCreateSimpleWindow(dpy, RootWindow(dpy, screen), 0, 0, (unsigned)width, (unsigned)height, 0,
                                         BlackPixel(dpy, screen), BlackPixel(dpy, screen));
-    XStoreName(dpy, window, host.effectName().c_str());
+    XStoreName(dpy, window, face.title().c_str());
     XSelectInput(dpy, window, StructureNotifyMask);
     XMapWindow(dpy, window);
     for (;;) {
@@ -87,17 +75,24 @@ int runEditorSession(VstPluginHost& host, const EditorOptions& o)
             break;
     }
 
-    if (host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(window)) == 0) {
-        std::fprintf(stderr, "zox2-host: the plug-in did not open its editor\n");
+    int openWidth = 0, openHeight = 0;
+    unsigned long pane = 0;
+    if (!face.open(window, openWidth, openHeight, &pane, &error)) {
+        std::fprintf(stderr, "zox2-host: %s\n", error.c_str());
         XDestroyWindow(dpy, window);
         XCloseDisplay(dpy);
         return 1;
     }
-    // A plug-in may size its window anew once open.
-    if (host.dispatch(effEditGetRect, 0, 0, &r) && r && r->right - r->left > 0 && r->bottom - r->top > 0 &&
-        (r->right - r->left != width || r->bottom - r->top != height)) {
-        width = r->right - r->left;
-        height = r->bottom - r->top;
+    XWindowAttributes a;
+    if (openWidth <= 0 && pane && XGetWindowAttributes(dpy, pane, &a)) {
+        openWidth = a.width;
+        openHeight = a.height;
+    }
+    // An editor may size its window anew once open.
+    if (openWidth > 0 && openHeight > 0 && openWidth <= 8192 && openHeight <= 8192 &&
+        (openWidth != width || openHeight != height)) {
+        width = openWidth;
+        height = openHeight;
         XResizeWindow(dpy, window, (unsigned)width, (unsigned)height);
     }
     if (!o.quiet)
@@ -107,6 +102,23 @@ int runEditorSession(VstPluginHost& host, const EditorOptions& o)
     Window child;
     XTranslateCoordinates(dpy, window, RootWindow(dpy, screen), 0, 0, &rootX, &rootY, &child);
 
+    int status = 0;
+    std::vector<EditorShot> timed, last;
+    for (const EditorShot& s : o.shots)
+        (s.seconds < 0 ? last : timed).push_back(s);
+    std::stable_sort(timed.begin(), timed.end(),
+                     [](const EditorShot& a, const EditorShot& b) { return a.seconds < b.seconds; });
+    size_t nextShot = 0;
+    auto shoot = [&](const std::string& path) {
+        if (saveWindow(dpy, window, width, height, path, &error)) {
+            if (!o.quiet)
+                std::printf("wrote %s (%dx%d)\n", path.c_str(), width, height);
+            return true;
+        }
+        std::fprintf(stderr, "zox2-host: %s\n", error.c_str());
+        status = 1;
+        return false;
+    };
     const auto start = Clock::now();
     const auto end = start + std::chrono::milliseconds((long long)(o.seconds * 1000));
     size_t nextClick = 0;
@@ -123,31 +135,32 @@ int runEditorSession(VstPluginHost& host, const EditorOptions& o)
             XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
             XSync(dpy, False);
         }
-        host.dispatch(effEditIdle);
+        nextIdle += std::chrono::milliseconds(25);
+        if (!tick(now, nextIdle)) {
+            status = 1;
+            break;
+        }
+        face.idleUntil(nextIdle);
         ++idles;
         XSync(dpy, False);
-        nextIdle += std::chrono::milliseconds(25);
-        std::this_thread::sleep_until(nextIdle);
+        const double after = std::chrono::duration<double>(Clock::now() - start).count();
+        while (nextShot < timed.size() && timed[nextShot].seconds <= after)
+            if (!shoot(timed[nextShot++].path))
+                break;
+        if (status != 0)
+            break;
     }
     // The last frame drawn reaches the server before the picture is taken.
-    for (int i = 0; i < 3; ++i) {
-        host.dispatch(effEditIdle);
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+    for (int i = 0; i < 3 && status == 0; ++i)
+        face.idleUntil(Clock::now() + std::chrono::milliseconds(25));
     XSync(dpy, False);
 
-    int status = 0;
-    if (!o.screenshot.empty()) {
-        std::string error;
-        if (saveWindow(dpy, window, width, height, o.screenshot, &error)) {
-            if (!o.quiet)
-                std::printf("wrote %s (%dx%d)\n", o.screenshot.c_str(), width, height);
-        } else {
-            std::fprintf(stderr, "zox2-host: %s\n", error.c_str());
-            status = 1;
-        }
-    }
-    host.dispatch(effEditClose);
+    // Shots the session ended before, then those meant for the end.
+    for (size_t i = nextShot; i < timed.size() && status == 0; ++i)
+        shoot(timed[i].path);
+    for (size_t i = 0; i < last.size() && status == 0; ++i)
+        shoot(last[i].path);
+    face.close();
     XDestroyWindow(dpy, window);
     XCloseDisplay(dpy);
     return status;

@@ -1,20 +1,17 @@
-// zox2-host: a small command-line VST 2.4 host. Loads any instrument, feeds it
-// MIDI and transport, renders to a WAV file, prints parameters, and saves or
-// restores the plug-in's chunk; or shows the plug-in's editor (--editor).
-#include "editorsession.h"
+// zox2-host: a small command-line host. Loads any VST 2.4 instrument, or an
+// Audio Unit bundle of ours (--au), feeds it MIDI and transport, renders to a
+// WAV file, prints parameters, and saves or restores a VST plug-in's chunk;
+// or shows the plug-in's editor, or the Audio Unit's own view (--editor),
+// while it renders in real time.
+#include "hostrun.h"
 
-#include "../../platform/vst2/host/vsthost.h"
-#include "../hostlib/smfreader.h"
 #include "../hostlib/wavwriter.h"
-#include "fileio.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,69 +20,44 @@ namespace {
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: zox2-host PLUGIN.so [options]\n"
+                 "usage: zox2-host PLUGIN.so [options]     a VST 2.4 instrument\n"
+                 "       zox2-host --au BUNDLE.so [options] the Audio Unit of our 32-bit deliverable\n"
+                 "                                          (its entries ZOX2AUEntry and ZOX2AUViewEntry)\n"
                  "  --rate HZ          sample rate (44100)\n"
                  "  --block N          block size (512)\n"
-                 "  --seconds S        render S seconds (4)\n"
+                 "  --seconds S        render S seconds (4; with --editor 2)\n"
                  "  --bars N           render N bars of 4/4 at the tempo instead\n"
                  "  --tempo BPM        host tempo (120)\n"
-                 "  --stopped          report the transport as stopped\n"
+                 "  --stopped          report the transport as stopped                 [not --au]\n"
                  "  --tempo-at S:BPM   change the host tempo at second S\n"
-                 "  --ppq-jump S:PPQ   relocate the transport to quarter note PPQ at second S\n"
-                 "  --stop-at S        stop the transport at second S\n"
-                 "  --start-at S       start the transport at second S\n"
+                 "  --ppq-jump S:PPQ   relocate the transport to quarter note PPQ at second S [not --au]\n"
+                 "  --stop-at S        stop the transport at second S                  [not --au]\n"
+                 "  --start-at S       start the transport at second S                 [not --au]\n"
                  "  --no-time          answer no time information\n"
                  "  --midi FILE.mid    send the notes of a Standard MIDI File\n"
                  "  --phrase           send a short built-in phrase\n"
                  "  --note K:ON:OFF    hold key K from second ON to second OFF (velocity 100)\n"
                  "  --set I=V          set parameter I to V before rendering\n"
-                 "  --program N        select program N\n"
-                 "  --load-chunk FILE  restore the plug-in chunk from FILE\n"
-                 "  --save-chunk FILE  write the plug-in chunk to FILE after rendering\n"
+                 "  --program N        select program N                                [not --au]\n"
+                 "  --load-chunk FILE  restore the plug-in chunk from FILE              [not --au]\n"
+                 "  --save-chunk FILE  write the plug-in chunk to FILE after rendering  [not --au]\n"
                  "  --params           print parameters with names, displays and labels\n"
                  "  --out FILE.wav     write the rendered audio (zox2-out.wav)\n"
                  "  --float            write 32-bit float samples instead of 16-bit\n"
-                 "  --print-midi       print the MIDI the plug-in sends\n"
+                 "  --print-midi       print the MIDI the plug-in sends                [not --au]\n"
                  "  --quiet            no progress\n"
                  "Editor mode (needs an X display):\n"
-                 "  --editor           open the plug-in's editor in a window for --seconds (2), idled\n"
-                 "                     every 25 ms; renders audio afterwards only when --out is given\n"
+                 "  --editor           open the plug-in's editor (with --au: the unit's own view) in a\n"
+                 "                     window for --seconds (2) or --bars, given its time every 25 ms,\n"
+                 "                     while the host renders in real time at its rate, tempo and\n"
+                 "                     advancing position, MIDI at its times; --out keeps what the\n"
+                 "                     session rendered (nothing is rendered after it), else it is discarded\n"
                  "  --idles N          idle at least N times, however long that takes\n"
                  "  --click X,Y[@S]    click at window point X,Y at second S (default: 0.5 s, then\n"
                  "                     every 0.2 s)\n"
-                 "  --screenshot F.png save the window as PNG before closing it\n");
-}
-
-// A transport change the host makes at the first block starting at or after
-// its time.
-struct TransportChange {
-    enum Kind { kTempo, kPpq, kStop, kStart } kind;
-    double seconds;
-    double value;
-};
-
-struct Options {
-    std::string plugin;
-    double rate = 44100, seconds = 4, tempo = 120;
-    int block = 512, bars = 0, program = -1;
-    bool stopped = false, noTime = false, phrase = false, params = false, asFloat = false, quiet = false,
-         printMidi = false;
-    std::string midiFile, loadChunk, saveChunk, out = "zox2-out.wav";
-    std::vector<std::pair<int, float>> sets;
-    std::vector<TimedMidi> notes;
-    std::vector<TransportChange> transport;
-    bool editor = false, outGiven = false, secondsGiven = false;
-    EditorOptions editorOptions;
-};
-
-// A saved chunk: a regular file of a chunk's size at most, never waited on.
-bool readFile(const std::string& path, std::vector<unsigned char>& data)
-{
-    std::string bytes;
-    if (!readWholeFile(path.c_str(), 64u << 20, bytes))
-        return false;
-    data.assign(bytes.begin(), bytes.end());
-    return true;
+                 "  --screenshot F.png[@S]\n"
+                 "                     save the window as PNG at second S of the session, or before\n"
+                 "                     closing it (without S, or when the session ends first); repeatable\n");
 }
 
 void builtInPhrase(std::vector<TimedMidi>& out, double tempo)
@@ -175,10 +147,31 @@ int main(int argc, char** argv)
         else if (a == "--out") {
             o.out = next();
             o.outGiven = true;
+        } else if (a == "--au") {
+            o.plugin = next();
+            o.audioUnit = true;
         } else if (a == "--editor")
             o.editor = true;
-        else if (a == "--screenshot")
-            o.editorOptions.screenshot = next();
+        else if (a == "--screenshot") {
+            // F.png@S: at second S of the session; F.png alone: before it closes.
+            std::string path = next();
+            double at = -1;
+            const size_t mark = path.rfind('@');
+            if (mark != std::string::npos) {
+                const std::string when = path.substr(mark + 1);
+                char* endp = nullptr;
+                const double v = std::strtod(when.c_str(), &endp);
+                if (!when.empty() && !*endp && v >= 0 && v <= 86400) {
+                    at = v;
+                    path.erase(mark);
+                }
+            }
+            if (path.empty()) {
+                std::fprintf(stderr, "--screenshot wants FILE.png or FILE.png@SECONDS\n");
+                return 2;
+            }
+            o.editorOptions.shots.push_back({path, at});
+        }
         else if (a == "--idles") {
             const std::string v = next();
             char* endp = nullptr;
@@ -220,166 +213,89 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (o.plugin.empty() || o.rate <= 0 || !std::isfinite(o.rate) || o.block <= 0 || o.tempo <= 0) {
+    if (o.plugin.empty() || !(o.rate > 0) || o.rate > 1e6 || o.block <= 0 || o.block > 65536 || !(o.tempo > 0) ||
+        o.tempo > 1000 || !(o.seconds >= 0) || o.seconds > 86400 || o.bars < 0) {
         usage();
         return 2;
     }
 
+    return o.audioUnit ? runAudioUnit(o) : runVstPlugin(o);
+}
+
+int play(RenderTarget& target, EditorFace* face, const Options& o, std::unique_ptr<Renderer>& renderer)
+{
     std::string error;
-    auto host = VstPluginHost::load(o.plugin, &error);
-    if (!host) {
-        std::fprintf(stderr, "zox2-host: %s\n", error.c_str());
-        return 1;
-    }
-    AEffect* fx = host->effect();
-    host->tempo = o.tempo;
-    host->playing = !o.stopped;
-    host->provideTimeInfo = !o.noTime;
-    host->open();
-    host->setSampleRate((float)o.rate);
-    host->setBlockSize(o.block);
-
-    if (!o.loadChunk.empty()) {
-        std::vector<unsigned char> data;
-        if (!readFile(o.loadChunk, data)) {
-            std::fprintf(stderr, "zox2-host: cannot read %s\n", o.loadChunk.c_str());
-            return 1;
-        }
-        host->setChunk(data);
-    }
-    if (o.program >= 0)
-        host->dispatch(effSetProgram, 0, o.program);
-    for (auto& s : o.sets)
-        host->setParameter(s.first, s.second);
-
-    if (o.params) {
-        std::printf("%s by %s: %d programs, %d parameters, %d inputs, %d outputs\n", host->effectName().c_str(),
-                    host->vendorString().c_str(), fx->numPrograms, fx->numParams, fx->numInputs, fx->numOutputs);
-        for (int i = 0; i < fx->numParams; ++i)
-            std::printf("%3d  %-18s %-10s %s\n", i, host->parameterName(i).c_str(), host->parameterDisplay(i).c_str(),
-                        host->parameterLabel(i).c_str());
-    }
-
-    // Like a host, the plug-in is switched on before its editor opens, so
-    // what the editor starts (the sequencer) is still running when the
-    // rendering follows.
-    bool resumed = false;
-    if (o.editor) {
-        host->resume();
-        resumed = true;
-        o.editorOptions.seconds = o.secondsGiven ? o.seconds : 2;
-        o.editorOptions.quiet = o.quiet;
-        std::stable_sort(o.editorOptions.clicks.begin(), o.editorOptions.clicks.end(),
-                         [](const EditorClick& a, const EditorClick& b) { return a.seconds < b.seconds; });
-        const int status = runEditorSession(*host, o.editorOptions);
-        if (status != 0 || !o.outGiven)
-            return status;
-    }
-
-    std::vector<TimedMidi> midi = o.notes;
-    if (!o.midiFile.empty() && !readSmf(o.midiFile, midi, &error)) {
+    RenderPlan plan;
+    plan.rate = o.rate;
+    plan.block = o.block;
+    plan.midi = o.notes;
+    if (!o.midiFile.empty() && !readSmf(o.midiFile, plan.midi, &error)) {
         std::fprintf(stderr, "zox2-host: %s\n", error.c_str());
         return 1;
     }
     if (o.phrase)
-        builtInPhrase(midi, o.tempo);
-    std::stable_sort(midi.begin(), midi.end(),
+        builtInPhrase(plan.midi, o.tempo);
+    std::stable_sort(plan.midi.begin(), plan.midi.end(),
                      [](const TimedMidi& a, const TimedMidi& b) { return a.seconds < b.seconds; });
-
-    const double seconds = o.bars > 0 ? o.bars * 4 * 60.0 / o.tempo : o.seconds;
-    const long long total = (long long)std::llround(seconds * o.rate);
-    const int outs = std::max(1, fx->numOutputs);
-    std::vector<std::vector<float>> buffers(outs, std::vector<float>(o.block));
-    std::vector<float*> ptrs(outs);
-    for (int c = 0; c < outs; ++c)
-        ptrs[c] = buffers[c].data();
-    std::vector<float> interleaved;
-    interleaved.reserve((size_t)total * 2);
-
-    std::stable_sort(o.transport.begin(), o.transport.end(),
+    plan.transport = o.transport;
+    std::stable_sort(plan.transport.begin(), plan.transport.end(),
                      [](const TransportChange& a, const TransportChange& b) { return a.seconds < b.seconds; });
-    size_t nextChange = 0;
 
-    std::vector<long long> sentAt;
-    if (!resumed)
-        host->resume();
-    size_t next = 0;
-    long long done = 0;
-    int lastPercent = -1;
-    while (done < total) {
-        const int frames = (int)std::min<long long>(o.block, total - done);
-        while (nextChange < o.transport.size() &&
-               (long long)std::llround(o.transport[nextChange].seconds * o.rate) <= done) {
-            const TransportChange& c = o.transport[nextChange++];
-            switch (c.kind) {
-            case TransportChange::kTempo:
-                host->tempo = c.value;
-                break;
-            case TransportChange::kPpq:
-                // The host derives its quarter-note position from the sample
-                // position at the current tempo.
-                host->samplePosition = (long long)std::llround(c.value * 60.0 / host->tempo * o.rate);
-                break;
-            case TransportChange::kStop:
-                host->playing = false;
-                break;
-            case TransportChange::kStart:
-                host->playing = true;
-                break;
-            }
-        }
-        while (next < midi.size()) {
-            const long long at = (long long)std::llround(midi[next].seconds * o.rate);
-            if (at >= done + frames)
-                break;
-            host->addMidi((VstInt32)std::max(0LL, at - done), midi[next].status, midi[next].data1, midi[next].data2);
-            ++next;
-        }
-        for (auto& b : buffers)
-            std::fill(b.begin(), b.end(), 0.f);
-        const size_t sentBefore = host->eventsFromPlugin.size();
-        sentAt.resize(sentBefore, -1);
-        host->process(ptrs.data(), frames);
-        // Rendered positions: a transport jump moves the host's sample position.
-        for (size_t k = sentBefore; k < host->eventsFromPlugin.size(); ++k)
-            sentAt.push_back(done + host->eventsFromPlugin[k].deltaFrames);
-        for (int i = 0; i < frames; ++i) {
-            interleaved.push_back(buffers[0][i]);
-            interleaved.push_back(buffers[outs > 1 ? 1 : 0][i]);
-        }
-        done += frames;
-        const int percent = (int)(done * 100 / total);
-        if (!o.quiet && total > o.rate * 10 && percent / 10 != lastPercent / 10) {
-            std::fprintf(stderr, "\rrendering %3d%%", percent);
-            lastPercent = percent;
-        }
+    const double seconds = o.bars > 0 ? o.bars * 4 * 60.0 / o.tempo : face && !o.secondsGiven ? 2.0 : o.seconds;
+    if (seconds > 86400) {
+        std::fprintf(stderr, "zox2-host: %.0f seconds is more than a day\n", seconds);
+        return 1;
     }
-    if (!o.quiet && lastPercent >= 0)
-        std::fprintf(stderr, "\n");
-    host->suspend();
-
-    if (o.printMidi)
-        for (size_t k = 0; k < host->eventsFromPlugin.size(); ++k) {
-            const auto& e = host->eventsFromPlugin[k];
-            const long long at = k < sentAt.size() && sentAt[k] >= 0 ? sentAt[k] : e.blockStart + e.deltaFrames;
-            std::printf("midi %lld %02X %d %d\n", at, e.data[0], e.data[1], e.data[2]);
-        }
-
-    if (!o.saveChunk.empty()) {
-        auto data = host->getChunk();
-        if (!saveWholeFile(o.saveChunk.c_str(), data.data(), data.size())) {
-            std::fprintf(stderr, "zox2-host: cannot write %s\n", o.saveChunk.c_str());
+    const long long frames = (long long)std::llround(seconds * o.rate);
+    if (!face) {
+        plan.total = frames;
+        plan.progress = !o.quiet;
+        renderer = std::make_unique<Renderer>(target, std::move(plan));
+        if (!renderer->renderTo(frames, &error)) {
+            std::fprintf(stderr, "zox2-host: %s\n", error.c_str());
             return 1;
         }
+        return 0;
     }
-    if (!writeWav(o.out, interleaved, 2, (int)o.rate, o.asFloat, &error)) {
+
+    // The editor's session: whole blocks as the wall clock has them due, and
+    // no more at once than fits before the next idle.
+    plan.keepAudio = o.outGiven;
+    renderer = std::make_unique<Renderer>(target, std::move(plan));
+    Renderer& r = *renderer;
+    EditorOptions session = o.editorOptions;
+    session.seconds = seconds;
+    session.quiet = o.quiet;
+    std::stable_sort(session.clicks.begin(), session.clicks.end(),
+                     [](const EditorClick& a, const EditorClick& b) { return a.seconds < b.seconds; });
+    const int status = runEditorSession(*face, session, [&](double now, EditorFace::Clock::time_point nextIdle) {
+        const long long due = (long long)(now * o.rate) / o.block * o.block;
+        if (r.renderTo(due, &error, nextIdle))
+            return true;
+        std::fprintf(stderr, "zox2-host: %s\n", error.c_str());
+        return false;
+    });
+    if (status != 0)
+        return status;
+    // The session's audio lasts the seconds asked for (longer when --idles
+    // kept it open): what the last idles left undone is rendered now.
+    if (!r.renderTo(std::max(frames, r.rendered()), &error)) {
         std::fprintf(stderr, "zox2-host: %s\n", error.c_str());
         return 1;
     }
-    float peak = 0;
-    for (float s : interleaved)
-        peak = std::max(peak, std::fabs(s));
+    return 0;
+}
+
+int writeAudio(const Renderer& r, const Options& o)
+{
+    if (o.editor && !o.outGiven)
+        return 0;
+    std::string error;
+    if (!writeWav(o.out, r.audio(), 2, (int)o.rate, o.asFloat, &error)) {
+        std::fprintf(stderr, "zox2-host: %s\n", error.c_str());
+        return 1;
+    }
     if (!o.quiet)
-        std::printf("wrote %s (%.2f s, peak %.3f)\n", o.out.c_str(), seconds, peak);
+        std::printf("wrote %s (%.2f s, peak %.3f)\n", o.out.c_str(), r.renderedSeconds(), r.peak());
     return 0;
 }

@@ -7,6 +7,7 @@ AUTestHost::AUTestHost(ComponentRoutine entry, const ComponentDescription& descr
 
 AUTestHost::~AUTestHost()
 {
+    closeView();
     close();
 }
 
@@ -30,6 +31,10 @@ OSStatus AUTestHost::setMaxFrames(uint32_t frames)
 
 OSStatus AUTestHost::renderInto(AudioBufferList& buffers, uint32_t frames)
 {
+    // The rate the beat is counted at, asked outside the unit's render.
+    AudioStreamBasicDescription f{};
+    if (getProperty(kAudioUnitProperty_StreamFormat, f, kAudioUnitScope_Output, 0) == noErr)
+        renderRate = f.mSampleRate;
     AudioTimeStamp stamp{};
     stamp.mSampleTime = sampleTime;
     stamp.mFlags = 1;
@@ -129,8 +134,48 @@ OSStatus AUTestHost::beatAndTempo(void* self, double* beat, double* tempo)
     AUTestHost* host = static_cast<AUTestHost*>(self);
     ++host->tempoQuestions;
     if (beat)
-        *beat = 0.0;
+        *beat = host->renderRate > 0 ? host->sampleTime / host->renderRate * host->tempo / 60.0 : 0.0;
     if (tempo)
         *tempo = host->tempo;
     return noErr;
+}
+
+OSStatus AUTestHost::openView(ComponentRoutine viewEntry, WindowRef window, float proposedWidth,
+                              float proposedHeight, ControlRef* pane)
+{
+    if (viewInstance)
+        return paramErr;
+    uint32_t size = 0;
+    bool writable = false;
+    OSStatus result =
+        AudioUnitGetPropertyInfo(instance, kAudioUnitProperty_GetUIComponentList, kAudioUnitScope_Global, 0, &size,
+                                 &writable);
+    if (result != noErr)
+        return result;
+    if (size < sizeof(ComponentDescription))
+        return kAudioUnitErr_InvalidProperty;
+    std::vector<ComponentDescription> views(size / sizeof(ComponentDescription));
+    size = (uint32_t)(views.size() * sizeof(ComponentDescription));
+    result = AudioUnitGetProperty(instance, kAudioUnitProperty_GetUIComponentList, kAudioUnitScope_Global, 0,
+                                  views.data(), &size);
+    if (result != noErr)
+        return result;
+    result = OpenAComponent(viewEntry, views[0], &viewInstance);
+    if (result != noErr)
+        return result;
+    const Float32Point location = {0, 0}, proposed = {proposedWidth, proposedHeight};
+    ControlRef made = 0;
+    result = AudioUnitCarbonViewCreate(viewInstance, instance, window, 0, &location, &proposed, &made);
+    if (pane)
+        *pane = made;
+    if (result != noErr)
+        closeView();
+    return result;
+}
+
+OSStatus AUTestHost::closeView()
+{
+    const OSStatus result = CloseComponent(viewInstance);
+    viewInstance = nullptr;
+    return result;
 }

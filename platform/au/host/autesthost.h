@@ -1,7 +1,9 @@
-// A host for tests: opens an Audio Unit through its component entry and
-// drives it as a host would, every call going through the entry.
+// A host for tests and our tools: opens an Audio Unit through its component
+// entry and drives it as a host would, every call going through the entry;
+// opens the unit's own view in a window and runs the view's event loop.
 #pragma once
 
+#include "aucarbonview.h"
 #include "audiounit.h"
 #include "auvalue.h"
 
@@ -11,12 +13,13 @@
 class AUTestHost {
 public:
     AUTestHost(ComponentRoutine entry, const ComponentDescription& description);
-    ~AUTestHost();  // closes the unit when still open
+    ~AUTestHost();  // closes the view and the unit when still open
     AUTestHost(const AUTestHost&) = delete;
     AUTestHost& operator=(const AUTestHost&) = delete;
 
     AudioUnit unit() const { return instance; }
     OSStatus openResult() const { return opened; }
+    // Closes the unit; its view, if open, stays until closeView.
     OSStatus close();
 
     OSStatus initialize() { return AudioUnitInitialize(instance); }
@@ -69,9 +72,20 @@ public:
     std::unique_ptr<AUValue> saveState(OSStatus* result = nullptr);
     OSStatus restoreState(const AUValue& state);
 
-    // Answers the unit's beat-and-tempo questions with this tempo from now on.
+    // Answers the unit's beat-and-tempo questions with this tempo from now
+    // on, and with the beat the rendered samples reached at it.
     OSStatus answerTempo(double bpm);
     int tempoQuestions = 0;
+
+    // The unit's own view: the first its interface list names, opened through
+    // viewEntry and created in window (0: none) at the top left with the
+    // proposed size; *pane is the window the view draws in. One at a time.
+    OSStatus openView(ComponentRoutine viewEntry, WindowRef window, float proposedWidth, float proposedHeight,
+                      ControlRef* pane = nullptr);
+    ComponentInstance view() const { return viewInstance; }
+    // Runs the view's event loop for seconds (aucarbonview.h).
+    OSStatus runViewEventLoop(double seconds) { return AudioUnitCarbonViewRunEventLoop(viewInstance, seconds); }
+    OSStatus closeView();
 
 private:
     static OSStatus beatAndTempo(void* self, double* beat, double* tempo);
@@ -84,7 +98,9 @@ private:
     OSStatus outputLayout(OutputLayout& layout);
 
     AudioUnit instance = nullptr;
+    ComponentInstance viewInstance = nullptr;
     OSStatus opened = noErr;
     double sampleTime = 0.0;
+    double renderRate = 0.0;
     double tempo = 120.0;
 };

@@ -102,4 +102,4 @@ private:
 // The instrument's component description: 'aumu', 'Zox2', 'KvRn'.
 const ComponentDescription& ZOX2AUDescription();
 
-extern "C" ComponentResult ZOX2AUEntry(ComponentParameters* params, void* storage);
+AU_COMPONENT_ENTRY ComponentResult ZOX2AUEntry(ComponentParameters* params, void* storage);

@@ -6,7 +6,7 @@ const ComponentDescription& ZOX2AUDescription()
     return d;
 }
 
-extern "C" ComponentResult ZOX2AUEntry(ComponentParameters* params, void* storage)
+AU_COMPONENT_ENTRY ComponentResult ZOX2AUEntry(ComponentParameters* params, void* storage)
 {
     return ComponentEntryPoint<ZOX2AU>::Dispatch(params, storage);
 }

@@ -5,11 +5,6 @@
 #include "zox2au.h"
 #include "zox2augui.h"
 
-extern "C" ComponentResult ZOX2AUViewEntry(ComponentParameters* params, void* storage)
-{
-    return ComponentEntryPoint<ZOX2AUView>::Dispatch(params, storage);
-}
-
 ZOX2AUView::ZOX2AUView(ComponentInstance self) : AUCarbonViewBase(self, 0.1f) {}
 
 ZOX2AUView::~ZOX2AUView()

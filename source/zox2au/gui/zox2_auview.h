@@ -29,4 +29,4 @@ private:
 };
 
 // The view's component entry: ('auvw', 'zox2', 'KvRn').
-extern "C" ComponentResult ZOX2AUViewEntry(ComponentParameters* params, void* storage);
+AU_COMPONENT_ENTRY ComponentResult ZOX2AUViewEntry(ComponentParameters* params, void* storage);

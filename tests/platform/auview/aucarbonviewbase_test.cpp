@@ -1,10 +1,13 @@
 // The view base through its component entry: the host's event listener, set
-// and cleared by the host's call, hears what the view tells it.
+// and cleared by the host's call, hears what the view tells it; the host runs
+// the view's event loop, and with it the view's timer.
 #include "aubase.h"
 #include "aucarbonviewbase.h"
+#include "carboneventloop.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -12,6 +15,13 @@ namespace {
 class TinyView : public AUCarbonViewBase {
 public:
     explicit TinyView(ComponentInstance self) : AUCarbonViewBase(self) {}
+    OSStatus CreateUI(float, float) override
+    {
+        CreateEventLoopTimer(0.02, 0.02);
+        return noErr;
+    }
+    void RespondToEventTimer(carbon::EventLoopTimer*) override { ++timerCalls; }
+    int timerCalls = 0;
     void touch(AudioUnitParameterID id, AudioUnitCarbonViewEventID event)
     {
         const AudioUnitParameter p{GetEditAudioUnit(), id, kAudioUnitScope_Global, 0};
@@ -41,7 +51,8 @@ TEST(AUCarbonViewBase, HostsEventListener)
     ComponentInstance view = nullptr;
     ASSERT_EQ(OpenAComponent(&tinyViewEntry, {fourCC("auvw"), fourCC("tiny"), fourCC("Test"), 0, 0}, &view), noErr);
     auto* tiny = static_cast<TinyView*>(GetComponentInstanceStorage(view));
-    for (int16_t s : {(int16_t)kAudioUnitCarbonViewCreateSelect, (int16_t)kAudioUnitCarbonViewSetEventListenerSelect}) {
+    for (int16_t s : {(int16_t)kAudioUnitCarbonViewCreateSelect, (int16_t)kAudioUnitCarbonViewSetEventListenerSelect,
+                      (int16_t)kAudioUnitCarbonViewRunEventLoopSelect}) {
         ComponentParameters canDo = componentCall(kComponentCanDoSelect, s);
         EXPECT_EQ(CallComponent(view, canDo), 1) << s;
     }
@@ -62,6 +73,27 @@ TEST(AUCarbonViewBase, HostsEventListener)
     EXPECT_EQ(told.size(), 2u);
     ComponentParameters shortCall = componentCall(kAudioUnitCarbonViewSetEventListenerSelect, &hostHears);
     EXPECT_EQ(CallComponent(view, shortCall), paramErr);
+    EXPECT_EQ(CloseComponent(view), noErr);
+}
+
+// A host that carries its own copy of the event loop gives the view's loop
+// its time through the view: the view's timer fires as the time passes.
+TEST(AUCarbonViewBase, HostRunsTheViewsEventLoop)
+{
+    carbon::VirtualClock clock;
+    ComponentInstance view = nullptr;
+    ASSERT_EQ(OpenAComponent(&tinyViewEntry, {fourCC("auvw"), fourCC("tiny"), fourCC("Test"), 0, 0}, &view), noErr);
+    auto* tiny = static_cast<TinyView*>(GetComponentInstanceStorage(view));
+    const Float32Point at = {0, 0}, size = {10, 10};
+    ControlRef pane = 0;
+    ASSERT_EQ(AudioUnitCarbonViewCreate(view, nullptr, 0, 0, &at, &size, &pane), noErr);
+    EXPECT_EQ(tiny->timerCalls, 0);
+    EXPECT_EQ(AudioUnitCarbonViewRunEventLoop(view, 0.1), noErr);
+    EXPECT_EQ(tiny->timerCalls, 5);
+    EXPECT_EQ(clock.now(), 1100u);
+    for (double bad : {-1.0, std::nan("")})
+        EXPECT_EQ(AudioUnitCarbonViewRunEventLoop(view, bad), paramErr);
+    EXPECT_EQ(tiny->timerCalls, 5);
     EXPECT_EQ(CloseComponent(view), noErr);
 }
 

@@ -1,11 +1,15 @@
 // The command-line host, run as a program: it loads our plug-in and another
 // maker's, renders to WAV, and prints parameters.
 #include "testsupport.h"
+#include "wavetablefiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -78,6 +82,51 @@ TEST(HostTool, AMissingOutputFolderIsAnError)
         EXPECT_NE(r.output.find("cannot write"), std::string::npos) << r.output;
         EXPECT_FALSE(data.exists("missing"));
     }
+}
+
+// The 32-bit deliverable's Audio Unit, loaded by the host through its
+// ZOX2AUEntry: its first pattern sounds as the module's VST entry plays it.
+TEST(HostTool, PlaysTheAudioUnitAsTheVstEntryPlaysIt)
+{
+    TempDataFolder data;
+    installWavetableFiles(data);
+    std::filesystem::copy_file(std::string(ZOX2_SOURCE_DIR) + "/data/DefaultPatternBank.pat",
+                               data.file("DefaultPatternBank.pat"));
+    const std::string common = " --bars 1 --tempo 131 --note 0:0:2 --set 1=0.35 --float --quiet --out ";
+    CommandRun au = runHost(std::string("--au ") + ZOX2AU_SO_PATH + common + data.file("au.wav"));
+    ASSERT_EQ(au.status, 0) << au.output;
+    CommandRun vst = runHost(std::string(ZOX2AU_SO_PATH) + common + data.file("vst.wav"));
+    ASSERT_EQ(vst.status, 0) << vst.output;
+    const std::string played = data.read("au.wav");
+    EXPECT_EQ(played.size(), 44u + 4u * 2u * (size_t)std::llround(4 * 60.0 / 131 * 44100));
+    EXPECT_TRUE(played == data.read("vst.wav"));
+    float peak = 0.f;
+    for (size_t i = 44; i + 4 <= played.size(); i += 4) {
+        float v;
+        std::memcpy(&v, played.data() + i, 4);
+        peak = std::max(peak, std::fabs(v));
+    }
+    EXPECT_GT(peak, 0.05f);
+}
+
+// What an Audio Unit cannot follow is refused before anything is loaded, and
+// a library without the entry says so.
+TEST(HostTool, TheAudioUnitRefusesWhatItCannotFollow)
+{
+    TempDataFolder data;
+    const std::string au = std::string("--au ") + ZOX2AU_SO_PATH + " --quiet --out " + data.file("x.wav") + " ";
+    for (const char* option : {"--stopped", "--ppq-jump 1:4", "--stop-at 1", "--start-at 1", "--program 2",
+                               "--load-chunk x", "--save-chunk y", "--print-midi"}) {
+        SCOPED_TRACE(option);
+        const CommandRun r = runHost(au + option);
+        EXPECT_NE(r.status, 0);
+        const std::string name = std::string(option).substr(0, std::string(option).find(' '));
+        EXPECT_NE(r.output.find(name + " does not apply to an Audio Unit"), std::string::npos) << r.output;
+    }
+    EXPECT_FALSE(data.exists("x.wav"));
+    const CommandRun wrong = runHost(std::string("--au ") + ZOX2_SO_PATH + " --quiet --out " + data.file("x.wav"));
+    EXPECT_NE(wrong.status, 0);
+    EXPECT_NE(wrong.output.find("exports no ZOX2AUEntry"), std::string::npos) << wrong.output;
 }
 
 }  // namespace

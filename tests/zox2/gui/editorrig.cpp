@@ -9,6 +9,7 @@
 
 #include <cairo.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "coffscreenplatformframe.h"
@@ -106,6 +107,110 @@ void keepPicture(const std::vector<uint32_t>& pixels, int w, int h, const char* 
     cairo_surface_mark_dirty(s);
     cairo_surface_write_to_png(s, (std::string(folder) + "/" + name).c_str());
     cairo_surface_destroy(s);
+}
+
+std::vector<uint32_t> pngPixels(const std::string& path, int* width)
+{
+    std::vector<uint32_t> out;
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(png);
+        const int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
+        const unsigned char* bytes = cairo_image_surface_get_data(png);
+        const int stride = cairo_image_surface_get_stride(png);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                out.push_back(reinterpret_cast<const uint32_t*>(bytes + y * stride)[x] & 0xFFFFFF);
+        if (width)
+            *width = w;
+    }
+    cairo_surface_destroy(png);
+    return out;
+}
+
+std::vector<uint32_t> pixelsIn(const std::vector<uint32_t>& pixels, int w, const CRect& r)
+{
+    std::vector<uint32_t> out;
+    if (w <= 0)
+        return out;
+    const int h = (int)(pixels.size() / (size_t)w);
+    for (int y = std::max(0, (int)r.top); y < std::min(h, (int)r.bottom); ++y)
+        for (int x = std::max(0, (int)r.left); x < std::min(w, (int)r.right); ++x)
+            out.push_back(pixels[(size_t)y * w + x]);
+    return out;
+}
+
+RunningLooks runningLooks(Zuz303Gui* gui, Zuz303* engine, double bpm)
+{
+    RunningLooks looks;
+    CControl* tempo = gui->getControl(108);
+    CControl* light = gui->getControl(413);
+    if (!tempo || !light)
+        return looks;
+    looks.tempoRect = tempo->getViewSize();
+    looks.lightRect = light->getViewSize();
+    const int w = (int)gui->getFrame()->getWidth();
+    engine->setTempo((float)bpm);
+    gui->UpdateGUI();
+    const float was = light->getValue();
+    for (const float v : {1.f, 0.f}) {
+        light->setValue(v);
+        const auto all = offscreenPixels(gui);
+        (v > 0 ? looks.lit : looks.dark) = pixelsIn(all, w, looks.lightRect);
+        looks.tempo = pixelsIn(all, w, looks.tempoRect);
+    }
+    light->setValue(was);
+    return looks;
+}
+
+void expectEditorShowsWhatTheHostPlays(const std::vector<std::string>& plugin, const TempDataFolder& folder,
+                                       const RunningLooks& looks, double bpm)
+{
+    ASSERT_FALSE(looks.tempo.empty());
+    ASSERT_NE(looks.lit, looks.dark);
+    std::vector<std::string> args = plugin, shots;
+    for (const char* a : {"--editor", "--note", "0:0:60", "--seconds", "3.2", "--quiet", "--tempo"})
+        args.push_back(a);
+    args.push_back(std::to_string(bpm));
+    for (int i = 0; i < 16; ++i) {
+        char when[32];
+        std::snprintf(when, sizeof when, "@%.1f", 1.5 + 0.1 * i);
+        shots.push_back(folder.file("shot" + std::to_string(i) + ".png"));
+        args.push_back("--screenshot");
+        args.push_back(shots.back() + when);
+    }
+    std::string out;
+    ASSERT_EQ(runEditorHost(args, &out), 0) << out;
+
+    int tempoShown = 0, lit = 0, dark = 0;
+    for (const std::string& path : shots) {
+        int w = 0;
+        const auto shot = pngPixels(path, &w);
+        ASSERT_FALSE(shot.empty()) << path;
+        tempoShown += pixelsIn(shot, w, looks.tempoRect) == looks.tempo;
+        const auto light = pixelsIn(shot, w, looks.lightRect);
+        lit += light == looks.lit;
+        dark += light == looks.dark;
+    }
+    EXPECT_EQ(tempoShown, 16);
+    EXPECT_GT(lit, 0);
+    EXPECT_GT(dark, 0);
+    EXPECT_EQ(lit + dark, 16);
+}
+
+int runEditorHost(const std::vector<std::string>& arguments, std::string* out)
+{
+    std::string saved;
+    const char* before = std::getenv("ASAN_OPTIONS");
+    if (before)
+        saved = before;
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    const int status = runProgram(hostArguments(arguments), out);
+    if (before)
+        setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
+    return status;
 }
 
 void choosePatternEntry(Zuz303Gui* gui, int position)

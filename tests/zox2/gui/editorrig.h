@@ -51,6 +51,33 @@ size_t differingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_
 void keepPicture(const std::vector<uint32_t>& pixels, int w, int h, const char* folderVariable,
                  const std::string& name);
 
+// The pixels of a PNG file as 0xRRGGBB, row by row, and its width; empty
+// when it cannot be read.
+std::vector<uint32_t> pngPixels(const std::string& path, int* width);
+// The pixels inside r of a picture w pixels wide, row by row.
+std::vector<uint32_t> pixelsIn(const std::vector<uint32_t>& pixels, int w, const CRect& r);
+
+// How an open editor draws a running engine: its tempo display at the
+// engine's tempo, and the run light lit and dark (it blinks while the
+// sequencer runs).
+struct RunningLooks {
+    CRect tempoRect, lightRect;
+    std::vector<uint32_t> tempo, lit, dark;
+};
+// gui is open offscreen over engine and settled; engine takes the tempo.
+RunningLooks runningLooks(Zuz303Gui* gui, Zuz303* engine, double bpm);
+// Opens an editor through zox2-host --editor (plugin: the arguments that
+// name it) at host tempo bpm with key 0 held from the start, and expects
+// each of 16 shots taken from 1.5 s on to show the tempo as looks has it and
+// the run light lit or dark, lit in some and dark in others.
+void expectEditorShowsWhatTheHostPlays(const std::vector<std::string>& plugin, const TempDataFolder& folder,
+                                       const RunningLooks& looks, double bpm);
+
+// zox2-host with these arguments, behind the test launcher, its standard
+// output into *out; its exit status. The host keeps its font caches, by
+// design, until it ends: its leak check is off, this process keeps its own.
+int runEditorHost(const std::vector<std::string>& arguments, std::string* out);
+
 // A menu pick handed to the editor's handler the way the control dispatch does.
 void choosePatternEntry(Zuz303Gui* gui, int position);
 void chooseOptionEntry(Zuz303Gui* gui, int position);

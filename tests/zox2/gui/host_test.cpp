@@ -34,28 +34,6 @@ TEST(PluginEditor, TheModuleShowsTheEditorFlag)
     EXPECT_EQ(r->bottom - r->top, 440);
 }
 
-// The child's font caches outlive it by design; this process checks leaks.
-class ChildWithoutLeakCheck {
-public:
-    ChildWithoutLeakCheck()
-    {
-        if (const char* v = std::getenv("ASAN_OPTIONS"))
-            saved = v, had = true;
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    }
-    ~ChildWithoutLeakCheck()
-    {
-        if (had)
-            setenv("ASAN_OPTIONS", saved.c_str(), 1);
-        else
-            unsetenv("ASAN_OPTIONS");
-    }
-
-private:
-    std::string saved;
-    bool had = false;
-};
-
 TEST(PluginEditor, TheHostsEditorModeSavesTheWholePanel)
 {
     VirtualX x("1024x768x24");
@@ -64,16 +42,11 @@ TEST(PluginEditor, TheHostsEditorModeSavesTheWholePanel)
     InstalledData data;
     const std::string shot = data.folder.file("editor.png");
     std::string out;
-    int status;
-    {
-        ChildWithoutLeakCheck child;
-        // As long and as many idles as the panel below settles with: a loaded
-        // machine (or the emulator 32-bit builds run under) gives fewer in the time.
-        status = runProgram(hostArguments({ZOX2_SO_PATH, "--editor", "--seconds", "2", "--idles", "60",
-                                           "--screenshot", shot}),
-                            &out);
-    }
-    ASSERT_EQ(status, 0) << out;
+    // As long and as many idles as the panel below settles with: a loaded
+    // machine (or the emulator 32-bit builds run under) gives fewer in the time.
+    ASSERT_EQ(runEditorHost({ZOX2_SO_PATH, "--editor", "--seconds", "2", "--idles", "60", "--screenshot", shot}, &out),
+              0)
+        << out;
     EXPECT_NE(out.find("editor open: 820x440"), std::string::npos) << out;
 
     cairo_surface_t* png = cairo_image_surface_create_from_png(shot.c_str());
@@ -106,7 +79,7 @@ TEST(PluginEditor, TheHostsEditorModeSavesTheWholePanel)
     EXPECT_GT(colours.size(), 100u);
 }
 
-TEST(PluginEditor, ClicksOnThePanelProgramAPatternTheHostThenPlays)
+TEST(PluginEditor, ClicksOnThePanelProgramAPatternTheHostPlays)
 {
     VirtualX x("1024x768x24");
     if (!x.running())
@@ -119,7 +92,9 @@ TEST(PluginEditor, ClicksOnThePanelProgramAPatternTheHostThenPlays)
     const std::pair<int, int> keys[] = {{714, 15}, {707, 7}, {707, 7}, {707, 7}, {707, 7}, {715, 14}};
     auto reference = makeEditorEngine();
     ASSERT_TRUE(reference->gui()->open(nullptr));
-    std::vector<std::string> args = hostArguments({ZOX2_SO_PATH, "--editor", "--seconds", "2.2", "--quiet"});
+    // The host renders while the editor is open: the sixteen steps the run
+    // key starts at 1.5 s are over before the session ends.
+    std::vector<std::string> args = {ZOX2_SO_PATH, "--editor", "--seconds", "4.5", "--quiet"};
     for (const auto& k : keys) {
         const CRect r = reference->gui()->getControl(k.first)->getViewSize();
         args.push_back("--click");
@@ -130,15 +105,10 @@ TEST(PluginEditor, ClicksOnThePanelProgramAPatternTheHostThenPlays)
     reference->gui()->close();
     const double step = 60.0 / reference->engine->getTempo() / 4;
     const std::string wav = data.folder.file("played.wav"), chunk = data.folder.file("played.chunk");
-    for (const char* a : {"--bars", "1", "--out", wav.c_str(), "--save-chunk", chunk.c_str(), "--print-midi"})
+    for (const char* a : {"--out", wav.c_str(), "--save-chunk", chunk.c_str(), "--print-midi"})
         args.push_back(a);
     std::string out;
-    int status;
-    {
-        ChildWithoutLeakCheck child;
-        status = runProgram(args, &out);
-    }
-    ASSERT_EQ(status, 0) << out;
+    ASSERT_EQ(runEditorHost(args, &out), 0) << out;
 
     // The host's chunk holds the pattern the clicks programmed.
     std::ifstream in(chunk, std::ios::binary);
@@ -155,21 +125,43 @@ TEST(PluginEditor, ClicksOnThePanelProgramAPatternTheHostThenPlays)
     }
 
     // The run key started the sequencer: the host hears four G steps, then
-    // the C steps, one a sixteenth, and the voice sounds from the start.
+    // the C steps, one a sixteenth, and the voice sounds from the first.
     std::vector<int> keysPlayed;
+    unsigned firstFrame = 0;
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
         unsigned frame, status, key, velocity;
         if (std::sscanf(line.c_str(), "midi %u %x %u %u", &frame, &status, &key, &velocity) == 4 &&
-            status == 0x90 && velocity > 0)
+            status == 0x90 && velocity > 0) {
+            if (keysPlayed.empty())
+                firstFrame = frame;
             keysPlayed.push_back((int)key);
+        }
     }
     ASSERT_GE(keysPlayed.size(), 16u) << out;
     keysPlayed.resize(16);
     EXPECT_EQ(keysPlayed, (std::vector<int>{43, 43, 43, 43, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36}));
     WaveBuffer wave;
     ASSERT_TRUE(wave.load(wav.c_str()));
-    EXPECT_GT(wave.maxabs(0, (int)(step * wave.getSampleRate())), 0.05f);
+    EXPECT_GT(wave.maxabs((int)firstFrame, (int)(firstFrame + step * wave.getSampleRate())), 0.05f);
+}
+
+// A host renders while the editor is open, with its time information: in
+// sync mode the editor shows the host's tempo, and a held key runs the
+// sequencer, whose run light blinks on screen.
+TEST(PluginEditor, TheOpenEditorShowsWhatTheHostPlays)
+{
+    VirtualX x("1024x768x24");
+    if (!x.running())
+        GTEST_SKIP() << "no Xvfb on this machine";
+    InstalledData data;
+    data.folder.write("User.ini", "SyncMode = 1\n");
+    auto reference = makeEditorEngine();
+    ASSERT_TRUE(reference->gui()->open(nullptr));
+    idleUntilSettled(reference->gui());
+    const RunningLooks looks = runningLooks(reference->gui(), reference->engine.get(), 93);
+    reference->gui()->close();
+    expectEditorShowsWhatTheHostPlays({ZOX2_SO_PATH}, data.folder, looks, 93);
 }
 
 }  // namespace

@@ -29,18 +29,17 @@ public:
     // The view named by the unit's interface list, in window (0: offscreen).
     bool openView(WindowRef window = 0)
     {
-        ComponentDescription d[1] = {};
-        uint32_t size = sizeof d;
-        if (AudioUnitGetProperty(unit->unit(), kAudioUnitProperty_GetUIComponentList, kAudioUnitScope_Global, 0, d,
-                                 &size) != noErr ||
-            OpenAComponent(&ZOX2AUViewEntry, d[0], &view) != noErr)
-            return false;
-        const Float32Point location = {0, 0}, proposed = {400, 300};
-        return AudioUnitCarbonViewCreate(view, unit->unit(), window, 0, &location, &proposed, &pane) == noErr;
+        const bool opened = unit->openView(&ZOX2AUViewEntry, window, 400, 300, &pane) == noErr;
+        view = unit->view();
+        return opened;
     }
+    // The view openView made, or one a test opened into view itself.
     void closeView()
     {
-        CloseComponent(view);
+        if (view && view == unit->view())
+            unit->closeView();
+        else
+            CloseComponent(view);
         view = nullptr;
     }
     ZOX2AUView* viewObject() const { return static_cast<ZOX2AUView*>(GetComponentInstanceStorage(view)); }

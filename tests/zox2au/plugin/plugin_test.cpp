@@ -166,7 +166,7 @@ TEST(VariantPlugin, DamagedWavetablesLeaveTheUnitSilent)
         writeDamaged(folder, c.damage);
         if (std::string(c.what) == "no file")
             std::filesystem::remove(folder.file("Data/1ca37741f.dat"));
-        auto host = loadPlugin(ZOX2AU_SO_PATH);
+        auto host = loadPlugin(freshModule(folder).c_str());
         ASSERT_TRUE(host);
         host->addMidi(0, 0x90, 0, 100);  // pattern mode: the first pattern runs
         const std::vector<float> out = play(*host, 22050);
@@ -186,13 +186,14 @@ TEST(VariantPlugin, DamagedWavetablesLeaveTheUnitSilent)
 TEST(VariantPlugin, ALaterInstanceLoadsMissingTables)
 {
     TempDataFolder folder;
-    auto first = loadPlugin(ZOX2AU_SO_PATH);
+    const std::string module = freshModule(folder);
+    auto first = loadPlugin(module.c_str());
     ASSERT_TRUE(first);
     first->addMidi(0, 0x90, 0, 100);
     EXPECT_EQ(peakOf(play(*first, 8192)), 0.f);
 
     installWavetableFiles(folder);
-    auto second = loadPlugin(ZOX2AU_SO_PATH);
+    auto second = loadPlugin(module.c_str());
     ASSERT_TRUE(second);
     second->addMidi(0, 0x90, 0, 100);
     EXPECT_GT(peakOf(play(*second, 22050)), 0.01f);

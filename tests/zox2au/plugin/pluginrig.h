@@ -8,9 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+// A copy of zox2au.so in folder: loaded, it is a module of its own, as in a
+// process that never loaded the plug-in (the module stays once loaded, and
+// its wavetables are shared by its instances).
+inline std::string freshModule(const TempDataFolder& folder)
+{
+    const std::string copy = folder.file("zox2au-fresh.so");
+    std::filesystem::copy_file(ZOX2AU_SO_PATH, copy, std::filesystem::copy_options::overwrite_existing);
+    return copy;
+}
 
 inline std::unique_ptr<VstPluginHost> loadPlugin(const char* path)
 {
