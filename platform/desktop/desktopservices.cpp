@@ -70,8 +70,8 @@ int runDialogProgram(const std::vector<std::string>& args, std::string* out = nu
     return spawnAndWait(args, nullptr, out, true);
 }
 
-// zenity's save panel: filename (may be empty) fills the panel, filter (may
-// be empty) narrows it; the first line it prints is the path.
+// zenity's save panel: filename (may be empty) fills the panel, filter (a
+// fileFilterArgument, may be empty) narrows it; the first line it prints is the path.
 bool runSavePanel(const std::string& program, const std::string& prompt, const std::string& filename,
                   const std::string& filter, std::string& chosen)
 {
@@ -336,6 +336,40 @@ bool DesktopServices::saveFileAs(const std::string& startFolder, const std::stri
     return saveFile(startFolder, "", prompt, path);
 }
 
+std::string caseFreePattern(const std::string& extension)
+{
+    std::string pattern = "*.";
+    for (unsigned char c : extension) {
+        if (std::isalpha(c)) {
+            pattern += '[';
+            pattern += (char)std::tolower(c);
+            pattern += (char)std::toupper(c);
+            pattern += ']';
+        } else if (std::strchr("*?[]\\ |", c)) {
+            // What the glob or zenity's filter syntax would read as its own
+            // stands for itself only as any character.
+            pattern += '?';
+        } else {
+            pattern += (char)c;
+        }
+    }
+    return pattern;
+}
+
+std::string fileFilterArgument(const std::vector<std::string>& extensions)
+{
+    std::string name, patterns;
+    for (const std::string& e : extensions) {
+        if (e.empty())
+            continue;
+        name += name.empty() ? "*." : " *.";
+        for (char c : e)
+            name += c == '|' ? '?' : c;  // the name ends at the first bar
+        patterns += (patterns.empty() ? "" : " ") + caseFreePattern(e);
+    }
+    return name.empty() ? std::string() : name + " | " + patterns;
+}
+
 bool isWebAddress(const std::string& url)
 {
     auto starts = [&](const char* scheme) {
@@ -408,7 +442,7 @@ bool ZenityDesktop::saveFile(const std::string& startFolder, const std::string& 
     beforeDialog();
     std::string chosen;
     if (!runSavePanel(dialogProgram, prompt, startFolder.empty() ? "" : folderArgument(startFolder),
-                      extension.empty() ? "" : "*." + extension, chosen))
+                      extension.empty() ? "" : fileFilterArgument({extension}), chosen))
         return false;
     if (!extension.empty() && !hasExtension(chosen, extension)) {
         // The panel only confirmed the name as typed; the saved file gets the extension.
@@ -435,12 +469,8 @@ bool ZenityDesktop::openFiles(const std::string& startFolder, const std::vector<
     std::vector<std::string> args = {dialogProgram, "--file-selection", "--title=" + prompt};
     if (!startFolder.empty())
         args.push_back("--filename=" + folderArgument(startFolder));
-    if (!extensions.empty()) {
-        std::string filter;
-        for (const std::string& e : extensions)
-            filter += (filter.empty() ? "*." : " *.") + e;
-        args.push_back("--file-filter=" + filter);
-    }
+    if (!extensions.empty())
+        args.push_back("--file-filter=" + fileFilterArgument(extensions));
     if (multiple) {
         args.push_back("--multiple");
         args.push_back("--separator=\n");

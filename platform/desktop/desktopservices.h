@@ -120,6 +120,15 @@ private:
     void stayOpen();
 };
 
+// Extensions compare without case, but a panel's glob patterns do not: this
+// gives the pattern of files with the extension (without the dot) in any
+// case, "*.[wW][aA][vV]" for "wav".
+std::string caseFreePattern(const std::string& extension);
+// zenity's --file-filter value for every panel: the filter named by the
+// extensions as given, "*.wav *.aif | *.[wW][aA][vV] *.[aA][iI][fF]". Empty
+// when no extension is given.
+std::string fileFilterArgument(const std::vector<std::string>& extensions);
+
 // True for addresses the browser may be asked to open: http and https only.
 bool isWebAddress(const std::string& url);
 // Percent-encodes everything but unreserved characters, for query values.

@@ -194,7 +194,7 @@ int Zuz303::importPhoscyonPatterns(const char* path)
             if (!readIntegers(f, v, 9))
                 break;
             // Far enough out to clamp alike with or without the octave.
-            int note = clampInt(v[0], -64, 64);
+            int note = clampInt(v[0], -1024, 1024);
             const int down = v[1] != 0, up = v[2] != 0, gate = v[3] != 0, accent = v[4] != 0, slide = v[5] != 0;
             int flags = gate | up * kStepUp | down * kStepDown | slide * kStepSlide | accent * kStepAccent;
             if (up && down) {
@@ -202,7 +202,10 @@ int Zuz303::importPhoscyonPatterns(const char* path)
                 flags &= ~kStepDown;
             }
             step_t s;
-            s.pitch = (uint8_t)clampInt(note, 0, kPitchMax);
+            // The pitch byte keeps the note as it is (the sequencer plays its
+            // low five bits, a transpose reads it as a signed byte); only a
+            // number no signed byte holds is clamped.
+            s.pitch = (uint8_t)(int8_t)clampInt(note, -128, 127);
             s.flags = (uint8_t)flags;
             pattern.StoreNote(j, s);
         }

@@ -2,10 +2,12 @@
 // test says; the desktop form is run against stand-in programs to show that
 // every path and address reaches them as one literal argument.
 #include "desktopservices.h"
+#include "macdialogs.h"
 #include "mydialogs.h"
 #include "programrecorder.h"
 #include "testsupport.h"
 
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -183,12 +185,107 @@ TEST(Desktop, ZenityAnswersAreReadBack)
     std::vector<std::string> paths;
     EXPECT_TRUE(desk.openFiles("", {"wav", "aif"}, "Open", false, paths));
     EXPECT_EQ(paths, std::vector<std::string>{"/x/a.wav"});
-    args = recordedArgs(argsFile);
-    EXPECT_NE(std::find(args.begin(), args.end(), "--file-filter=*.wav *.aif"), args.end());
 
     desk.dialogProgram = dir.path() + "no-such-program";
     EXPECT_FALSE(desk.openFiles("", {}, "Open", true, paths)) << "missing program: cancelled";
     EXPECT_EQ(desk.question("T", "Q", {"OK", "Cancel"}), -1);
+    unsetenv("ARGS_OUT");
+}
+
+// What a file panel shows, read from its --file-filter argument the way
+// zenity reads it ("NAME | PATTERN PATTERN", patterns split at each blank)
+// and matched as GTK's glob filter matches a name (fnmatch, no flags).
+struct PanelFilter {
+    std::string name;
+    std::vector<std::string> patterns;
+    bool shows(const std::string& file) const
+    {
+        for (const std::string& p : patterns)
+            if (!p.empty() && fnmatch(p.c_str(), file.c_str(), 0) == 0)
+                return true;
+        return false;
+    }
+};
+
+// The panel's filter; its name is empty when there was no filter or more than one.
+PanelFilter filterOf(const std::vector<std::string>& args)
+{
+    const std::string option = "--file-filter=";
+    PanelFilter f;
+    int found = 0;
+    for (const std::string& a : args)
+        if (a.compare(0, option.size(), option) == 0) {
+            ++found;
+            const std::string value = a.substr(option.size());
+            const size_t bar = value.find('|');
+            f.name = value.substr(0, bar == std::string::npos ? 0 : value.find_last_not_of(' ', bar - 1) + 1);
+            const size_t first = bar == std::string::npos ? 0 : value.find_first_not_of(' ', bar + 1);
+            std::istringstream words(first == std::string::npos ? std::string() : value.substr(first));
+            for (std::string w; std::getline(words, w, ' ');)
+                f.patterns.push_back(w);
+        }
+    return found == 1 ? f : PanelFilter{};
+}
+
+// Extensions compare without case: every panel of both editors, through each
+// dialog layer, shows its files whatever the case of their extension, and
+// hides files with any other extension.
+TEST(Desktop, FilePanelsShowTheirExtensionsInAnyCase)
+{
+    TempDataFolder dir;
+    const std::string argsFile = dir.file("args");
+    setenv("ARGS_OUT", argsFile.c_str(), 1);
+    ZenityDesktop desk;
+    desk.dialogProgram = makeRecorder(dir.path(), "", 1);  // every panel cancelled
+    DesktopServices::install(&desk);
+    char result[256];
+    myFilenameSet set;
+    std::string path;
+    const char* audio[] = {"wav", "aif", nullptr};
+    struct Case {
+        const char* panel;
+        std::function<void()> open;
+        const char* name;
+        std::vector<std::string> shown, hidden;
+    };
+    const Case cases[] = {
+        {"64-bit open, two extensions", [&] { myOpenSingleFile(dir.path().c_str(), audio, "Load Audio", result, 256); },
+         "*.wav *.aif", {"lower.wav", "take.WAV", "loop.aif", "Loop.AIF", "mixed.wAv", "a b.Wav"},
+         {"song.aiff", "notes.txt", "take.wav.bak", "wav", "takewav", "take.wa", "take.WAVE", "aif.txt"}},
+        {"64-bit several files", [&] { myOpenMultipleFiles(dir.path().c_str(), "pat", "Load Pattern", &set); },
+         "*.pat", {"acid.pat", "ACID.PAT", "Acid.Pat"}, {"acid.path", "acid.pa", "pat", "acid.pat~"}},
+        {"64-bit save", [&] { mySaveSingleFile(dir.path().c_str(), "map", "Save MidiCC map", result, 256); },
+         "*.map", {"MidiCC.map", "MIDICC.MAP"}, {"MidiCC.mapx", "MidiCC.ini"}},
+        {"32-bit open, extension list", [&] { MacOpenSingleFile(dir.path().c_str(), "rbs;ph", "Import", result, 256); },
+         "*.rbs *.ph", {"song.rbs", "SONG.RBS", "bank.ph", "BANK.PH", "bank.pH"},
+         {"bank.php", "song.rb", "bank.phx", "song.rbs.txt"}},
+        {"32-bit several files",
+         [&] { MacOpenMultipleFiles(dir.path().c_str(), "pat", "Select Pattern", 256, &set); }, "*.pat",
+         {"one.pat", "TWO.PAT"}, {"three.pad"}},
+        {"desktop save", [&] { desk.saveFile(dir.path(), "mid", "Export", path); }, "*.mid",
+         {"Pattern.mid", "PATTERN.MID"}, {"Pattern.midi"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        std::remove(argsFile.c_str());
+        c.open();
+        const PanelFilter filter = filterOf(recordedArgs(argsFile));
+        EXPECT_EQ(filter.name, c.name);
+        for (const std::string& f : c.shown)
+            EXPECT_TRUE(filter.shows(f)) << f << " is hidden";
+        for (const std::string& f : c.hidden)
+            EXPECT_FALSE(filter.shows(f)) << f << " is shown";
+    }
+
+    // A character the glob syntax or the filter's own would read stands for
+    // itself only as any character: the files still show, nothing breaks apart.
+    const PanelFilter odd = filterOf({"--file-filter=" + fileFilterArgument({"a b", "x|y", "[z]", "c*"})});
+    EXPECT_EQ(odd.patterns.size(), 4u);
+    for (const char* f : {"1.A B", "2.x|y", "3.[Z]", "4.c*", "5.C?"})
+        EXPECT_TRUE(odd.shows(f)) << f;
+    EXPECT_FALSE(odd.shows("6.cd*"));
+    EXPECT_EQ(fileFilterArgument({}), "");
+    DesktopServices::install(nullptr);
     unsetenv("ARGS_OUT");
 }
 

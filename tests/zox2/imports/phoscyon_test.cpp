@@ -27,8 +27,8 @@ const char kFixture[] =
     "11 1 0 1 0 0 0 0 0\n"
     "3 0 1 0 0 0 0 0 0\n"     // up without gate
     "2 0 0 5 0 0 0 0 0\n"     // any non-zero is on: gate, nothing else
-    "40 0 0 1 0 0 0 0 0\n"    // out of range pitch
-    "-3 0 0 1 0 0 0 0 0\n"
+    "40 0 0 1 0 0 0 0 0\n"    // above the octave: kept
+    "-3 0 0 1 0 0 0 0 0\n"    // negative: kept as a signed byte
     "7 0 0 1 0 1 0 0 0\n"
     "\n"                       // blank lines are skipped
     "7 0 0 1 0 0 0 0 0\n"
@@ -119,8 +119,8 @@ TEST_F(Phoscyon, HandWrittenBankImports)
         {11, kStepGate | kStepDown},
         {3, kStepUp},
         {2, kStepGate},
-        {31, kStepGate},
-        {0, kStepGate},
+        {40, kStepGate},
+        {253, kStepGate},
         {7, kStepGate | kStepSlide},
         {7, kStepGate},
         {9, 0},
@@ -235,6 +235,44 @@ TEST_F(Phoscyon, ShortAndGarbageLinesNeverReachAPattern)
     EXPECT_EQ(std::memcmp(p, before.data(), sizeof(Zuz303Pattern) * kNumPatterns), 0);
 }
 
+// A note the pitch byte holds is stored as it is, up and down cancelling
+// first; the sequencer plays its low five bits. Only numbers outside a
+// signed byte are clamped to its ends.
+TEST_F(Phoscyon, NotesFillThePitchByteAndOnlyWhatItCannotHoldIsClamped)
+{
+    const struct {
+        const char* line;
+        int pitch, flags, played;
+    } rows[] = {
+        {"12 0 0 1 0 0 0 0 0", 12, kStepGate, 12},
+        {"13 0 0 1 0 0 0 0 0", 13, kStepGate, 13},
+        {"40 0 0 1 0 0 0 0 0", 40, kStepGate, 8},
+        {"127 0 0 1 0 0 0 0 0", 127, kStepGate, 31},
+        {"128 0 0 1 0 0 0 0 0", 127, kStepGate, 31},
+        {"2147483647 0 0 1 0 0 0 0 0", 127, kStepGate, 31},
+        {"115 1 1 1 0 0 0 0 0", 127, kStepGate | kStepUp, 31 + 12},
+        {"116 1 1 1 0 0 0 0 0", 127, kStepGate | kStepUp, 31 + 12},
+        {"-1 0 0 1 0 0 0 0 0", 0xFF, kStepGate, 31},
+        {"-128 0 0 1 0 0 0 0 0", 0x80, kStepGate, 0},
+        {"-129 0 0 1 0 0 0 0 0", 0x80, kStepGate, 0},
+        {"-2147483647 0 0 1 0 0 0 0 0", 0x80, kStepGate, 0},
+        {"-140 1 1 1 0 0 0 0 0", 0x80, kStepGate | kStepUp, 12},
+        {"-141 1 1 1 0 0 0 0 0", 0x80, kStepGate | kStepUp, 12},
+    };
+    std::string bank = "14 0 0\n";
+    for (const auto& r : rows)
+        bank += std::string(r.line) + "\n";
+    bank += "0 0 0 1 0 0 0 0 0\n0 0 0 1 0 0 0 0 0\n";
+    spit(path, bank);
+    ASSERT_EQ(engine->importPhoscyonPatterns(path.c_str()), 1);
+    for (int j = 0; j < 14; ++j) {
+        SCOPED_TRACE(rows[j].line);
+        EXPECT_EQ(p[0].FetchNote(j)->pitch, rows[j].pitch);
+        EXPECT_EQ(p[0].FetchNote(j)->flags, rows[j].flags);
+        EXPECT_EQ(p[0].getNotePitch(j), rows[j].played);
+    }
+}
+
 TEST_F(Phoscyon, FullBankStopsAtOneHundredTwentyEight)
 {
     std::string text;
@@ -280,7 +318,6 @@ TEST_F(Phoscyon, SeededFuzzOfTheBankReader)
             ASSERT_GE(p[n].getLength(), 1);
             ASSERT_LE(p[n].getLength(), 64);
             for (int j = 0; j < 64; ++j) {
-                ASSERT_LE(p[n].FetchNote(j)->pitch, 31);
                 // Imported steps carry only the five step flags; untouched ones their tie.
                 const int f = p[n].FetchNote(j)->flags;
                 ASSERT_TRUE(f == kStepTie || (f & ~0x1F) == 0) << f;
