@@ -3,8 +3,10 @@
 // no number, or one the editor cannot use, leaves the setting as it was.
 #include "zuz303gui.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "clocale.h"
@@ -26,6 +28,27 @@ bool isPatternMenuCommand(int position)
     default:
         return position >= 0 && position < Zuz303Gui::kPatternMenuEntries;
     }
+}
+
+// The last line of text that sets key (in any case; comments skipped),
+// without its line end; empty when none does. The reader takes the last one.
+std::string lastLineSetting(const std::string& text, const char* key)
+{
+    std::string found;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const size_t start = text.find_first_not_of(" \t", pos);
+        if (start < end && text[start] != ';') {
+            const size_t keyEnd = std::min(text.find_first_of(" \t=", start), end);
+            if (!strcasecmp(text.substr(start, keyEnd - start).c_str(), key))
+                found = text.substr(pos, end - pos);
+        }
+        pos = end + 1;
+    }
+    return found;
 }
 
 bool readInt(IniScanner& in, int32_t* out)
@@ -120,6 +143,14 @@ bool Zuz303Gui::WriteGuiConfig(const char* fileName)
     char path[kDataPathSize];
     if (!fileName || !makeLocalPath(path, sizeof path, fileName))
         return false;
+    // Both editors share the data folder: a key only the other one writes
+    // keeps the line it had, or the other editor's setting would be lost.
+    std::string kept;
+    if (!kGuiIniKnobSensitivity) {
+        std::string old;
+        if (readWholeFile(path, kMaxTextFileBytes, old))
+            kept = lastLineSetting(old, "KnobSensitivity");
+    }
     AtomicFileWriter out(path);
     if (!out.file())
         return false;
@@ -134,6 +165,8 @@ bool Zuz303Gui::WriteGuiConfig(const char* fileName)
     std::fprintf(f, "KnobMode = %d\n", (int)knobMode);
     if (kGuiIniKnobSensitivity)
         std::fprintf(f, "KnobSensitivity = %d\n", (int)knobSensitivity);
+    else if (!kept.empty())
+        std::fprintf(f, "%s\n", kept.c_str());
     std::fprintf(f, ";\n");
     std::fprintf(f, "FunctionButton1 = %d\n", (int)functionButton1);
     std::fprintf(f, "FunctionButton2 = %d\n", (int)functionButton2);

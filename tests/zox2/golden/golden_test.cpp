@@ -1,11 +1,13 @@
 // The engine's regression guard: host chunks, the files the engine writes and
-// hashes of audio rendered by the command-line host, each compared byte for
-// byte with what an earlier build produced (tests/fixtures/golden/).
+// hashes of audio rendered by the command-line host (zox2.so, and zox2au.so
+// through both its faces), each compared byte for byte with what an earlier
+// build produced (tests/fixtures/golden/); both widths produce the same bytes.
 //
 // To record a deliberate change of behaviour, run this test once with
 // ZOX2_GOLDEN_UPDATE=1: it then rewrites the expected files instead of
 // comparing. Nothing else ever writes them.
 #include "testsupport.h"
+#include "wavetablefiles.h"
 
 #include <gtest/gtest.h>
 
@@ -307,11 +309,16 @@ TEST(Golden, ScriptedEdits)
 
 // ---- audio rendered by the command-line host ----
 
+// The plug-in a case plays: zox2.so, or zox2au.so through its VST entry or
+// as the Audio Unit (its wavetable files in the data folder).
+enum class Face { kZox2, kAuVst, kAuUnit };
+
 struct AudioCase {
     const char* name;
     const char* config;     // "Config.ini" of the data folder, or null for the shipped one
     bool shippedBank;       // the shipped DefaultPatternBank.pat in the data folder
     const char* arguments;  // for zox2-host
+    Face face = Face::kZox2;
 };
 
 void PrintTo(const AudioCase& c, std::ostream* os)
@@ -335,6 +342,18 @@ const AudioCase kAudioCases[] = {
      "Filterslope = 18\nTM6 = 0.8\nTM3 = 0.3\nCapNotes = 1\nResetOscillator = 1\n",
      false, "--phrase --seconds 3 --set 10=1 --set 6=0.6 --set 7=0.7 --set 11=0.6 --set 12=1 --set 5=1"},
     {"synth-tempo-rate", kSynth, false, "--phrase --seconds 2 --rate 96000 --block 77"},
+    // zox2au.so, each case through both its faces: its own tempo against
+    // a host tempo it does not follow, the host's tempo changing, and MIDI mode 2 playing notes.
+    {"au-vst-own-tempo", "SyncMode = 0\n", true, "--tempo 90 --note 2:0:2 --set 1=0.4 --seconds 2.5",
+     Face::kAuVst},
+    {"au-unit-own-tempo", "SyncMode = 0\n", true, "--tempo 90 --note 2:0:2 --set 1=0.4 --seconds 2.5",
+     Face::kAuUnit},
+    {"au-vst-host-sync", "SyncMode = 1\nClockSync = 1\n", true,
+     "--tempo 140 --tempo-at 1.2:104 --note 1:0:2.5 --set 2=0.8 --seconds 2.5", Face::kAuVst},
+    {"au-unit-host-sync", "SyncMode = 1\nClockSync = 1\n", true,
+     "--tempo 140 --tempo-at 1.2:104 --note 1:0:2.5 --set 2=0.8 --seconds 2.5", Face::kAuUnit},
+    {"au-vst-midi-mode-2", "MidiMode = 2\n", false, "--phrase --seconds 2.5 --set 3=0.7 --set 5=0.8", Face::kAuVst},
+    {"au-unit-midi-mode-2", "MidiMode = 2\n", false, "--phrase --seconds 2.5 --set 3=0.7 --set 5=0.8", Face::kAuUnit},
 };
 
 // The float samples of the host's WAV file (everything after "data" and its size).
@@ -361,8 +380,13 @@ TEST_P(GoldenAudio, MatchesTheRecordedHash)
         copyShipped(data, "Config.ini");
     if (c.shippedBank)
         copyShipped(data, "DefaultPatternBank.pat");
+    if (c.face != Face::kZox2)
+        installWavetableFiles(data);
+    const std::string plugin = c.face == Face::kZox2    ? std::string(ZOX2_SO_PATH)
+                               : c.face == Face::kAuVst ? std::string(ZOX2AU_SO_PATH)
+                                                        : std::string("--au ") + ZOX2AU_SO_PATH;
     const std::string wav = data.file("out.wav");
-    const CommandRun r = runHost(std::string(ZOX2_SO_PATH) + " --quiet --float " + c.arguments + " --out " + wav);
+    const CommandRun r = runHost(plugin + " --quiet --float " + c.arguments + " --out " + wav);
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string samples = floatSamples(slurp(wav));
     ASSERT_FALSE(samples.empty());

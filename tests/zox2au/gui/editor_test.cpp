@@ -1,6 +1,6 @@
 // The 32-bit editor offscreen: what it does unlike the 64-bit one (no
 // installation alert, no bundle pictures, its version line, "Gui.ini"
-// without the knob sensitivity, its menus, pattern files carrying their
+// keeping the other editor's knob sensitivity, its menus, pattern files carrying their
 // knobs, the clear question, a failed save's alert, the preferences' Load
 // Defaults with the shipped files) and the window the shared builder makes.
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "preferencesdialog.h"
 #include "skin.h"
 #include "variantgui.h"
+#include "vsthost.h"
 #include "vstgui.h"
 #include "zuz303pattern.h"
 
@@ -145,19 +146,57 @@ TEST_F(VariantEditor, AboutBoxShowsVersion252)
     EXPECT_LT(right - left, 150);
 }
 
-TEST_F(VariantEditor, GuiIniHasNoKnobSensitivity)
+TEST_F(VariantEditor, GuiIniHasNoKnobSensitivityOfItsOwn)
 {
-    data.folder.write("Gui.ini", "Skin = \"BeautifulScreen2\"\nKnobSensitivity = 40\nKnobMode = 1\nClearConfirm = 1\n");
+    data.folder.write("Gui.ini", "Skin = \"BeautifulScreen2\"\nKnobMode = 1\nClearConfirm = 1\n");
     make();
-    EXPECT_EQ(gui->getKnobSensitivity(), 300.f);
-    EXPECT_EQ(gui->getGuiKnobMode(), 1);
-    EXPECT_EQ(gui->getClearConfirm(), 1);
     ASSERT_TRUE(gui->WriteGuiConfig("Gui.ini"));
-    const std::string written = data.folder.read("Gui.ini");
-    EXPECT_EQ(written.find("KnobSensitivity"), std::string::npos);
+    std::string written = data.folder.read("Gui.ini");
+    EXPECT_EQ(written.find("KnobSensitivity"), std::string::npos) << "none to keep, none written";
     for (const char* key : {"Skin = \"BeautifulScreen2\"", "SkinShowDialog = ", "ClearConfirm = 1", "AuditionNotes = ",
                             "KnobMode = 1", "FunctionButton1 = ", "FunctionButton2 = "})
         EXPECT_NE(written.find(key), std::string::npos) << key;
+
+    // The 64-bit editor's key is not read, and stays as it was written: the
+    // last of its lines, the one a reader takes.
+    data.folder.write("Gui.ini", "; KnobSensitivity = 1\nKnobSensitivity = 9\n  knobsensitivity=40\r\nKnobMode = 1\n");
+    make();
+    EXPECT_EQ(gui->getKnobSensitivity(), 300.f);
+    EXPECT_EQ(gui->getGuiKnobMode(), 1);
+    ASSERT_TRUE(gui->WriteGuiConfig("Gui.ini"));
+    written = data.folder.read("Gui.ini");
+    EXPECT_NE(written.find("\nKnobMode = 1\n  knobsensitivity=40\n;\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("KnobSensitivity"), std::string::npos) << written;
+}
+
+// The two editors share the data folder and its "Gui.ini": the 64-bit one
+// (zox2.so, through the VST host layer; its editor reads the file when it is
+// made and writes it when it goes) finds its knob sensitivity again after the
+// 32-bit editor wrote the file, and each finds the other's shared settings.
+TEST_F(VariantEditor, GuiIniKeepsTheOtherEditorsKnobSensitivity)
+{
+    auto wideEditorComesAndGoes = [] {
+        std::string error;
+        auto wide = VstPluginHost::load(ZOX2_SO_PATH, &error);
+        ASSERT_TRUE(wide) << error;
+        wide->open();
+    };
+    data.folder.write("Gui.ini", "Skin = \"BeautifulScreen2\"\nKnobSensitivity = 750\nClearConfirm = 0\n");
+    wideEditorComesAndGoes();
+    ASSERT_NE(data.folder.read("Gui.ini").find("\nKnobSensitivity = 750\n"), std::string::npos);
+
+    makeOpen();
+    gui->setClearConfirm(1);
+    gui->close();
+    gui.reset();
+    std::string written = data.folder.read("Gui.ini");
+    EXPECT_NE(written.find("\nClearConfirm = 1\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\nKnobSensitivity = 750\n"), std::string::npos) << written;
+
+    wideEditorComesAndGoes();
+    written = data.folder.read("Gui.ini");
+    EXPECT_NE(written.find("\nKnobSensitivity = 750\n"), std::string::npos) << "read back, written again: " << written;
+    EXPECT_NE(written.find("\nClearConfirm = 1\n"), std::string::npos) << written;
 }
 
 TEST_F(VariantEditor, IdleHandsTheKnobModeToTheToolkit)
