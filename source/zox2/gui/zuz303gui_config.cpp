@@ -1,5 +1,6 @@
 // "Gui.ini": the editor's own settings file in the data folder, written whole
-// and read key by key. Values are checked where they are read: a value that is
+// (a key only the other deliverable's editor writes keeps its line) and read
+// key by key. Values are checked where they are read: a value that is
 // no number, or one the editor cannot use, leaves the setting as it was.
 #include "zuz303gui.h"
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -83,6 +84,32 @@ TEST(AUView, OpensTheEditorOverTheUnitsEngine)
     EXPECT_EQ(editor->getParameterIndexFromControlID(202), 1);
     EXPECT_EQ(editor->getParameterIndexFromControlID(300), 13);
     EXPECT_EQ(editor->getParameterIndexFromControlID(9999), -1);
+}
+
+// A broken data folder never alerts from the view: without "Gui.ini" the
+// panel opens on the default settings; without any readable skin the pane
+// stays empty.
+TEST(AUView, ABrokenDataFolderGivesNoAlertAndNoSkinAnEmptyPane)
+{
+    {
+        ViewRig rig;
+        std::remove(rig.data.folder.file("Gui.ini").c_str());
+        ASSERT_TRUE(rig.openView());
+        ASSERT_NE(rig.editor(), nullptr);
+        EXPECT_TRUE(rig.editor()->isEditorOpen());
+        EXPECT_NE(rig.editor()->getFrame(), nullptr);
+        EXPECT_TRUE(rig.data.desktop.calls.empty());
+    }
+    ViewRig rig;
+    rig.data.folder.write("Gui.ini", "Skin = \"Missing\"\n");
+    std::remove(rig.data.folder.file("BeautifulScreen2.skn").c_str());
+    ASSERT_TRUE(rig.openView());
+    ASSERT_NE(rig.editor(), nullptr);
+    EXPECT_FALSE(rig.editor()->isEditorOpen());
+    EXPECT_EQ(rig.editor()->getFrame(), nullptr);
+    EXPECT_TRUE(rig.data.desktop.calls.empty());
+    carbon::VirtualClock clock;
+    carbon::runCurrentEventLoop(0.1);  // the timer idles an editor with no window
 }
 
 TEST(AUView, ANoUnitOrNoEngineBuildsNothing)
