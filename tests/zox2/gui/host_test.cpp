@@ -181,10 +181,12 @@ TEST(PluginEditor, TheSessionGoesOnThroughAMenuAndADialogAndEndsWithTheDialogUp)
     const auto drawn = offscreenPixels(reference->gui());
     Zuz303Gui* gui = reference->gui();
     const std::string shot = data.folder.file("dialog.png"), wav = data.folder.file("dialog.wav");
-    const std::vector<std::string> args = {ZOX2_SO_PATH, "--editor", "--seconds", "7", "--quiet",
-                                           "--click", clickOn(gui->getControl(105), 1.5),
-                                           "--click", clickOnEntry(gui->getPatternMenu(), 21, 6, 3.0),
-                                           "--screenshot", shot + "@5", "--out", wav};
+    // The light show is over before the first click (the editor does not
+    // idle under a desktop dialog).
+    const std::vector<std::string> args = {ZOX2_SO_PATH, "--editor", "--seconds", "8", "--quiet",
+                                           "--click", clickOn(gui->getControl(105), 2.5),
+                                           "--click", clickOnEntry(gui->getPatternMenu(), 21, 6, 4.0),
+                                           "--screenshot", shot + "@6", "--out", wav};
     gui->close();
     const std::string bin = installStandInZenity(data.folder);
     std::string out;
@@ -202,7 +204,7 @@ TEST(PluginEditor, TheSessionGoesOnThroughAMenuAndADialogAndEndsWithTheDialogUp)
     EXPECT_EQ(differingPixels(shown, drawn), 0u);
     WaveBuffer wave;
     ASSERT_TRUE(wave.load(wav.c_str()));
-    EXPECT_NEAR(wave.getLength(), 7 * wave.getSampleRate(), 512);
+    EXPECT_NEAR(wave.getLength(), 8 * wave.getSampleRate(), 512);
 }
 
 }  // namespace

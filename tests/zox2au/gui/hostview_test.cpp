@@ -78,14 +78,14 @@ TEST(AudioUnitViewInTheHost, TheSessionGoesOnThroughItsMenusAndDialogs)
     const std::string wav = g.data.folder.file("session.wav");
     const CRect dialog(40, 40, 40 + 720, 40 + 600), cancel(480, 560, 580, 584);
     const std::string cancelClick = std::to_string((int)(dialog.left + cancel.left + cancel.getWidth() / 2)) + "," +
-                                    std::to_string((int)(dialog.top + cancel.top + cancel.getHeight() / 2)) + "@5.5";
-    const std::vector<std::string> args = {"--au", ZOX2AU_SO_PATH, "--editor", "--seconds", "9.5", "--quiet",
-                                           "--click", clickOn(gui->getControl(105), 1.5),
-                                           "--click", clickOnEntry(gui->getPatternMenu(), 26, 7, 3.0),
-                                           "--screenshot", dialogShot + "@4.5",
+                                    std::to_string((int)(dialog.top + cancel.top + cancel.getHeight() / 2)) + "@6.5";
+    const std::vector<std::string> args = {"--au", ZOX2AU_SO_PATH, "--editor", "--seconds", "10.5", "--quiet",
+                                           "--click", clickOn(gui->getControl(105), 2.5),
+                                           "--click", clickOnEntry(gui->getPatternMenu(), 26, 7, 4.0),
+                                           "--screenshot", dialogShot + "@5.5",
                                            "--click", cancelClick,
-                                           "--click", clickOn(gui->getControl(104), 6.5),
-                                           "--screenshot", menuShot + "@8", "--out", wav};
+                                           "--click", clickOn(gui->getControl(104), 7.5),
+                                           "--screenshot", menuShot + "@9", "--out", wav};
     g.gui->close();
     std::string out;
     EXPECT_EQ(runEditorHostWithin(120, args, &out), 0) << out;
@@ -111,7 +111,7 @@ TEST(AudioUnitViewInTheHost, TheSessionGoesOnThroughItsMenusAndDialogs)
     EXPECT_EQ(pixelsIn(withMenu, w, patternButton), pixelsIn(drawn, w, patternButton));
     WaveBuffer wave;
     ASSERT_TRUE(wave.load(wav.c_str()));
-    EXPECT_NEAR(wave.getLength(), 9.5 * wave.getSampleRate(), 512);
+    EXPECT_NEAR(wave.getLength(), 10.5 * wave.getSampleRate(), 512);
 }
 
 }  // namespace
