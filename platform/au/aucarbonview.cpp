@@ -20,3 +20,9 @@ OSStatus AudioUnitCarbonViewRunEventLoop(ComponentInstance view, double seconds)
     ComponentParameters p = componentCall(kAudioUnitCarbonViewRunEventLoopSelect, seconds);
     return CallComponent(view, p);
 }
+
+OSStatus AudioUnitCarbonViewSetModalPass(ComponentInstance view, AudioUnitCarbonViewModalPass proc, void* userData)
+{
+    ComponentParameters p = componentCall(kAudioUnitCarbonViewSetModalPassSelect, proc, userData);
+    return CallComponent(view, p);
+}

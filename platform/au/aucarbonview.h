@@ -27,7 +27,14 @@ enum : int16_t {
     kAudioUnitCarbonViewSetEventListenerSelect = 0x0302,
     // (double seconds)
     kAudioUnitCarbonViewRunEventLoopSelect = 0x0303,
+    // (AudioUnitCarbonViewModalPass proc, void* userData)
+    kAudioUnitCarbonViewSetModalPassSelect = 0x0304,
 };
+
+// The host's time while a modal loop of the view (a menu, a dialog) holds the
+// main thread: called on every pass of it; true asks the view to end its
+// modal loops (they end as if cancelled, and any that starts later at once).
+typedef bool (*AudioUnitCarbonViewModalPass)(void* userData);
 
 // What a view tells its host of the user's hands on a parameter's control.
 typedef uint32_t AudioUnitCarbonViewEventID;
@@ -50,3 +57,6 @@ OSStatus AudioUnitCarbonViewSetEventListener(ComponentInstance view, AudioUnitCa
 // timers, its windows and dialogs, the listener calls other threads handed
 // to this thread), returning when the time is up.
 OSStatus AudioUnitCarbonViewRunEventLoop(ComponentInstance view, double seconds);
+// The host's pass for the view's modal loops; a null proc removes it. The
+// host's own loop waits behind those loops, as behind any call into the view.
+OSStatus AudioUnitCarbonViewSetModalPass(ComponentInstance view, AudioUnitCarbonViewModalPass proc, void* userData);

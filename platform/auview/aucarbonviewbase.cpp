@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "carboneventloop.h"
+#include "modalpass.h"
 
 // Last: Xlib's macros clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -23,6 +24,7 @@ AUCarbonViewBase::AUCarbonViewBase(ComponentInstance self, float interval)
 
 AUCarbonViewBase::~AUCarbonViewBase()
 {
+    modal::removeHostPass(modalPass, modalPassData);
     carbon::removeEventLoopTimer(timer);
     timer = nullptr;
     if (display) {
@@ -56,6 +58,14 @@ ComponentResult AUCarbonViewBase::ComponentEntryDispatch(ComponentParameters& pa
         eventListener = componentArg<AudioUnitCarbonViewEventListener>(params, 0);
         eventListenerData = eventListener ? componentArg<void*>(params, 1) : nullptr;
         return noErr;
+    case kAudioUnitCarbonViewSetModalPassSelect:
+        if (params.paramCount != 2)
+            return paramErr;
+        modal::removeHostPass(modalPass, modalPassData);
+        modalPass = componentArg<AudioUnitCarbonViewModalPass>(params, 0);
+        modalPassData = modalPass ? componentArg<void*>(params, 1) : nullptr;
+        modal::addHostPass(modalPass, modalPassData);
+        return noErr;
     case kAudioUnitCarbonViewRunEventLoopSelect: {
         if (params.paramCount != 1)
             return paramErr;
@@ -70,7 +80,8 @@ ComponentResult AUCarbonViewBase::ComponentEntryDispatch(ComponentParameters& pa
             return paramErr;
         const int16_t selector = componentArg<int16_t>(params, 0);
         return selector == kAudioUnitCarbonViewCreateSelect || selector == kAudioUnitCarbonViewSetEventListenerSelect ||
-               selector == kAudioUnitCarbonViewRunEventLoopSelect || selector == kComponentOpenSelect ||
+               selector == kAudioUnitCarbonViewRunEventLoopSelect ||
+               selector == kAudioUnitCarbonViewSetModalPassSelect || selector == kComponentOpenSelect ||
                selector == kComponentCloseSelect || selector == kComponentCanDoSelect;
     }
     default:

@@ -60,4 +60,7 @@ private:
     carbon::EventLoopTimer* timer = nullptr;
     AudioUnitCarbonViewEventListener eventListener = nullptr;
     void* eventListenerData = nullptr;
+    // The host's pass, registered with the modal loops of the view's layers.
+    AudioUnitCarbonViewModalPass modalPass = nullptr;
+    void* modalPassData = nullptr;
 };

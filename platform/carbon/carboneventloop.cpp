@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "carbonwindow.h"
+#include "cframe.h"
+#include "cx11platformframe.h"
+#include "modalpass.h"
 #include "platformticks.h"
 #include "runloop.h"
 
@@ -189,10 +192,20 @@ OSStatus runAppModalLoopForWindow(Window* window)
     if (!window || !isRegistered(window)) return paramErr;
     ModalRun run{window};
     modalRuns().push_back(&run);
+    // Compared only: the window may be disposed inside the loop.
+    const CFrame* modalFrame = window->getFrame();
+    const CFrame* outerModal = CX11PlatformFrame::setModalFrame(modalFrame);
     OSStatus result = noErr;
     for (;;) {
         onePass();
         if (run.quit || run.windowGone) break;
+        // Our other windows (the editor under the dialog among them) draw
+        // what gets exposed and drop their input; the host goes on.
+        CX11PlatformFrame::serviceOthersWhileBlocked(modalFrame);
+        if (modal::runPass()) {
+            result = userCanceledErr;
+            break;
+        }
         const uint64_t next = nextTimerTime();
         if (gVirtualClock) {
             // Nothing would ever happen again, or the test's time is up.
@@ -203,6 +216,7 @@ OSStatus runAppModalLoopForWindow(Window* window)
         }
         waitUntil(next == kNever ? eventLoopTime() + kLongestWaitMs : next);
     }
+    CX11PlatformFrame::setModalFrame(outerModal);
     auto& runs = modalRuns();
     runs.erase(std::remove(runs.begin(), runs.end(), &run), runs.end());
     return result;

@@ -45,9 +45,11 @@ uint64_t eventLoopTime();
 void runCurrentEventLoop(double seconds);
 
 // Runs the loop until quitAppModalLoopForWindow(window) or until the window
-// is disposed; while it runs the window is the application-modal one.
-// eventLoopTimedOutErr when a virtual clock reached its limit first (or no
-// timer was left to move it), paramErr for no window.
+// is disposed; while it runs the window is the application-modal one: the
+// toolkit's other windows draw what gets exposed and take no input, and the
+// host's modal pass runs on every pass (userCanceledErr when the host asked
+// the modal loops to end). eventLoopTimedOutErr when a virtual clock reached
+// its limit first (or no timer was left to move it), paramErr for no window.
 OSStatus runAppModalLoopForWindow(Window* window);
 OSStatus quitAppModalLoopForWindow(Window* window);
 // The window of the innermost modal loop running, or null. Other windows

@@ -28,6 +28,7 @@ inline std::string fourCharText(OSType code)
 constexpr OSStatus noErr = 0;
 constexpr OSStatus paramErr = -50;
 constexpr OSStatus memFullErr = -108;
+constexpr OSStatus userCanceledErr = -128;
 constexpr OSStatus eventNotHandledErr = -9874;
 constexpr OSStatus eventLoopTimedOutErr = -9875;
 constexpr OSStatus eventParameterNotFoundErr = -9870;

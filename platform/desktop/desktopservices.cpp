@@ -1,4 +1,5 @@
 #include "desktopservices.h"
+#include "modalpass.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -105,13 +106,19 @@ namespace {
 void (*gWaitService)() = nullptr;
 void (*gWaitDescriptors)(std::vector<int>&) = nullptr;
 
-// One pass of waiting for a dialog: the registered windows are serviced,
-// then the thread sleeps until one of fds or of the windows' descriptors has
-// input, or the pass is over. fds get their revents.
-void dialogWaitPass(std::vector<pollfd>& fds)
+// One pass of waiting for a dialog: the registered windows are serviced and
+// the host's modal pass runs, then the thread sleeps until one of fds or of
+// the windows' descriptors has input, or the pass is over. fds get their
+// revents. True when the host wants the dialog ended.
+bool dialogWaitPass(std::vector<pollfd>& fds)
 {
     if (gWaitService)
         gWaitService();
+    if (modal::runPass()) {
+        for (pollfd& p : fds)
+            p.revents = 0;
+        return true;
+    }
     std::vector<int> windows;
     if (gWaitDescriptors)
         gWaitDescriptors(windows);
@@ -123,6 +130,7 @@ void dialogWaitPass(std::vector<pollfd>& fds)
     }
     for (size_t i = 0; i < fds.size(); ++i)
         fds[i].revents = n > 0 ? all[i].revents : 0;
+    return false;
 }
 
 // Runs the program and waits for it. With input, the program reads it from
@@ -132,6 +140,9 @@ void dialogWaitPass(std::vector<pollfd>& fds)
 int spawnAndWait(const std::vector<std::string>& args, const std::string* input, std::string* out, bool dialog)
 {
     if (args.empty())
+        return -1;
+    // The host has ended its session: no dialog comes up any more.
+    if (dialog && modal::endRequested())
         return -1;
     std::vector<char*> argv;
     for (const std::string& a : args)
@@ -186,13 +197,22 @@ int spawnAndWait(const std::vector<std::string>& args, const std::string* input,
             ::close(pipeFds[0]);
         return -1;
     }
+    // The host ended the session: the dialog goes as if cancelled, and its
+    // closed output ends the reading below.
+    bool ended = false;
+    auto endDialog = [&] {
+        if (!ended)
+            ::kill(pid, SIGTERM);
+        ended = true;
+    };
     if (out) {
         char buf[4096];
         for (;;) {
-            if (dialog) {
+            if (dialog && !ended) {
                 std::vector<pollfd> answer = {{pipeFds[0], POLLIN, 0}};
-                dialogWaitPass(answer);
-                if (!answer[0].revents)
+                if (dialogWaitPass(answer))
+                    endDialog();
+                else if (!answer[0].revents)
                     continue;
             }
             const ssize_t n = ::read(pipeFds[0], buf, sizeof(buf));
@@ -205,16 +225,19 @@ int spawnAndWait(const std::vector<std::string>& args, const std::string* input,
     }
     int status = 0;
     for (;;) {
-        const pid_t done = waitpid(pid, &status, dialog ? WNOHANG : 0);
+        const pid_t done = waitpid(pid, &status, dialog && !ended ? WNOHANG : 0);
         if (done == pid)
             break;
         if (done < 0 && errno != EINTR)
             return -1;
         if (done == 0) {
             std::vector<pollfd> nothing;
-            dialogWaitPass(nothing);
+            if (dialogWaitPass(nothing))
+                endDialog();
         }
     }
+    if (ended)
+        return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 }  // namespace
@@ -507,10 +530,9 @@ void ScriptedDesktop::stayOpen()
 {
     if (!holdOpen)
         return;
-    do {
-        std::vector<pollfd> nothing;
-        dialogWaitPass(nothing);
-    } while (holdOpen());
+    std::vector<pollfd> nothing;
+    while (!dialogWaitPass(nothing) && holdOpen()) {
+    }
 }
 
 void ScriptedDesktop::alert(const std::string& title, const std::string& text)

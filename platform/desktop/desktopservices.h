@@ -35,20 +35,20 @@ public:
     // Installs services (not owned); nullptr goes back to the desktop form.
     static void install(DesktopServices* services);
 
-    // Runs before an alert, question or file panel shows, so that the windows
-    // under it are drawn as they stand (a menu just closed is gone from them).
+    // Runs before an alert, question or file panel shows, and before a dialog
+    // window of ours does (beforeDialog), so that the windows under it are
+    // drawn as they stand (a menu just closed is gone from them).
     static void setBeforeDialog(void (*hook)());
+    static void beforeDialog();
 
     // What the waiting thread goes on doing while an alert, question or file
     // panel is up: the toolkit draws again what gets exposed of its windows
-    // and leaves their input alone. descriptors adds what to wake for (the
+    // and leaves their input alone (and the host's modal pass runs; when the
+    // host asks the modal loops to end, the dialog ends as if cancelled). descriptors adds what to wake for (the
     // windows' display connections); service runs on every pass of the wait,
     // after a wake and at least every kDialogWaitPassMs. Either may be null.
     static void setDialogWait(void (*service)(), void (*descriptors)(std::vector<int>& fds));
     static constexpr int kDialogWaitPassMs = 20;
-
-protected:
-    static void beforeDialog();
 };
 
 // Runs a program with exactly these arguments (argv[0] searched in PATH),

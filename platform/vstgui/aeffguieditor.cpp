@@ -2,6 +2,8 @@
 
 #include "audioeffectx.h"
 #include "cframe.h"
+#include "hostextensions.h"
+#include "modalpass.h"
 #include "platformticks.h"
 
 int32_t AEffGUIEditor::knobMode = kCircularMode;
@@ -10,7 +12,16 @@ AEffGUIEditor::AEffGUIEditor(AudioEffect* e) : AEffEditor(e), nextIdleTime(getPl
     if (e) e->setEditor(this);
 }
 
-AEffGUIEditor::~AEffGUIEditor() {}
+AEffGUIEditor::~AEffGUIEditor() { modal::removeHostPass(&hostModalPass, this); }
+
+bool AEffGUIEditor::hostModalPass(void* data) {
+    AudioEffect* fx = static_cast<AEffGUIEditor*>(data)->effect;
+    if (!fx) return false;
+    // As a VST plug-in's modal loop does: the host gets its time.
+    fx->masterIdle();
+    const audioMasterCallback master = fx->getAudioMaster();
+    return master && master(fx->getAeffect(), audioMasterVendorSpecific, kHostAsksModalEnd, 0, nullptr, 0) == 1;
+}
 
 bool AEffGUIEditor::getRect(ERect** r) {
     if (!r) return false;
@@ -20,10 +31,14 @@ bool AEffGUIEditor::getRect(ERect** r) {
 
 bool AEffGUIEditor::open(void* ptr) {
     AEffEditor::open(ptr);
+    modal::addHostPass(&hostModalPass, this);
     return true;
 }
 
-void AEffGUIEditor::close() { AEffEditor::close(); }
+void AEffGUIEditor::close() {
+    modal::removeHostPass(&hostModalPass, this);
+    AEffEditor::close();
+}
 
 void AEffGUIEditor::idle() {
     if (frame) frame->idle();

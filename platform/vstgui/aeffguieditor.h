@@ -51,5 +51,10 @@ protected:
     CFrame* frame = nullptr;
 
 private:
+    // Registered while the editor is open: the modal loops of the toolkit and
+    // the desktop dialogs give the host its time through audioMasterIdle,
+    // and end when the host asks.
+    static bool hostModalPass(void* data);
+
     static int32_t knobMode;
 };

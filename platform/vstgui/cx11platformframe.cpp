@@ -15,6 +15,7 @@
 #include "cmenuitem.h"
 #include "coptionmenu.h"
 #include "desktopservices.h"
+#include "modalpass.h"
 #include "platformticks.h"
 #include "vstkeycode.h"
 
@@ -52,6 +53,7 @@ private:
 };
 
 std::function<void(unsigned long)> gPopupObserver;
+const CFrame* gModalFrame = nullptr;
 
 // The frames with a window, for the wait of a dialog (main thread only).
 std::vector<CX11PlatformFrame*>& openFrames() {
@@ -152,10 +154,19 @@ void CX11PlatformFrame::setPopupObserver(std::function<void(unsigned long)> obse
     gPopupObserver = std::move(observer);
 }
 
-void CX11PlatformFrame::serviceAllWhileBlocked() {
+void CX11PlatformFrame::serviceAllWhileBlocked() { serviceOthersWhileBlocked(nullptr); }
+
+void CX11PlatformFrame::serviceOthersWhileBlocked(const CFrame* except) {
     const std::vector<CX11PlatformFrame*> frames = openFrames();
     for (CX11PlatformFrame* p : frames)
-        if (std::find(openFrames().begin(), openFrames().end(), p) != openFrames().end()) p->serviceWhileBlocked();
+        if (std::find(openFrames().begin(), openFrames().end(), p) != openFrames().end() && p->frame != except)
+            p->serviceWhileBlocked();
+}
+
+const CFrame* CX11PlatformFrame::setModalFrame(const CFrame* f) {
+    const CFrame* before = gModalFrame;
+    gModalFrame = f;
+    return before;
 }
 
 void CX11PlatformFrame::appendConnections(std::vector<int>& fds) {
@@ -285,6 +296,11 @@ void CX11PlatformFrame::ungrabPointer() {
 
 void CX11PlatformFrame::pumpEvents() {
     if (!display) return;
+    if (gModalFrame && gModalFrame != frame) {
+        // Another window of ours is modal: this one only draws.
+        serviceWhileBlocked();
+        return;
+    }
     if (heldRelease) {
         XEvent e = *heldRelease;
         delete heldRelease;
@@ -616,6 +632,8 @@ bool CX11PlatformFrame::popupMenu(COptionMenu* root, const CPoint& where, COptio
             frame->idleWhilePopup();
             if (windowGone) break;
         }
+        // The host goes on through the menu; when it ends, the menu is cancelled.
+        if (modal::runPass()) break;
         if (!XPending(display)) {
             pollfd pfd{ConnectionNumber(display), POLLIN, 0};
             poll(&pfd, 1, int(std::min(nextIdle - now, idleInterval)));

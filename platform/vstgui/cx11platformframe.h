@@ -43,6 +43,13 @@ public:
     // the next pumpEvents (the pointer goes to the dialog meanwhile).
     // Registered as the desktop services' dialog wait when the first window opens.
     static void serviceAllWhileBlocked();
+    // The same for every window but the one of except (a dialog window of
+    // ours running its modal loop, whose frame takes its input itself).
+    static void serviceOthersWhileBlocked(const CFrame* except);
+    // While a dialog window of ours is modal, its frame alone takes input:
+    // the pumpEvents of every other window only draws, as above. Null when
+    // none is; returns the one before (modal loops nest).
+    static const CFrame* setModalFrame(const CFrame* frame);
     // The display connections of the open windows.
     static void appendConnections(std::vector<int>& fds);
 

@@ -100,10 +100,20 @@ public:
 
     void close() override { host.closeView(); }
 
+    void setModalStep(std::function<bool()> step) override
+    {
+        modalStep = std::move(step);
+        if (host.view())
+            host.setViewModalPass(modalStep ? &runModalStep : nullptr, this);
+    }
+
 private:
+    static bool runModalStep(void* self) { return static_cast<AuViewFace*>(self)->modalStep(); }
+
     AUTestHost& host;
     ComponentRoutine viewEntry;
     std::string name;
+    std::function<bool()> modalStep;
 };
 
 // The options an Audio Unit has no way to follow, and why.

@@ -124,8 +124,8 @@ int runEditorSession(EditorFace& face, const EditorOptions& o, const SessionTick
     size_t nextClick = 0;
     auto nextIdle = start;
     int idles = 0;
-    while (Clock::now() < end || idles < o.minIdles) {
-        const double now = std::chrono::duration<double>(Clock::now() - start).count();
+    auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    auto clicksDue = [&](double now) {
         while (nextClick < o.clicks.size() && o.clicks[nextClick].seconds <= now) {
             const EditorClick& c = o.clicks[nextClick++];
             XTestFakeMotionEvent(dpy, screen, rootX + c.x, rootY + c.y, CurrentTime);
@@ -135,6 +135,39 @@ int runEditorSession(EditorFace& face, const EditorOptions& o, const SessionTick
             XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
             XSync(dpy, False);
         }
+    };
+    auto shotsDue = [&](double now) {
+        while (nextShot < timed.size() && timed[nextShot].seconds <= now)
+            if (!shoot(timed[nextShot++].path))
+                break;
+    };
+    auto over = [&] { return status != 0 || (Clock::now() >= end && idles >= o.minIdles); };
+
+    // While a menu or dialog of the editor holds the thread: the same
+    // timeline, each pass counted as an idle (the loop gives the editor its
+    // time); true once the session is over, and the editor ends its loops.
+    bool inStep = false;
+    face.setModalStep([&] {
+        if (inStep)
+            return false;
+        if (over())
+            return true;
+        inStep = true;
+        const double now = elapsed();
+        clicksDue(now);
+        if (!tick(now, Clock::now() + std::chrono::milliseconds(10)))
+            status = 1;
+        ++idles;
+        XSync(dpy, False);
+        if (status == 0)
+            shotsDue(elapsed());
+        inStep = false;
+        return over();
+    });
+
+    while (!over()) {
+        const double now = elapsed();
+        clicksDue(now);
         nextIdle += std::chrono::milliseconds(25);
         if (!tick(now, nextIdle)) {
             status = 1;
@@ -142,13 +175,12 @@ int runEditorSession(EditorFace& face, const EditorOptions& o, const SessionTick
         }
         face.idleUntil(nextIdle);
         ++idles;
+        // A modal loop held the thread past this idle: the pace starts anew.
+        if (Clock::now() > nextIdle + std::chrono::milliseconds(100))
+            nextIdle = Clock::now();
         XSync(dpy, False);
-        const double after = std::chrono::duration<double>(Clock::now() - start).count();
-        while (nextShot < timed.size() && timed[nextShot].seconds <= after)
-            if (!shoot(timed[nextShot++].path))
-                break;
-        if (status != 0)
-            break;
+        if (status == 0)
+            shotsDue(elapsed());
     }
     // The last frame drawn reaches the server before the picture is taken.
     for (int i = 0; i < 3 && status == 0; ++i)
@@ -161,6 +193,7 @@ int runEditorSession(EditorFace& face, const EditorOptions& o, const SessionTick
     for (size_t i = 0; i < last.size() && status == 0; ++i)
         shoot(last[i].path);
     face.close();
+    face.setModalStep(nullptr);
     XDestroyWindow(dpy, window);
     XCloseDisplay(dpy);
     return status;

@@ -1,6 +1,8 @@
 // The host's editor mode: opens an editor in a top-level X11 window, gives it
 // its time about every 25 ms while the host renders audio as the wall clock
-// goes, clicks where asked, saves a screenshot and closes it.
+// goes, clicks where asked, saves a screenshot and closes it. The timeline
+// goes on while a menu or dialog of the editor holds the thread, and the
+// session ends at its time whatever is open.
 #pragma once
 
 #include <chrono>
@@ -42,6 +44,11 @@ public:
     // or the event loop the editor runs on.
     virtual void idleUntil(Clock::time_point until) = 0;
     virtual void close() = 0;
+    // The session's step for the time a modal loop of the editor (a menu, a
+    // dialog) holds the thread inside idleUntil: the editor's layers run it
+    // on every pass of any such loop, and end their loops once it returns
+    // true. Null removes it.
+    virtual void setModalStep(std::function<bool()> step) = 0;
 };
 
 // Called before each idle with the seconds since the editor opened and the

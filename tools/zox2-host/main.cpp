@@ -54,7 +54,11 @@ void usage()
                  "                     session rendered (nothing is rendered after it), else it is discarded\n"
                  "  --idles N          idle at least N times, however long that takes\n"
                  "  --click X,Y[@S]    click at window point X,Y at second S (default: 0.5 s, then\n"
-                 "                     every 0.2 s)\n"
+                 "                     every 0.2 s); beyond the window the click lands on whatever\n"
+                 "                     the screen shows there (the window is at the screen's top left)\n"
+                 "  The clicks, screenshots and rendering go on while a menu or dialog of the editor\n"
+                 "  is up, and the session ends at its time whatever is open (the menu or dialog ends\n"
+                 "  as if cancelled).\n"
                  "  --screenshot F.png[@S]\n"
                  "                     save the window as PNG at second S of the session, or before\n"
                  "                     closing it (without S, or when the session ends first); repeatable\n");

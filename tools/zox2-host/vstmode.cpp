@@ -111,6 +111,20 @@ public:
 
     void close() override { host.dispatch(effEditClose); }
 
+    // The plug-in's modal loops call audioMasterIdle and then ask whether to end.
+    void setModalStep(std::function<bool()> step) override
+    {
+        host.modalEnd = false;
+        if (!step) {
+            host.onIdle = nullptr;
+            return;
+        }
+        host.onIdle = [this, step] {
+            if (step())
+                host.modalEnd = true;
+        };
+    }
+
 private:
     bool editorRect(int& width, int& height)
     {

@@ -85,6 +85,11 @@ public:
     ComponentInstance view() const { return viewInstance; }
     // Runs the view's event loop for seconds (aucarbonview.h).
     OSStatus runViewEventLoop(double seconds) { return AudioUnitCarbonViewRunEventLoop(viewInstance, seconds); }
+    // The host's pass while a modal loop of the view holds the thread.
+    OSStatus setViewModalPass(AudioUnitCarbonViewModalPass proc, void* userData)
+    {
+        return AudioUnitCarbonViewSetModalPass(viewInstance, proc, userData);
+    }
     OSStatus closeView();
 
 private:

@@ -97,6 +97,13 @@ VstIntPtr VstPluginHost::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value
         }
         return 1;
     }
+    case audioMasterIdle:
+        ++idleRequests;
+        if (onIdle)
+            onIdle();
+        return 1;
+    case audioMasterVendorSpecific:
+        return index == kHostAsksModalEnd && modalEnd ? 1 : 0;
     case audioMasterGetSampleRate:
         return (VstIntPtr)sampleRate;
     case audioMasterGetCurrentProcessLevel:

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "../aeffectx.h"
+#include "../hostextensions.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +69,14 @@ public:
     int beginEdits = 0;
     int endEdits = 0;
     long long samplePosition = 0;
+
+    // What the host does on audioMasterIdle: a plug-in's modal loop (a menu,
+    // a dialog) holds the thread and gives the host its time.
+    std::function<void()> onIdle;
+    int idleRequests = 0;
+    // The answer to kHostAsksModalEnd (hostextensions.h): the plug-in ends
+    // its modal loops.
+    bool modalEnd = false;
 
 private:
     VstPluginHost() = default;

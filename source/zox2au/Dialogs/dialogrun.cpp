@@ -2,6 +2,7 @@
 
 #include "carboneventloop.h"
 #include "carbonwindow.h"
+#include "desktopservices.h"
 
 using namespace carbon;
 
@@ -19,6 +20,9 @@ void runDialogWindow(Window* window, EventLoopTimer*& timer, std::function<void(
         return noErr;
     });
     timer = installEventLoopTimer(0.05, 0.05, [window, everyTick](EventLoopTimer*) { everyTick(window); }, window);
+    // The editor under it is drawn as it stands: the menu that chose the
+    // dialog gone, its button up.
+    DesktopServices::beforeDialog();
     window->cascade();
     window->show();
     runAppModalLoopForWindow(window);

@@ -12,8 +12,9 @@ class EventLoopTimer;
 }  // namespace carbon
 
 // Installs the window's 50 ms timer (first after 50 ms) into timer, lets the
-// close box end the dialog, shows the window cascaded and runs its modal loop
-// until endDialog; then disposes the window. The timer is gone afterwards
+// close box end the dialog, draws the open editors as they stand, shows the
+// window cascaded and runs its modal loop until endDialog (or until the host
+// ends the modal loops); then disposes the window. The timer is gone afterwards
 // however the loop ended.
 void runDialogWindow(carbon::Window* window, carbon::EventLoopTimer*& timer,
                      std::function<void(carbon::Window*)> everyTick);

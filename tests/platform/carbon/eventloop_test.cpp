@@ -7,6 +7,7 @@
 
 #include "carboneventloop.h"
 #include "carbonwindow.h"
+#include "modalpass.h"
 #include "platformticks.h"
 
 using namespace carbon;
@@ -167,4 +168,35 @@ TEST_F(EventLoop, AModalLoopNobodyEndsTimesOutOnTheVirtualClock)
     removeEventLoopTimer(t);
     EXPECT_EQ(runAppModalLoopForWindow(nullptr), paramErr);
     EXPECT_EQ(quitAppModalLoopForWindow(w.get()), paramErr);  // not running
+}
+
+// A host's modal pass runs on the loop's passes; once it asks for the end
+// the loop ends as cancelled, and so does a loop that starts afterwards, at
+// once, until the host's pass goes.
+TEST_F(EventLoop, AHostsModalPassRunsInTheLoopAndEndsIt)
+{
+    std::unique_ptr<Window> w(Window::create(kEmptyWindow));
+    ASSERT_TRUE(w);
+    struct Host {
+        int passes = 0;
+        uint64_t endAt = 1300;
+    } host;
+    const modal::HostPass pass = [](void* data) {
+        auto* h = static_cast<Host*>(data);
+        ++h->passes;
+        return eventLoopTime() >= h->endAt;
+    };
+    modal::addHostPass(pass, &host);
+    installEventLoopTimer(0.05, 0.05, [](EventLoopTimer*) {}, w.get());
+    EXPECT_EQ(runAppModalLoopForWindow(w.get()), userCanceledErr);
+    EXPECT_EQ(clock.now(), 1300u);
+    EXPECT_EQ(host.passes, 7);  // from 1000 to 1300, one a timer's turn
+    EXPECT_EQ(getAppModalWindow(), nullptr);
+    EXPECT_EQ(runAppModalLoopForWindow(w.get()), userCanceledErr);
+    EXPECT_EQ(clock.now(), 1300u);
+
+    modal::removeHostPass(pass, &host);
+    installEventLoopTimer(0.2, 0, [&](EventLoopTimer*) { quitAppModalLoopForWindow(w.get()); });
+    EXPECT_EQ(runAppModalLoopForWindow(w.get()), noErr);
+    EXPECT_EQ(clock.now(), 1500u);
 }

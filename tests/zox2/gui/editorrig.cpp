@@ -12,7 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <signal.h>
+
 #include "coffscreenplatformframe.h"
+#include "cx11platformframe.h"
 #include "mycontrols.h"
 #include "vstgui.h"
 
@@ -211,6 +214,75 @@ int runEditorHost(const std::vector<std::string>& arguments, std::string* out)
     else
         unsetenv("ASAN_OPTIONS");
     return status;
+}
+
+int runEditorHostWithin(int limitSeconds, const std::vector<std::string>& arguments, std::string* out,
+                        const std::string& programsFirst)
+{
+    const char* before = std::getenv("PATH");
+    const std::string saved = before ? before : "";
+    if (!programsFirst.empty())
+        setenv("PATH", (programsFirst + ":" + saved).c_str(), 1);
+    std::vector<std::string> timed = {"timeout", std::to_string(limitSeconds)};
+    const std::vector<std::string> host = hostArguments({});
+    timed.insert(timed.end(), host.begin(), host.end());
+    timed.insert(timed.end(), arguments.begin(), arguments.end());
+    const char* asanBefore = std::getenv("ASAN_OPTIONS");
+    const std::string asanSaved = asanBefore ? asanBefore : "";
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    const int status = runProgram(timed, out);
+    if (asanBefore)
+        setenv("ASAN_OPTIONS", asanSaved.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
+    if (before)
+        setenv("PATH", saved.c_str(), 1);
+    else
+        unsetenv("PATH");
+    return status;
+}
+
+std::string installStandInZenity(const TempDataFolder& folder)
+{
+    const fs::path bin = fs::path(folder.path()) / "bin";
+    fs::create_directories(bin);
+    const std::string script = (bin / "zenity").string();
+    std::ofstream(script) << "#!/bin/sh\necho \"$$ $*\" >> '" << folder.file("zenity.log") << "'\nexec sleep 300\n";
+    fs::permissions(script, fs::perms::owner_all);
+    return bin.string();
+}
+
+std::vector<std::string> standInZenityCalls(const TempDataFolder& folder, std::vector<std::string>* running)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(folder.exists("zenity.log") ? folder.read("zenity.log") : "");
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+        const pid_t pid = (pid_t)std::atoi(line.c_str());
+        if (pid > 0 && ::kill(pid, 0) == 0) {
+            ::kill(pid, SIGKILL);
+            if (running)
+                running->push_back(line);
+        }
+    }
+    return lines;
+}
+
+std::string clickOn(const CControl* control, double s)
+{
+    const CRect r = control->getViewSize();
+    return std::to_string((int)(r.left + r.getWidth() / 2)) + "," + std::to_string((int)(r.top + r.getHeight() / 2)) +
+           "@" + std::to_string(s);
+}
+
+std::string clickOnEntry(const CMyOptionMenu* menu, int i, int separators, double s)
+{
+    // The popup opens below the menu's view, at its left edge.
+    const CRect r = menu->getViewSize();
+    const int item = CX11PlatformFrame::kPopupItemHeight;
+    const int y = (int)r.bottom + CX11PlatformFrame::kPopupBorder + (i - separators) * item +
+                  separators * CX11PlatformFrame::kPopupSeparatorHeight + item / 2;
+    return std::to_string((int)r.left + 20) + "," + std::to_string(y) + "@" + std::to_string(s);
 }
 
 void choosePatternEntry(Zuz303Gui* gui, int position)

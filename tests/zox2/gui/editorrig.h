@@ -77,6 +77,24 @@ void expectEditorShowsWhatTheHostPlays(const std::vector<std::string>& plugin, c
 // output into *out; its exit status. The host keeps its font caches, by
 // design, until it ends: its leak check is off, this process keeps its own.
 int runEditorHost(const std::vector<std::string>& arguments, std::string* out);
+// The same, ended by timeout(1) after limitSeconds (status 124) should the
+// session hang; programsFirst, when given, is searched before PATH (where a
+// stand-in "zenity" lies).
+int runEditorHostWithin(int limitSeconds, const std::vector<std::string>& arguments, std::string* out,
+                        const std::string& programsFirst = "");
+
+// A "zenity" of the test's own in the folder's "bin/" (returned): each dialog
+// notes its process id and arguments as a line of the folder's "zenity.log"
+// and stays up, a dialog nobody answers, until it is ended.
+std::string installStandInZenity(const TempDataFolder& folder);
+// The lines the stand-in noted; any of its dialogs still running is ended,
+// and its line goes into *running.
+std::vector<std::string> standInZenityCalls(const TempDataFolder& folder, std::vector<std::string>* running);
+
+// "X,Y@S": a click for zox2-host at the middle of the control, or on entry i
+// (below that many separators) of the menu where it pops up, at second s.
+std::string clickOn(const CControl* control, double s);
+std::string clickOnEntry(const CMyOptionMenu* menu, int i, int separators, double s);
 
 // A menu pick handed to the editor's handler the way the control dispatch does.
 void choosePatternEntry(Zuz303Gui* gui, int position);

@@ -164,4 +164,47 @@ TEST(PluginEditor, TheOpenEditorShowsWhatTheHostPlays)
     expectEditorShowsWhatTheHostPlays({ZOX2_SO_PATH}, data.folder, looks, 93);
 }
 
+// The session's timeline goes on through the editor's modal loops: a click
+// opens the pattern menu, the next picks "Import patterns", whose file panel
+// (a stand-in zenity that nobody answers) is up when the screenshot is taken
+// and when the session's time is over. The session ends then by itself, the
+// panel ended with it, and writes its files.
+TEST(PluginEditor, TheSessionGoesOnThroughAMenuAndADialogAndEndsWithTheDialogUp)
+{
+    VirtualX x("1024x768x24");
+    if (!x.running())
+        GTEST_SKIP() << "no Xvfb on this machine";
+    InstalledData data;
+    auto reference = makeEditorEngine();
+    ASSERT_TRUE(reference->gui()->open(nullptr));
+    idleUntilSettled(reference->gui());
+    const auto drawn = offscreenPixels(reference->gui());
+    Zuz303Gui* gui = reference->gui();
+    const std::string shot = data.folder.file("dialog.png"), wav = data.folder.file("dialog.wav");
+    // The light show is over before the first click (the editor does not
+    // idle under a desktop dialog).
+    const std::vector<std::string> args = {ZOX2_SO_PATH, "--editor", "--seconds", "8", "--quiet",
+                                           "--click", clickOn(gui->getControl(105), 2.5),
+                                           "--click", clickOnEntry(gui->getPatternMenu(), 21, 6, 4.0),
+                                           "--screenshot", shot + "@6", "--out", wav};
+    gui->close();
+    const std::string bin = installStandInZenity(data.folder);
+    std::string out;
+    EXPECT_EQ(runEditorHostWithin(120, args, &out, bin), 0) << out;
+
+    std::vector<std::string> running;
+    const auto calls = standInZenityCalls(data.folder, &running);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].find("--file-selection"), std::string::npos) << calls[0];
+    EXPECT_TRUE(running.empty()) << "the session left its dialog running";
+    // Taken with the panel up: the menu is gone, its button up.
+    int w = 0;
+    const auto shown = pngPixels(shot, &w);
+    EXPECT_EQ(w, 820);
+    EXPECT_EQ(differingPixels(shown, drawn), 0u);
+    WaveBuffer wave;
+    ASSERT_TRUE(wave.load(wav.c_str()));
+    EXPECT_NEAR(wave.getLength(), 8 * wave.getSampleRate(), 512);
+}
+
 }  // namespace

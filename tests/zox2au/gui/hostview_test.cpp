@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "variantgui.h"
+#include "wavebuffer.h"
 #include "virtualx.h"
 #include "vstgui.h"
 
@@ -53,6 +54,64 @@ TEST(AudioUnitViewInTheHost, ShowsWhatTheHostPlays)
     const RunningLooks looks = runningLooks(g.gui.get(), g.engine.get(), 93);
     g.gui->close();
     expectEditorShowsWhatTheHostPlays({"--au", ZOX2AU_SO_PATH}, g.data.folder, looks, 93);
+}
+
+// The session's timeline goes on through the view's modal loops: a click
+// opens the pattern menu, the next picks "Analyze Pattern...", whose window
+// (the first dialog of the process, cascaded to 40,40) is up at the first
+// screenshot and goes with a click on its Cancel; then a click opens the
+// option menu, up at the second screenshot and when the session's time is
+// over. The session ends by itself and writes its files.
+TEST(AudioUnitViewInTheHost, TheSessionGoesOnThroughItsMenusAndDialogs)
+{
+    VirtualX x("1024x768x24");
+    if (!x.running())
+        GTEST_SKIP() << "no Xvfb on this machine";
+    VariantGui g;
+    g.makeOpen();
+    idleUntilSettled(g.gui.get());
+    const auto drawn = offscreenPixels(g.gui.get());
+    Zuz303Gui* gui = g.gui.get();
+    const CRect patternButton = gui->getControl(105)->getViewSize();
+    const CRect optionButton = gui->getControl(104)->getViewSize();
+    const std::string dialogShot = g.data.folder.file("dialog.png"), menuShot = g.data.folder.file("menu.png");
+    const std::string wav = g.data.folder.file("session.wav");
+    const CRect dialog(40, 40, 40 + 720, 40 + 600), cancel(480, 560, 580, 584);
+    const std::string cancelClick = std::to_string((int)(dialog.left + cancel.left + cancel.getWidth() / 2)) + "," +
+                                    std::to_string((int)(dialog.top + cancel.top + cancel.getHeight() / 2)) + "@6.5";
+    const std::vector<std::string> args = {"--au", ZOX2AU_SO_PATH, "--editor", "--seconds", "10.5", "--quiet",
+                                           "--click", clickOn(gui->getControl(105), 2.5),
+                                           "--click", clickOnEntry(gui->getPatternMenu(), 26, 7, 4.0),
+                                           "--screenshot", dialogShot + "@5.5",
+                                           "--click", cancelClick,
+                                           "--click", clickOn(gui->getControl(104), 7.5),
+                                           "--screenshot", menuShot + "@9", "--out", wav};
+    g.gui->close();
+    std::string out;
+    EXPECT_EQ(runEditorHostWithin(120, args, &out), 0) << out;
+
+    // With the dialog up: outside it the panel as it stands, no menu left on
+    // it and its button up.
+    int w = 0;
+    const auto withDialog = pngPixels(dialogShot, &w);
+    ASSERT_EQ(w, 820);
+    ASSERT_EQ(withDialog.size(), drawn.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const int px = int(i % 820), py = int(i / 820);
+        const bool underDialog = px >= dialog.left && px < dialog.right && py >= dialog.top && py < dialog.bottom;
+        differ += !underDialog && withDialog[i] != drawn[i];
+    }
+    EXPECT_EQ(differ, 0u);
+    // Cancel closed it: the option menu's button took the next click and
+    // shows its menu up.
+    const auto withMenu = pngPixels(menuShot, &w);
+    ASSERT_EQ(withMenu.size(), drawn.size());
+    EXPECT_NE(pixelsIn(withMenu, w, optionButton), pixelsIn(drawn, w, optionButton));
+    EXPECT_EQ(pixelsIn(withMenu, w, patternButton), pixelsIn(drawn, w, patternButton));
+    WaveBuffer wave;
+    ASSERT_TRUE(wave.load(wav.c_str()));
+    EXPECT_NEAR(wave.getLength(), 10.5 * wave.getSampleRate(), 512);
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+#include "modalpass.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace modal {
+
+namespace {
+
+struct Entry {
+    HostPass pass;
+    void* data;
+    bool running = false;
+};
+
+std::vector<Entry>& entries()
+{
+    static std::vector<Entry> list;
+    return list;
+}
+
+// The hosts that asked for the end, until they go (a host that closed its
+// editor and opens it again starts afresh).
+std::vector<std::pair<HostPass, void*>>& ended()
+{
+    static std::vector<std::pair<HostPass, void*>> list;
+    return list;
+}
+
+}  // namespace
+
+void addHostPass(HostPass pass, void* data)
+{
+    if (!pass)
+        return;
+    auto& list = entries();
+    if (std::none_of(list.begin(), list.end(), [&](const Entry& e) { return e.pass == pass && e.data == data; }))
+        list.push_back({pass, data});
+}
+
+void removeHostPass(HostPass pass, void* data)
+{
+    auto& list = entries();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const Entry& e) { return e.pass == pass && e.data == data; }),
+               list.end());
+    auto& gone = ended();
+    gone.erase(std::remove(gone.begin(), gone.end(), std::make_pair(pass, data)), gone.end());
+}
+
+bool runPass()
+{
+    // By value: a pass may add or remove registrations.
+    const std::vector<Entry> snapshot = entries();
+    for (const Entry& s : snapshot) {
+        auto& list = entries();
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const Entry& e) { return e.pass == s.pass && e.data == s.data; });
+        if (it == list.end() || it->running)
+            continue;
+        it->running = true;
+        const bool end = s.pass(s.data);
+        // Found again: the pass may have changed the list.
+        auto& after = entries();
+        it = std::find_if(after.begin(), after.end(),
+                          [&](const Entry& e) { return e.pass == s.pass && e.data == s.data; });
+        if (it != after.end()) {
+            it->running = false;
+            auto& gone = ended();
+            if (end && std::find(gone.begin(), gone.end(), std::make_pair(s.pass, s.data)) == gone.end())
+                gone.emplace_back(s.pass, s.data);
+        }
+    }
+    return endRequested();
+}
+
+bool endRequested() { return !ended().empty(); }
+
+}  // namespace modal
