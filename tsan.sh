@@ -3,9 +3,12 @@
 # build-tsan/ (only what they need: the engines, both editors, the test
 # helpers, the generators of the skin and the wavetables; no plug-in modules)
 # and runs them: a host thread restoring chunks, selecting programs and
-# setting parameters while an audio thread renders; and each editor opened,
-# idled and closed again and again while an audio thread renders with the
-# sequencer running and MIDI keys arriving.
+# setting parameters while an audio thread renders; each editor opened,
+# idled and closed again and again, pressing Run/Stop, programming steps,
+# switching patterns and marking learn targets, while an audio thread renders
+# with the sequencer running, MIDI out on and MIDI keys arriving; the main
+# thread's Run/Stop presses without pause against fast blocks; and the
+# refresh flag's order against a pattern switch.
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts-common.sh
@@ -14,10 +17,15 @@ zox2_need_packages "${ZOX2_BUILD_PACKAGES[@]}"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOX2_SANITIZE_THREAD=ON \
       -DZOX2_BENCH=OFF >/dev/null
 tests=(test_zox2_stress test_zox2au_stress test_zox2_gui_stress test_zox2au_gui_stress)
-cmake --build build-tsan --target "${tests[@]}"
+# Programs of which only the thread tests run here.
+declare -A filtered=([test_zox2_audio]="EditorRequests.*" [test_zox2_sequencer]="RefreshOrder.*")
+cmake --build build-tsan --target "${tests[@]}" "${!filtered[@]}"
 export TSAN_OPTIONS="halt_on_error=1:report_signal_unsafe=0:suppressions=$PWD/tests/tsan.supp"
 # The tests' temporary folders go into the build tree, as under ctest.
 export ZOX2_TEST_TMP="$PWD/build-tsan/testtmp"
 for t in "${tests[@]}"; do
     "build-tsan/tests/$t"
+done
+for t in "${!filtered[@]}"; do
+    "build-tsan/tests/$t" --gtest_filter="${filtered[$t]}"
 done

@@ -42,13 +42,66 @@ void Zuz303::setTempo(double bpm)
 
 void Zuz303::startSequencer()
 {
-    sequencer.running = 1;
     sequencer.sequencerStep = 0;
     setSlideActive(0);
     sequencer.stepSlide = 0;
     sequencer.stepClock = 0;
     sequencer.stepPosition = 0.0;
     sequencer.swingIndex = 0;
+    sequencer.running = 1;
+}
+
+bool Zuz303::requestRunStop()
+{
+    const int run = getRunStop() ? 0 : 1;
+    const Zuz303RunRequest request{run ? Zuz303RunRequest::kStart : Zuz303RunRequest::kStop, 0};
+    // The flag shown is stored first: the queue shows the request only after.
+    const int before = sequencer.requestedRun;
+    sequencer.requestedRun = run;
+    if (sequencer.runRequests.push(request))
+        return true;
+    sequencer.requestedRun = before;
+    return false;
+}
+
+bool Zuz303::requestRunFlag(int running)
+{
+    const int before = sequencer.requestedRun;
+    sequencer.requestedRun = running ? 1 : 0;
+    if (sequencer.runRequests.push({Zuz303RunRequest::kRunFlag, (uint8_t)(running ? 1 : 0)}))
+        return true;
+    sequencer.requestedRun = before;
+    return false;
+}
+
+bool Zuz303::requestRewind()
+{
+    const int before = sequencer.requestedRun;
+    sequencer.requestedRun = getRunStop();
+    if (sequencer.runRequests.push({Zuz303RunRequest::kRewind, 0}))
+        return true;
+    sequencer.requestedRun = before;
+    return false;
+}
+
+void Zuz303::takeRunRequests()
+{
+    sequencer.runRequests.takeAll([this](const Zuz303RunRequest& r) {
+        switch (r.kind) {
+        case Zuz303RunRequest::kStart:
+            startSequencer();
+            break;
+        case Zuz303RunRequest::kStop:
+            panelStop();
+            break;
+        case Zuz303RunRequest::kRunFlag:
+            setRunStop(r.value);
+            break;
+        case Zuz303RunRequest::kRewind:
+            ResetSequencer();
+            break;
+        }
+    });
 }
 
 void Zuz303::stopSequencer()
@@ -77,19 +130,21 @@ void Zuz303::setPattern(int n)
         sequencer.nextPattern = n;
         return;
     }
-    if (n != sequencer.currentPattern)
-        setGuiShouldUpdate(1);
+    const bool changed = n != sequencer.currentPattern;
     sequencer.currentPattern = n;
     sequencer.nextPattern = n;
+    if (changed)  // after the change: the idle that takes the flag sees the new pattern
+        setGuiShouldUpdate(1);
 }
 
 void Zuz303::setCurrentPattern(int n)
 {
     n = clampPattern(n);
-    if (n != sequencer.currentPattern)
-        setGuiShouldUpdate(1);
+    const bool changed = n != sequencer.currentPattern;
     sequencer.currentPattern = n;
     sequencer.nextPattern = n;
+    if (changed)  // after the change: the idle that takes the flag sees the new pattern
+        setGuiShouldUpdate(1);
 }
 
 void Zuz303::setNextPattern(int n)
@@ -113,7 +168,7 @@ void Zuz303::setEditNotePitch(int pitch)
     if (step < 0 || step >= kPatternMaxSteps)
         return;
     Zuz303Pattern* p = getCurrentPatternPtr();
-    step_t s = *p->FetchNote(step);
+    step_t s = p->loadStep(step);
     s.pitch = (uint8_t)(char)pitch;
     p->StoreNote(step, s);
 }
@@ -146,7 +201,7 @@ void Zuz303::RunSequencer()
         // A pattern shortened or an index moved elsewhere never reads past the steps.
         if (sequencer.sequencerStep < 0 || sequencer.sequencerStep >= kPatternMaxSteps)
             sequencer.sequencerStep = 0;
-        const step_t note = *pattern->FetchNote(sequencer.sequencerStep);
+        const step_t note = pattern->loadStep(sequencer.sequencerStep);
         const int f = note.flags;
         const int gate = f & kStepGate;
         const int accent = (f & kStepAccent) ? 1 : 0;

@@ -5,13 +5,27 @@
 #pragma once
 
 #include "sharedvalue.h"
+#include "singlewriterqueue.h"
 
 #include <cstdint>
 
+// A start, a stop or a rewind the main thread asks of the audio thread.
+struct Zuz303RunRequest {
+    enum Kind : uint8_t { kStart, kStop, kRunFlag, kRewind };
+    Kind kind = kStart;
+    uint8_t value = 0;  // kRunFlag: the flag
+};
+
 struct Zuz303SequencerState {
+    static constexpr int kRunRequestSlots = 16;
     SharedValue<double> tempo{120.0};
     SharedValue<int32_t> currentPattern{0};
     SharedValue<int32_t> running{0};
+    // The main thread's Run/Stop and play presses; the audio thread applies
+    // each whole at the start of its next block. requestedRun is the run
+    // flag they leave (the main thread's own, shown while they wait).
+    SingleWriterQueue<Zuz303RunRequest, kRunRequestSlots> runRequests;
+    SharedValue<int32_t> requestedRun{0};
     SharedValue<int32_t> sequencerStep{0};
     SharedValue<int32_t> editStep{0};
     SharedValue<int32_t> pitchMode{0};
