@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// Everything a host gets through audioMasterProcessEvents, whatever its type.
+// Everything a host gets through audioMasterProcessEvents, whatever its type
+// and whichever thread sends it.
 struct HostInbox {
+    std::mutex lock;
     struct Received {
         VstInt32 type, byteSize, deltaFrames;
         unsigned char data[4];
@@ -28,6 +31,7 @@ struct HostInbox {
         HostInbox* inbox = effect && effect->resvd1 ? (HostInbox*)effect->resvd1 : current;
         if (opcode != audioMasterProcessEvents || !inbox)
             return 0;
+        std::lock_guard<std::mutex> hold(inbox->lock);
         const auto* list = (const VstEvents*)ptr;
         for (int i = 0; list && i < list->numEvents; ++i) {
             const auto* e = (const VstMidiEvent*)list->events[i];
