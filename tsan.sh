@@ -17,15 +17,10 @@ zox2_need_packages "${ZOX2_BUILD_PACKAGES[@]}"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOX2_SANITIZE_THREAD=ON \
       -DZOX2_BENCH=OFF >/dev/null
 tests=(test_zox2_stress test_zox2au_stress test_zox2_gui_stress test_zox2au_gui_stress)
-# Programs of which only the thread tests run here.
-declare -A filtered=([test_zox2_audio]="EditorRequests.*" [test_zox2_sequencer]="RefreshOrder.*")
-cmake --build build-tsan --target "${tests[@]}" "${!filtered[@]}"
+cmake --build build-tsan --target "${tests[@]}"
 export TSAN_OPTIONS="halt_on_error=1:report_signal_unsafe=0:suppressions=$PWD/tests/tsan.supp"
 # The tests' temporary folders go into the build tree, as under ctest.
 export ZOX2_TEST_TMP="$PWD/build-tsan/testtmp"
 for t in "${tests[@]}"; do
     "build-tsan/tests/$t"
-done
-for t in "${!filtered[@]}"; do
-    "build-tsan/tests/$t" --gtest_filter="${filtered[$t]}"
 done

@@ -29,7 +29,7 @@ struct Zuz303SequencerState {
     SharedValue<int32_t> sequencerStep{0};
     SharedValue<int32_t> editStep{0};
     SharedValue<int32_t> pitchMode{0};
-    int32_t nextPattern = 0;
+    SharedValue<int32_t> nextPattern{0};  // the editor and MIDI pattern select both write it
     SharedValue<double> samplesPer16th{5512.5};  // the audio thread sets it every block; the analyzer reads it
     int32_t stepClock = 10000000;  // 0: a step starts at the next tick
     double stepPosition = 0.0;     // samples into the current note, remainder carried

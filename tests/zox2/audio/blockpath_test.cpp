@@ -158,7 +158,7 @@ TEST_F(BlockPathTest, BlocksLongerThanTheRenderBufferGoOutWhole)
 TEST_F(BlockPathTest, OutputQueueHoldsSixtyFour)
 {
     // Only the audio thread adds; the editor's stop comes as a run request
-    // (editorrequests_test.cpp loads that path from another thread).
+    // (the stress program's editorrequests_test.cpp loads that path).
     for (int i = 0; i < 100; ++i)
         e->addMidiOutEvent(i, (char)0x90, 60, 100);
     EXPECT_EQ(e->getMidiOutQueueCount(), 64);

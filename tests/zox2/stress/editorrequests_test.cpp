@@ -1,6 +1,7 @@
 // The main thread's Run/Stop against the audio thread: the press is a request
 // the audio thread applies whole at its next block, and the stop's MIDI goes
-// out from there, so the audio thread is the only one writing its queue.
+// out from there, so the audio thread is the only one writing its queue
+// (tsan.sh runs these under ThreadSanitizer).
 #include "testsupport.h"
 #include "zuz303probe.h"
 

@@ -1,5 +1,6 @@
 // The refresh flag the editor's idle polls is raised after the change it
-// announces: an idle that takes the flag draws the new pattern, never the old.
+// announces: an idle that takes the flag draws the new pattern, never the old
+// (tsan.sh runs it under ThreadSanitizer).
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
