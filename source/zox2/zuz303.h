@@ -298,9 +298,14 @@ public:
     bool requestRunStop();
     bool requestRunFlag(int running);
     bool requestRewind();
+    // A panel key auditioned while the sequencer stands: NoteOn with the
+    // velocity, or NoteOff when it is 0.
+    bool requestAudition(int note, int velocity);
     // The audio thread, at the start of each block: every waiting request,
     // in order; a stop sends its note-off and queues its all-notes-off.
     void takeRunRequests();
+    // Queues one request; runAfter is the run flag it leaves.
+    bool pushRunRequest(const Zuz303RunRequest& request, int runAfter);
     void setPitchMode(int value) { sequencer.pitchMode = value; }
     int getPitchMode() { return sequencer.pitchMode; }
     void setPattern(int n);

@@ -51,37 +51,39 @@ void Zuz303::startSequencer()
     sequencer.running = 1;
 }
 
-bool Zuz303::requestRunStop()
+bool Zuz303::pushRunRequest(const Zuz303RunRequest& request, int runAfter)
 {
-    const int run = getRunStop() ? 0 : 1;
-    const Zuz303RunRequest request{run ? Zuz303RunRequest::kStart : Zuz303RunRequest::kStop, 0};
     // The flag shown is stored first: the queue shows the request only after.
     const int before = sequencer.requestedRun;
-    sequencer.requestedRun = run;
+    sequencer.requestedRun = runAfter;
     if (sequencer.runRequests.push(request))
         return true;
     sequencer.requestedRun = before;
     return false;
 }
 
+bool Zuz303::requestRunStop()
+{
+    const int run = getRunStop() ? 0 : 1;
+    return pushRunRequest({run ? Zuz303RunRequest::kStart : Zuz303RunRequest::kStop, 0, 0}, run);
+}
+
 bool Zuz303::requestRunFlag(int running)
 {
-    const int before = sequencer.requestedRun;
-    sequencer.requestedRun = running ? 1 : 0;
-    if (sequencer.runRequests.push({Zuz303RunRequest::kRunFlag, (uint8_t)(running ? 1 : 0)}))
-        return true;
-    sequencer.requestedRun = before;
-    return false;
+    const uint8_t run = running ? 1 : 0;
+    return pushRunRequest({Zuz303RunRequest::kRunFlag, run, 0}, run);
 }
 
 bool Zuz303::requestRewind()
 {
-    const int before = sequencer.requestedRun;
-    sequencer.requestedRun = getRunStop();
-    if (sequencer.runRequests.push({Zuz303RunRequest::kRewind, 0}))
-        return true;
-    sequencer.requestedRun = before;
-    return false;
+    return pushRunRequest({Zuz303RunRequest::kRewind, 0, 0}, getRunStop());
+}
+
+bool Zuz303::requestAudition(int note, int velocity)
+{
+    const uint8_t key = (uint8_t)(note < 0 ? 0 : (note > 127 ? 127 : note));
+    const uint8_t v = (uint8_t)(velocity < 0 ? 0 : (velocity > 127 ? 127 : velocity));
+    return pushRunRequest({v ? Zuz303RunRequest::kNoteOn : Zuz303RunRequest::kNoteOff, key, v}, getRunStop());
 }
 
 void Zuz303::takeRunRequests()
@@ -99,6 +101,12 @@ void Zuz303::takeRunRequests()
             break;
         case Zuz303RunRequest::kRewind:
             ResetSequencer();
+            break;
+        case Zuz303RunRequest::kNoteOn:
+            NoteOn(r.value, r.velocity, 0);
+            break;
+        case Zuz303RunRequest::kNoteOff:
+            NoteOff(r.value, 0);
             break;
         }
     });

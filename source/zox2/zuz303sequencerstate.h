@@ -9,11 +9,13 @@
 
 #include <cstdint>
 
-// A start, a stop or a rewind the main thread asks of the audio thread.
+// A start, a stop, a rewind or an auditioned note the main thread asks of
+// the audio thread.
 struct Zuz303RunRequest {
-    enum Kind : uint8_t { kStart, kStop, kRunFlag, kRewind };
+    enum Kind : uint8_t { kStart, kStop, kRunFlag, kRewind, kNoteOn, kNoteOff };
     Kind kind = kStart;
-    uint8_t value = 0;  // kRunFlag: the flag
+    uint8_t value = 0;     // kRunFlag: the flag; kNoteOn, kNoteOff: the note
+    uint8_t velocity = 0;  // kNoteOn
 };
 
 struct Zuz303SequencerState {
@@ -21,7 +23,7 @@ struct Zuz303SequencerState {
     SharedValue<double> tempo{120.0};
     SharedValue<int32_t> currentPattern{0};
     SharedValue<int32_t> running{0};
-    // The main thread's Run/Stop and play presses; the audio thread applies
+    // The main thread's Run/Stop, play and audition presses; the audio thread applies
     // each whole at the start of its next block. requestedRun is the run
     // flag they leave (the main thread's own, shown while they wait).
     SingleWriterQueue<Zuz303RunRequest, kRunRequestSlots> runRequests;

@@ -348,12 +348,11 @@ void Zuz303Gui::audition(int tag, bool pressed)
     if (engine->getRunStop() != 0)
         return;
     Zuz303Pattern* pattern = engine->getCurrentPatternPtr();
-    const step_t* s = pattern->FetchNote(engine->getEditNote());
-    const int note = 36 + key + (s->isUp() ? 12 : 0) - (s->isDown() ? 12 : 0);
-    if (pressed)
-        engine->NoteOn(note, s->isAccent() ? 127 : 1, 0);
-    else
-        engine->NoteOff(note, 0);
+    const int at = engine->getEditNote();
+    const step_t s = pattern->loadStep(at < 0 ? 0 : (at >= kPatternMaxSteps ? kPatternMaxSteps - 1 : at));
+    const int note = 36 + key + (s.isUp() ? 12 : 0) - (s.isDown() ? 12 : 0);
+    // The voice is the audio thread's: it plays the note from its next block.
+    engine->requestAudition(note, pressed ? (s.isAccent() ? 127 : 1) : 0);
 }
 
 void Zuz303Gui::beginEdit(VstInt32 tag)

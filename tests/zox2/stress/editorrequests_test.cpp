@@ -240,6 +240,24 @@ TEST_F(EditorRequests, PressesWaitInOrderAndAFullQueueDropsThePress)
     EXPECT_EQ(Zuz303Probe::sequencer(*e).sequencerStep, 0);
 }
 
+TEST_F(EditorRequests, AnAuditionedKeyPlaysFromTheNextBlock)
+{
+    const int before = e->getLastNote();
+    ASSERT_TRUE(e->requestAudition(50, 127));
+    EXPECT_EQ(e->getLastNote(), before);  // the voice is the audio thread's
+    EXPECT_FALSE(e->isNoteHeld());
+    EXPECT_EQ(e->getRunStop(), 0);
+    block();
+    EXPECT_EQ(e->getLastNote(), 50);
+    EXPECT_TRUE(e->isNoteHeld());
+    EXPECT_EQ(e->getVoiceAccent(), 1);
+    ASSERT_TRUE(e->requestAudition(50, 0));
+    EXPECT_TRUE(e->isNoteHeld());
+    block();
+    EXPECT_FALSE(e->isNoteHeld());
+    EXPECT_EQ(Zuz303Probe::sequencer(*e).running, 0);
+}
+
 TEST_F(EditorRequests, PanelRunStopInLearnModeOnlyMarksTheKey)
 {
     e->setMidiLearn(1);
