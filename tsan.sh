@@ -3,9 +3,12 @@
 # build-tsan/ (only what they need: the engines, both editors, the test
 # helpers, the generators of the skin and the wavetables; no plug-in modules)
 # and runs them: a host thread restoring chunks, selecting programs and
-# setting parameters while an audio thread renders; and each editor opened,
-# idled and closed again and again while an audio thread renders with the
-# sequencer running and MIDI keys arriving.
+# setting parameters while an audio thread renders; each editor opened,
+# idled and closed again and again, pressing Run/Stop, programming steps,
+# switching patterns and marking learn targets, while an audio thread renders
+# with the sequencer running, MIDI out on and MIDI keys arriving; the main
+# thread's Run/Stop presses without pause against fast blocks; and the
+# refresh flag's order against a pattern switch.
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts-common.sh

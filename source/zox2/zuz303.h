@@ -286,7 +286,26 @@ public:
     void stopSequencer();
     void ResetSequencer();  // rewind without touching the run flag
     void setRunStop(int value) { sequencer.running = value; }
-    int getRunStop() { return sequencer.running; }
+    // The run flag as the main thread sees it: while its requests wait for
+    // the audio thread, the flag they will leave.
+    int getRunStop() { return sequencer.runRequests.handled() ? sequencer.running : sequencer.requestedRun; }
+    int isRunning() const { return sequencer.running; }  // the flag the sequencer plays by now
+    // ---- the main thread's run requests, applied by the audio thread ----
+    // Run/Stop pressed on the panel: a start or a stop (the reverse of
+    // getRunStop); the analyzer's play: the run flag alone, and a rewind.
+    // Each is false when 16 requests already wait (the host renders no
+    // blocks): the press is dropped, and the panel keeps showing the state.
+    bool requestRunStop();
+    bool requestRunFlag(int running);
+    bool requestRewind();
+    // A panel key auditioned while the sequencer stands: NoteOn with the
+    // velocity, or NoteOff when it is 0.
+    bool requestAudition(int note, int velocity);
+    // The audio thread, at the start of each block: every waiting request,
+    // in order; a stop sends its note-off and queues its all-notes-off.
+    void takeRunRequests();
+    // Queues one request; runAfter is the run flag it leaves.
+    bool pushRunRequest(const Zuz303RunRequest& request, int runAfter);
     void setPitchMode(int value) { sequencer.pitchMode = value; }
     int getPitchMode() { return sequencer.pitchMode; }
     void setPattern(int n);
@@ -321,8 +340,12 @@ public:
     void resetMidiOutput();  // output note table and queue cleared
     virtual void setMidiOutput(int on);
     virtual int sendMidiMessage(int delta, char status, char data1, char data2);
-    virtual void addMidiOutEvent(int delta, char status, char data1, char data2);
-    bool queueMidiOut(int delta, int status, int data1, int data2);  // false when the queue is full
+    virtual void addMidiOutEvent(int delta, char status, char data1, char data2);  // audio thread
+    // The audio thread's: false when the queue is full.
+    bool queueMidiOut(int delta, int status, int data1, int data2);
+    // After the block path handled a MIDI message of this status byte: what
+    // the message changed is in place (the editing build tells its editor).
+    virtual void midiEventHandled(int /*status*/) {}
     void flushMidiOut();
     int getMidiOutQueueCount() { return output.midiOutCount.load(std::memory_order_relaxed); }
     int midiOutDelta() const { return output.sliceOffset + output.sliceSamples; }  // block offset of this tick
@@ -400,6 +423,12 @@ public:
     void advanceEditStep(bool wrap);  // wrapping, or stopping on the last step
     void stepNavigation(int code);    // step back/forward and length up/down, both layouts
     void toggleRunStop();
+    // A panel press on the main thread: SwitchBoard, with Run/Stop asked of
+    // the audio thread (requestRunStop) instead of toggled here.
+    void pressPanelButton(int code);
+    // The panel's stop on the audio thread: the sequencer off, a note-off for
+    // the last note at once and the all-notes-off queued.
+    void panelStop();
     int getDetuneFlag() const { return panel.detuneFlag; }
     // (end of section)
 

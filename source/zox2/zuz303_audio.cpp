@@ -40,6 +40,9 @@ void Zuz303::event_and_audio_process(float** outputs, int count, bool /*replacin
     output.sliceSamples = 0;
     output.blockFrames = count;
     setEffectRates();
+    // The main thread's Run/Stop and play presses, whole, before the first
+    // sample; a stop's all-notes-off goes out with this block.
+    takeRunRequests();
 
     VstTimeInfo* time = getTimeInfo(kVstTempoValid);
     if (settings.syncMode == kSyncHost && time)
@@ -86,6 +89,7 @@ void Zuz303::event_and_audio_process(float** outputs, int count, bool /*replacin
         if (ev.type == kVstMidiType) {
             const int status = (unsigned char)ev.midiData[0];
             HandleMidi(status & 0x0F, status & 0xF0, ev.midiData[1] & 0x7F, ev.midiData[2] & 0x7F);
+            midiEventHandled(status);
         }
         flushMidiOut();
     }
@@ -100,13 +104,12 @@ void Zuz303::event_and_audio_process(float** outputs, int count, bool /*replacin
 
 bool Zuz303::queueMidiOut(int delta, int status, int data1, int data2)
 {
-    // Other threads add too (editor stop, destructor): a slot is claimed
-    // before it is written, so the array is never overrun.
-    int slot = output.midiOutCount.load(std::memory_order_relaxed);
-    do {
-        if (slot >= kMidiOutQueueSize)
-            return false;
-    } while (!output.midiOutCount.compare_exchange_weak(slot, slot + 1, std::memory_order_acq_rel));
+    // Only the audio thread queues (the editor's stop reaches it as a run
+    // request; the destructor's comes after the last block): the slot is
+    // whole before the count that shows it.
+    const int slot = output.midiOutCount.load(std::memory_order_relaxed);
+    if (slot < 0 || slot >= kMidiOutQueueSize)
+        return false;
 
     VstMidiEvent& e = output.midiOutQueue[slot];
     std::memset(&e, 0, sizeof(e));
@@ -116,6 +119,7 @@ bool Zuz303::queueMidiOut(int delta, int status, int data1, int data2)
     e.midiData[0] = (char)status;
     e.midiData[1] = (char)data1;
     e.midiData[2] = (char)data2;
+    output.midiOutCount.store(slot + 1, std::memory_order_release);
     return true;
 }
 

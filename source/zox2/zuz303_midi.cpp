@@ -277,7 +277,7 @@ void Zuz303::HandleMidi(int /*channel*/, int type, int data1, int data2)
             if (velocity > 0) {
                 midiIn.heldKeys[data1] = 1;
                 setPattern(data1);
-                if (getRunStop()) {
+                if (isRunning()) {
                     const int length = getCurrentPatternPtr()->getLength();
                     if (length > 0)
                         wrapSequencerStep(length);

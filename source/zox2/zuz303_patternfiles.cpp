@@ -112,13 +112,13 @@ int Zuz303::loadPatch(int pattern, const char* path)
     const int result = bank.patterns[pattern].Load(path, nullptr, &bank.patternMetaData);
     if (!result)
         return 0;
-    setGuiShouldUpdate(1);
     if (settings.loadParameters) {
         char parameterPath[kDataPathSize + 8];
         makeParameterPath(parameterPath, sizeof(parameterPath), path);
         if (*parameterPath)
             loadParameters(parameterPath);
     }
+    setGuiShouldUpdate(1);  // after the knobs too: the idle draws them all
     return result;
 }
 

@@ -42,13 +42,74 @@ void Zuz303::setTempo(double bpm)
 
 void Zuz303::startSequencer()
 {
-    sequencer.running = 1;
     sequencer.sequencerStep = 0;
     setSlideActive(0);
     sequencer.stepSlide = 0;
     sequencer.stepClock = 0;
     sequencer.stepPosition = 0.0;
     sequencer.swingIndex = 0;
+    sequencer.running = 1;
+}
+
+bool Zuz303::pushRunRequest(const Zuz303RunRequest& request, int runAfter)
+{
+    // The flag shown is stored first: the queue shows the request only after.
+    const int before = sequencer.requestedRun;
+    sequencer.requestedRun = runAfter;
+    if (sequencer.runRequests.push(request))
+        return true;
+    sequencer.requestedRun = before;
+    return false;
+}
+
+bool Zuz303::requestRunStop()
+{
+    const int run = getRunStop() ? 0 : 1;
+    return pushRunRequest({run ? Zuz303RunRequest::kStart : Zuz303RunRequest::kStop, 0, 0}, run);
+}
+
+bool Zuz303::requestRunFlag(int running)
+{
+    const uint8_t run = running ? 1 : 0;
+    return pushRunRequest({Zuz303RunRequest::kRunFlag, run, 0}, run);
+}
+
+bool Zuz303::requestRewind()
+{
+    return pushRunRequest({Zuz303RunRequest::kRewind, 0, 0}, getRunStop());
+}
+
+bool Zuz303::requestAudition(int note, int velocity)
+{
+    const uint8_t key = (uint8_t)(note < 0 ? 0 : (note > 127 ? 127 : note));
+    const uint8_t v = (uint8_t)(velocity < 0 ? 0 : (velocity > 127 ? 127 : velocity));
+    return pushRunRequest({v ? Zuz303RunRequest::kNoteOn : Zuz303RunRequest::kNoteOff, key, v}, getRunStop());
+}
+
+void Zuz303::takeRunRequests()
+{
+    sequencer.runRequests.takeAll([this](const Zuz303RunRequest& r) {
+        switch (r.kind) {
+        case Zuz303RunRequest::kStart:
+            startSequencer();
+            break;
+        case Zuz303RunRequest::kStop:
+            panelStop();
+            break;
+        case Zuz303RunRequest::kRunFlag:
+            setRunStop(r.value);
+            break;
+        case Zuz303RunRequest::kRewind:
+            ResetSequencer();
+            break;
+        case Zuz303RunRequest::kNoteOn:
+            NoteOn(r.value, r.velocity, 0);
+            break;
+        case Zuz303RunRequest::kNoteOff:
+            NoteOff(r.value, 0);
+            break;
+        }
+    });
 }
 
 void Zuz303::stopSequencer()
@@ -77,19 +138,21 @@ void Zuz303::setPattern(int n)
         sequencer.nextPattern = n;
         return;
     }
-    if (n != sequencer.currentPattern)
-        setGuiShouldUpdate(1);
+    const bool changed = n != sequencer.currentPattern;
     sequencer.currentPattern = n;
     sequencer.nextPattern = n;
+    if (changed)  // after the change: the idle that takes the flag sees the new pattern
+        setGuiShouldUpdate(1);
 }
 
 void Zuz303::setCurrentPattern(int n)
 {
     n = clampPattern(n);
-    if (n != sequencer.currentPattern)
-        setGuiShouldUpdate(1);
+    const bool changed = n != sequencer.currentPattern;
     sequencer.currentPattern = n;
     sequencer.nextPattern = n;
+    if (changed)  // after the change: the idle that takes the flag sees the new pattern
+        setGuiShouldUpdate(1);
 }
 
 void Zuz303::setNextPattern(int n)
@@ -113,7 +176,7 @@ void Zuz303::setEditNotePitch(int pitch)
     if (step < 0 || step >= kPatternMaxSteps)
         return;
     Zuz303Pattern* p = getCurrentPatternPtr();
-    step_t s = *p->FetchNote(step);
+    step_t s = p->loadStep(step);
     s.pitch = (uint8_t)(char)pitch;
     p->StoreNote(step, s);
 }
@@ -146,7 +209,7 @@ void Zuz303::RunSequencer()
         // A pattern shortened or an index moved elsewhere never reads past the steps.
         if (sequencer.sequencerStep < 0 || sequencer.sequencerStep >= kPatternMaxSteps)
             sequencer.sequencerStep = 0;
-        const step_t note = *pattern->FetchNote(sequencer.sequencerStep);
+        const step_t note = pattern->loadStep(sequencer.sequencerStep);
         const int f = note.flags;
         const int gate = f & kStepGate;
         const int accent = (f & kStepAccent) ? 1 : 0;

@@ -1,6 +1,7 @@
 // The front-panel programming buttons: one code per button, two layouts.
-// The editor calls these on the main thread, MIDI key programming on the
-// audio thread; each step edit stores both step bytes at once.
+// The editor presses them on the main thread, MIDI key programming on the
+// audio thread; each step edit stores both step bytes at once. The editor's
+// Run/Stop goes to the audio thread as a request.
 #include "zuz303.h"
 
 namespace {
@@ -25,11 +26,11 @@ void Zuz303::SwitchBoard(int code)
 
     Zuz303Pattern* pattern = getCurrentPatternPtr();
     const int at = editIndex(getEditNote());
-    step_t step = pattern->steps[at];
+    step_t step = pattern->loadStep(at);
 
     if (code >= kSwitchNoteFirst && code <= kSwitchNoteFirst + 12) {
         step.pitch = (uint8_t)(code - kSwitchNoteFirst);
-        pattern->steps[at] = step;
+        pattern->StoreNote(at, step);
         if (getPitchMode())
             advanceEditStep(true);
         return;
@@ -57,7 +58,7 @@ void Zuz303::SwitchBoard(int code)
     case kSwitchSlide: {
         static const uint8_t bits[] = {0x01, 0x04, 0x02, 0x10, 0x08};
         step.flags ^= bits[code - kSwitchGate];
-        pattern->steps[at] = step;
+        pattern->StoreNote(at, step);
         break;
     }
     case kSwitchDetune:
@@ -75,12 +76,12 @@ void Zuz303::SwitchBoard303(int code)
     Zuz303Pattern* pattern = getCurrentPatternPtr();
     const int length = pattern->getLength();
     const int at = editIndex(getEditNote());
-    step_t step = pattern->steps[at];
+    step_t step = pattern->loadStep(at);
     const bool pitchEntry = getPitchMode() != 0;
 
     if (code >= kSwitchNoteFirst && code <= kSwitchNoteFirst + 12) {
         step.pitch = (uint8_t)(code - kSwitchNoteFirst);
-        pattern->steps[at] = step;
+        pattern->StoreNote(at, step);
         if (pitchEntry)
             advanceEditStep(false);
         return;
@@ -118,31 +119,31 @@ void Zuz303::SwitchBoard303(int code)
         } else {
             step.flags = (uint8_t)((step.flags & 0x16) | 0x40);
         }
-        pattern->steps[at] = step;
+        pattern->StoreNote(at, step);
         if (!pitchEntry)
             advanceEditStep(false);
         break;
     case kSwitchSlide:
         if (pitchEntry) {
             step.flags ^= 0x08;
-            pattern->steps[at] = step;
+            pattern->StoreNote(at, step);
         }
         break;
     case kSwitchGateOn:
     case kSwitchGateOff:
         step.flags = code == kSwitchGateOn ? (uint8_t)((step.flags | 0x01) & 0xF7) : (uint8_t)(step.flags & 0xF6);
-        pattern->steps[at] = step;
+        pattern->StoreNote(at, step);
         if (pitchEntry)
             advanceEditStep(true);
         break;
     case kSwitchSlideIn: {
         const int before = editIndex(at - 1 < 0 ? at - 1 + length : at - 1);
-        step_t previous = pattern->steps[before];
+        step_t previous = pattern->loadStep(before);
         previous.flags |= 0x08;
-        pattern->steps[before] = previous;
-        step = pattern->steps[at];
+        pattern->StoreNote(before, previous);
+        step = pattern->loadStep(at);
         step.flags &= 0xF6;
-        pattern->steps[at] = step;
+        pattern->StoreNote(at, step);
         if (pitchEntry)
             advanceEditStep(true);
         break;
@@ -189,11 +190,22 @@ void Zuz303::advanceEditStep(bool wrap)
 
 void Zuz303::toggleRunStop()
 {
-    setRunStop(getRunStop() ? 0 : 1);
-    if (getRunStop()) {
+    if (!isRunning())
         startSequencer();
-        return;
-    }
+    else
+        panelStop();
+}
+
+void Zuz303::pressPanelButton(int code)
+{
+    if (code == kSwitchRunStop && !getMidiLearn())
+        requestRunStop();
+    else
+        SwitchBoard(code);
+}
+
+void Zuz303::panelStop()
+{
     stopSequencer();
     if (settings.midiOutput && outputChannelValid()) {
         const int channel = settings.midiOutputChannel & 0x0F;

@@ -21,7 +21,7 @@ int clampLength(int n)
 
 void Zuz303Pattern::setLength(int n)
 {
-    flags = (flags & ~kPatternLengthMask) | (uint32_t)clampLength(n);
+    storeFlags((getPatternFlags() & ~kPatternLengthMask) | (uint32_t)clampLength(n));
 }
 
 uint32_t Zuz303Pattern::clampFlagsLength(uint32_t word)
@@ -31,14 +31,14 @@ uint32_t Zuz303Pattern::clampFlagsLength(uint32_t word)
 
 void Zuz303Pattern::setPatternFlags(uint32_t word)
 {
-    flags = clampFlagsLength(word);
+    storeFlags(clampFlagsLength(word));
 }
 
 int Zuz303Pattern::getNoteLength(int i) const
 {
     const int length = getLength();
     int n = 1;
-    for (int j = i + 1; j < length && steps[j].isTie(); ++j)
+    for (int j = i + 1; j < length && loadStep(j).isTie(); ++j)
         ++n;
     return n;
 }
@@ -71,10 +71,10 @@ void Zuz303Pattern::Clear(int gateOn)
 {
     setTriplet(0);
     const int length = getLength();
-    for (int i = 0; i < length; ++i) {
-        steps[i].pitch = 0;
-        steps[i].flags = gateOn ? kStepGate : 0;
-    }
+    step_t cleared;
+    cleared.flags = gateOn ? kStepGate : 0;
+    for (int i = 0; i < length; ++i)
+        StoreNote(i, cleared);
 }
 
 void Zuz303Pattern::Transpose(int semitones)

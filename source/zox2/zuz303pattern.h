@@ -3,6 +3,8 @@
 // a fixed format.
 #pragma once
 
+#include "relaxedaccess.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -24,7 +26,8 @@ constexpr uint32_t kPatternLengthMask = 0x7F;
 constexpr uint32_t kPatternShuffleMask = 0xFF00;
 constexpr uint32_t kPatternTripletBit = 0x80000000u;
 
-struct step_t {
+// Aligned to its size: a step is loaded and stored whole (relaxedaccess.h).
+struct alignas(2) step_t {
     uint8_t pitch = 0;  // semitone within the octave; sequencer uses pitch & 0x1F
     uint8_t flags = 0;  // gate, up, down, slide, accent, tie, rest mark, note mark
 
@@ -62,14 +65,17 @@ public:
     Zuz303Pattern(const Zuz303Pattern&) = default;
     Zuz303Pattern& operator=(const Zuz303Pattern&) = default;
 
-    int getLength() const { return (int)(flags & kPatternLengthMask); }
+    // The flags word and the steps are read and written whole (relaxed
+    // atomic accesses): the editor and MIDI key programming edit the pattern
+    // the sequencer plays on the audio thread.
+    int getLength() const { return (int)(getPatternFlags() & kPatternLengthMask); }
     int GetLength() const { return getLength(); }
     void setLength(int n);
-    int getShuffle() const { return (int)((flags & kPatternShuffleMask) >> 8); }
-    void setShuffle(int v) { flags = (flags & ~kPatternShuffleMask) | ((uint32_t)(v & 0xFF) << 8); }
-    int getTriplet() const { return (flags & kPatternTripletBit) ? 1 : 0; }
-    void setTriplet(int on) { flags = (flags & ~kPatternTripletBit) | ((uint32_t)(on & 1) << 31); }
-    uint32_t getPatternFlags() const { return flags; }
+    int getShuffle() const { return (int)((getPatternFlags() & kPatternShuffleMask) >> 8); }
+    void setShuffle(int v) { storeFlags((getPatternFlags() & ~kPatternShuffleMask) | ((uint32_t)(v & 0xFF) << 8)); }
+    int getTriplet() const { return (getPatternFlags() & kPatternTripletBit) ? 1 : 0; }
+    void setTriplet(int on) { storeFlags((getPatternFlags() & ~kPatternTripletBit) | ((uint32_t)(on & 1) << 31)); }
+    uint32_t getPatternFlags() const { return relaxedLoad(flags); }
     // The whole word, as a restored chunk or a file brings it; the length
     // field is clamped into 1..64 so the sequencer never sees 0 or > 64.
     void setPatternFlags(uint32_t word);
@@ -77,7 +83,8 @@ public:
 
     step_t* FetchNote(int i) { return &steps[i]; }
     const step_t* FetchNote(int i) const { return &steps[i]; }
-    void StoreNote(int i, step_t step) { steps[i] = step; }
+    step_t loadStep(int i) const { return relaxedLoad(steps[i]); }
+    void StoreNote(int i, step_t step) { relaxedStore(steps[i], step); }
     int getNoteLength(int i) const;
     int getNotePitch(int i) const;
     int getNoteFlags(int i) const { return (int)(int8_t)steps[i].flags; }
@@ -108,6 +115,8 @@ public:
     bool readBlock(FILE* stream, Zuz303PatternMetaData* meta);
     void writeBlock(FILE* stream, const Zuz303PatternMetaData* meta) const;
     // ---- (end of text form) ----
+
+    void storeFlags(uint32_t word) { relaxedStore(flags, word); }
 
     uint32_t flags = 16;  // length 16, no shuffle, no triplet
     step_t steps[kPatternMaxSteps] = {};

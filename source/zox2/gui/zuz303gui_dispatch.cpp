@@ -118,7 +118,7 @@ void Zuz303Gui::valueChanged(CControl* control)
     if (tag >= 700 && tag <= 799) {
         if (pressed) {
             if ((tag == 721 || tag == 722) && firstActionOfPress(control)) {
-                engine->SwitchBoard(tag == 721 ? Zuz303::kSwitchLengthDown : Zuz303::kSwitchLengthUp);
+                engine->pressPanelButton(tag == 721 ? Zuz303::kSwitchLengthDown : Zuz303::kSwitchLengthUp);
                 lengthRepeatStamp = now + 300;
             }
             UpdateGUI();
@@ -143,7 +143,7 @@ void Zuz303Gui::valueChanged(CControl* control)
         return;
     }
     if (tag >= 300 && tag <= 399 && pressed && firstActionOfPress(control)) {
-        engine->SwitchBoard(tag - 300);
+        engine->pressPanelButton(tag - 300);
         if (tag == 314)
             blinkStamp = now - 200;
         UpdateGUI();
@@ -261,17 +261,17 @@ void Zuz303Gui::runKeyRelease(CControl* control)
 {
     const int tag = control->getTag();
     if (tag >= 700 && tag <= 712) {
-        engine->SwitchBoard(tag - 700);
+        engine->pressPanelButton(tag - 700);
     } else if (tag == 715) {
-        engine->SwitchBoard(Zuz303::kSwitchRunStop);
+        engine->pressPanelButton(Zuz303::kSwitchRunStop);
         // The run light follows on the next idle call.
         blinkStamp = getTicks() - 200;
         UpdateMidiCCView();
         return;
     } else if (tag == 714) {
-        engine->SwitchBoard(Zuz303::kSwitchPitchMode);
+        engine->pressPanelButton(Zuz303::kSwitchPitchMode);
     } else if (tag >= 716 && tag <= 720) {
-        engine->SwitchBoard(tag - 716 + Zuz303::kSwitchGate);
+        engine->pressPanelButton(tag - 716 + Zuz303::kSwitchGate);
     } else if (tag == 723 || tag == 724) {
         const int entry = tag == 723 ? functionButton1 : functionButton2;
         if (entry < 0 || !patternMenu)
@@ -295,7 +295,7 @@ void Zuz303Gui::toggleTriplet()
 
 void Zuz303Gui::runClear()
 {
-    engine->SwitchBoard(Zuz303::kSwitchClear);
+    engine->pressPanelButton(Zuz303::kSwitchClear);
     endClear();
 }
 
@@ -348,12 +348,11 @@ void Zuz303Gui::audition(int tag, bool pressed)
     if (engine->getRunStop() != 0)
         return;
     Zuz303Pattern* pattern = engine->getCurrentPatternPtr();
-    const step_t* s = pattern->FetchNote(engine->getEditNote());
-    const int note = 36 + key + (s->isUp() ? 12 : 0) - (s->isDown() ? 12 : 0);
-    if (pressed)
-        engine->NoteOn(note, s->isAccent() ? 127 : 1, 0);
-    else
-        engine->NoteOff(note, 0);
+    const int at = engine->getEditNote();
+    const step_t s = pattern->loadStep(at < 0 ? 0 : (at >= kPatternMaxSteps ? kPatternMaxSteps - 1 : at));
+    const int note = 36 + key + (s.isUp() ? 12 : 0) - (s.isDown() ? 12 : 0);
+    // The voice is the audio thread's: it plays the note from its next block.
+    engine->requestAudition(note, pressed ? (s.isAccent() ? 127 : 1) : 0);
 }
 
 void Zuz303Gui::beginEdit(VstInt32 tag)

@@ -413,12 +413,12 @@ void Zuz303Gui::runRepeats(uint64_t now)
         }
         CControl* down = getControl(721);
         if (down && down->getValue() > 0.f) {
-            engine->SwitchBoard(Zuz303::kSwitchLengthDown);
+            engine->pressPanelButton(Zuz303::kSwitchLengthDown);
             SAFESETVALUE(steps, (float)pattern->getLength());
         }
         CControl* up = getControl(722);
         if (up && up->getValue() > 0.f) {
-            engine->SwitchBoard(Zuz303::kSwitchLengthUp);
+            engine->pressPanelButton(Zuz303::kSwitchLengthUp);
             SAFESETVALUE(steps, (float)pattern->getLength());
         }
     }

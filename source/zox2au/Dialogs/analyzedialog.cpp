@@ -296,8 +296,9 @@ OSStatus AnalyzeHandler(const Event& event, Window* window)
             updateDialog(window);
             break;
         case fourCharCode("plpt"):
-            zuz303->setRunStop(!zuz303->getRunStop());
-            if (!zuz303->getRunStop()) zuz303->ResetSequencer();
+            // Applied by the audio thread at its next block, in this order.
+            zuz303->requestRunFlag(!zuz303->getRunStop());
+            if (!zuz303->getRunStop()) zuz303->requestRewind();
             updateDialog(window);
             break;
         case fourCharCode("matc"):

@@ -249,8 +249,6 @@ void ZOX2AU::queueMidiIn(uint8_t status, uint8_t channel, uint8_t data1, uint8_t
     if (midiInCount < (int32_t)kQueueSize) {
         midiInQueue[midiInCount] = {status, channel, data1, data2, offset};
         ++midiInCount;
-        if (status == 0xB0)
-            engine->setGuiShouldUpdate(1);
     }
     unlockMidiIn();
 }
@@ -346,6 +344,8 @@ OSStatus ZOX2AU::Render(AudioUnitRenderActionFlags& ioFlags, const AudioTimeStam
     if (rate != engine->getSampleRate())
         engine->setSampleRate(rate);
     engine->beginMidiOutSlice(0);
+    // The view's Run/Stop and play presses, whole, before the first sample.
+    engine->takeRunRequests();
 
     float* out[2] = {(float*)buffers.mBuffers[0].mData, (float*)buffers.mBuffers[1].mData};
     uint32_t p = 0;
@@ -362,6 +362,9 @@ OSStatus ZOX2AU::Render(AudioUnitRenderActionFlags& ioFlags, const AudioTimeStam
         if (o > p)
             renderTo(o);
         engine->HandleMidi(e.channel & 0x0F, e.status & 0xF0, e.data1 & 0x7F, e.data2 & 0x7F);
+        // Raised once the controller has moved its knob: the idle draws the new value.
+        if ((e.status & 0xF0) == 0xB0)
+            engine->setGuiShouldUpdate(1);
     }
     if (p < frames)
         renderTo(frames);

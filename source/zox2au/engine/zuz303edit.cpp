@@ -62,14 +62,17 @@ VstInt32 Zuz303Edit::processEvents(VstEvents* events)
         const VstEvent* e = events->events[i];
         if (!e || e->type != kVstMidiType)
             continue;
-        const bool controller = ((unsigned char)((const VstMidiEvent*)e)->midiData[0] & 0xF0) == 0xB0;
-        toEditor([&](Zuz303EditorLink* link) {
-            link->setMidiLed(true);
-            if (controller) {
-                link->UpdateMidiCCView();
-                setGuiShouldUpdate(1);
-            }
-        });
+        toEditor([](Zuz303EditorLink* link) { link->setMidiLed(true); });
     }
     return result;
+}
+
+void Zuz303Edit::midiEventHandled(int status)
+{
+    // A controller has moved its knob or been learned by now: the idle that
+    // takes these marks draws the new values.
+    if ((status & 0xF0) != 0xB0)
+        return;
+    toEditor([](Zuz303EditorLink* link) { link->UpdateMidiCCView(); });
+    setGuiShouldUpdate(1);
 }

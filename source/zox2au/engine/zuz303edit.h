@@ -38,6 +38,7 @@ public:
     void setParameter(VstInt32 index, float value) override;
     void setProgram(VstInt32 program) override;
     VstInt32 processEvents(VstEvents* events) override;
+    void midiEventHandled(int status) override;
 
 private:
     // Runs call on the attached editor, if any, under the hand-off.

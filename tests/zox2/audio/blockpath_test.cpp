@@ -155,30 +155,18 @@ TEST_F(BlockPathTest, BlocksLongerThanTheRenderBufferGoOutWhole)
     EXPECT_EQ(e->getCurrentPattern(), 3);
 }
 
-TEST_F(BlockPathTest, OutputQueueHoldsSixtyFourWhoeverAdds)
+TEST_F(BlockPathTest, OutputQueueHoldsSixtyFour)
 {
+    // Only the audio thread adds; the editor's stop comes as a run request
+    // (the stress program's editorrequests_test.cpp loads that path).
     for (int i = 0; i < 100; ++i)
         e->addMidiOutEvent(i, (char)0x90, 60, 100);
     EXPECT_EQ(e->getMidiOutQueueCount(), 64);
     EXPECT_EQ(Zuz303Probe::output(*e).midiOutQueue[63].deltaFrames, 63);
-
-    e->resetMidiOutput();
-    std::atomic<bool> go{false};
-    auto adder = [&](int base) {
-        while (!go)
-            ;
-        for (int i = 0; i < 500; ++i)
-            e->addMidiOutEvent(base + i, (char)0xB0, 123, 0);
-    };
-    std::thread a(adder, 0), b(adder, 1000);
-    go = true;
-    a.join();
-    b.join();
-    EXPECT_EQ(e->getMidiOutQueueCount(), 64);
     const VstMidiEvent& ev = Zuz303Probe::output(*e).midiOutQueue[10];
     EXPECT_EQ(ev.type, kVstMidiType);
     EXPECT_EQ(ev.byteSize, (VstInt32)sizeof(VstMidiEvent));
-    EXPECT_EQ((unsigned char)ev.midiData[0], 0xB0);
+    EXPECT_EQ((unsigned char)ev.midiData[0], 0x90);
 }
 
 TEST_F(BlockPathTest, MidiOutputSwitchAndImmediateMessages)

@@ -188,10 +188,21 @@ TEST(PanelDispatch, EditingEngineShowsMidiAndProgramsFromOtherThreads)
     p.idleAfter(1);
     EXPECT_EQ(p.control(101)->getValue(), 0.f);
 
-    // A note and a controller: the light, and one refresh request.
+    // A note and a controller: the light, and one refresh request, raised
+    // only once the block has moved the knob (an idle in between would take
+    // the flag and draw the old value).
     EventBlock block;
     block.midi(0x90, 60, 100).midi(0xB3, 74, 64).sysex();
+    const float cutoff = edit->getParameter(kParamCutoff);
     std::thread([&] { edit->processEvents(block.get()); }).join();
+    EXPECT_EQ(edit->getGuiShouldUpdate(), 0);
+    EXPECT_FLOAT_EQ(edit->getParameter(kParamCutoff), cutoff);
+    std::thread([&] {
+        float left[64], right[64];
+        float* outs[2] = {left, right};
+        edit->processReplacing(nullptr, outs, 64);
+    }).join();
+    EXPECT_FLOAT_EQ(edit->getParameter(kParamCutoff), 64 / 127.f);
     EXPECT_EQ(edit->getGuiShouldUpdate(), 1);
     EXPECT_EQ(p.control(101)->getValue(), 0.f);  // applied by idle, not by the audio thread
     p.idleAfter(1);

@@ -277,8 +277,8 @@ TEST(EditorDialogs, APanelOutlivesAFrameThatGoesFirst)
 
 namespace {
 
-// The editing engine asks for a full refresh when a controller comes in, and
-// only then.
+// The editing engine asks for a full refresh when a controller has been
+// handled, and only then: not before the block applies it.
 TEST(EditorSeam, ControllersRaiseTheRefreshFlag)
 {
     InstalledData data;
@@ -286,12 +286,12 @@ TEST(EditorSeam, ControllersRaiseTheRefreshFlag)
     struct Row {
         const char* what;
         VstInt32 type;
-        unsigned char status;
+        unsigned char status, data1;
         int expected;
     } rows[] = {
-        {"note-on", kVstMidiType, 0x90, 0},
-        {"controller on channel 5", kVstMidiType, 0xB4, 1},
-        {"system exclusive", kVstSysExType, 0xB0, 0},
+        {"note-on", kVstMidiType, 0x90, 0, 0},  // selects the pattern already current
+        {"controller on channel 5", kVstMidiType, 0xB4, 74, 1},
+        {"system exclusive", kVstSysExType, 0xB0, 74, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -300,12 +300,16 @@ TEST(EditorSeam, ControllersRaiseTheRefreshFlag)
         e.type = r.type;
         e.byteSize = sizeof e;
         e.midiData[0] = (char)r.status;
-        e.midiData[1] = 74;
+        e.midiData[1] = (char)r.data1;
         e.midiData[2] = 100;
         VstEvents events{};
         events.numEvents = 1;
         events.events[0] = reinterpret_cast<VstEvent*>(&e);
         engine.processEvents(&events);
+        EXPECT_EQ(engine.getGuiShouldUpdate(), 0);
+        float left[16], right[16];
+        float* outs[2] = {left, right};
+        engine.processReplacing(nullptr, outs, 16);
         EXPECT_EQ(engine.getGuiShouldUpdate(), r.expected);
     }
 }

@@ -1,7 +1,9 @@
 // The editor opened, idled and closed again and again, its pattern analyzer
 // shown now and then, while the audio thread renders with the sequencer
-// running, a recording playing along in a loop, and MIDI keys and a
-// controller arriving (tsan.sh runs it under ThreadSanitizer).
+// running and MIDI out on, a recording playing along in a loop, and MIDI keys
+// and a controller arriving; while open, the editor presses Run/Stop, edit
+// keys and step programming keys, switches patterns and marks learn targets
+// (tsan.sh runs it under ThreadSanitizer).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -39,6 +41,17 @@ struct HostEvents {
     } list{};
 };
 
+// A key pressed and let go, as the mouse does it.
+void click(Zuz303Gui* gui, int tag)
+{
+    CControl* c = gui->getControl(tag);
+    ASSERT_NE(c, nullptr) << tag;
+    c->setValue(1.f);
+    gui->valueChanged(c);
+    c->setValue(0.f);
+    gui->valueChanged(c);
+}
+
 TEST(EditorStress, OpenIdleAndCloseWhileTheSequencerRuns)
 {
     InstalledData data;
@@ -59,6 +72,8 @@ TEST(EditorStress, OpenIdleAndCloseWhileTheSequencerRuns)
     engine.getWaveBuffer(1)->adopt(samples, kFrames, 44100);
     engine.switchWaveBuffers();
     engine.setPlayWave(true);
+    engine.setMidiOutputChannel(0);
+    engine.setMidiOutputFlag(1);
 
     const int rounds = runEditorStress(
         [&](int, const std::vector<StressMidi>& midi) {
@@ -77,9 +92,26 @@ TEST(EditorStress, OpenIdleAndCloseWhileTheSequencerRuns)
                 gui->openAnalyzer();
             for (int k = 0; k < 8; ++k) {
                 gui->idle();
+                // What a musician does meanwhile: in learn cycles the knob
+                // and keys become learn targets (the controller learns the
+                // cutoff again), otherwise the keys program the pattern.
+                if (engine.getMidiLearn())
+                    engine.touchParameter(kParamCutoff);
+                click(gui, 700 + (cycle + k) % 13);  // a note key
+                click(gui, 716 + k % 5);             // gate, down, up, accent, slide
+                click(gui, k % 2 ? 721 : 722);       // length down, up
+                if (k == 2)
+                    click(gui, 714);  // pitch mode
+                if (k == 3 || k == 6)
+                    click(gui, 715);  // Run/Stop, twice: a stop and a start
+                if (k == 4)
+                    engine.setCurrentPattern(cycle % 7);  // the pattern menu's switch
                 // The analyzer's own idle runs at the frame's pace.
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
+            // The last press leaves the sequencer running, as key 0 holds it.
+            if (!engine.getRunStop())
+                click(gui, 715);
             gui->close();
         },
         24);

@@ -109,7 +109,15 @@ TEST_F(AURender, ControllerRaisesTheEditorRefresh)
     engine->setGuiShouldUpdate(0);
     host->midi(0x90, 45, 100, 0);
     EXPECT_EQ(engine->getGuiShouldUpdate(), 0);
+    ASSERT_EQ(host->render(64), noErr);
+    engine->setGuiShouldUpdate(0);  // the note may have selected a pattern
+    // Raised once the render has moved the knob, not when the message comes in.
+    const float cutoff = engine->getParameter(kParamCutoff);
     host->midi(0xB0, 74, 64, 0);
+    EXPECT_EQ(engine->getGuiShouldUpdate(), 0);
+    EXPECT_FLOAT_EQ(engine->getParameter(kParamCutoff), cutoff);
+    ASSERT_EQ(host->render(64), noErr);
+    EXPECT_FLOAT_EQ(engine->getParameter(kParamCutoff), 64 / 127.f);
     EXPECT_EQ(engine->getGuiShouldUpdate(), 1);
 }
 

@@ -48,6 +48,12 @@ TEST(VariantEdit, TellsAnAttachedEditor)
     engine.setGuiShouldUpdate(0);
     engine.processEvents((VstEvents*)&block);
     EXPECT_EQ(editor.leds, 2);
+    // The controller's marks wait for the block that moves its knob.
+    EXPECT_EQ(editor.ccViews, 0);
+    EXPECT_EQ(engine.getGuiShouldUpdate(), 0);
+    float left[16], right[16];
+    float* outs[2] = {left, right};
+    engine.processReplacing(nullptr, outs, 16);
     EXPECT_EQ(editor.ccViews, 1);
     EXPECT_EQ(engine.getGuiShouldUpdate(), 1);
 

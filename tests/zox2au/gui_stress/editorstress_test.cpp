@@ -1,7 +1,8 @@
 // The Audio Unit's view with the 32-bit editor opened, idled and closed again
 // and again while the host's render thread plays the unit with the sequencer
-// running and MIDI keys and a controller arriving (tsan.sh runs it under
-// ThreadSanitizer).
+// running, MIDI out on, and MIDI keys and a controller arriving; while open,
+// the editor presses Run/Stop, edit keys and step programming keys, switches
+// patterns and marks learn targets (tsan.sh runs it under ThreadSanitizer).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,13 +14,30 @@
 
 namespace {
 
+// A key pressed and let go, as the mouse does it.
+void click(ZOX2AUGui* editor, int tag)
+{
+    CControl* c = editor->getControl(tag);
+    ASSERT_NE(c, nullptr) << tag;
+    c->setValue(1.f);
+    editor->valueChanged(c);
+    c->setValue(0.f);
+    editor->valueChanged(c);
+}
+
 TEST(VariantEditorStress, ViewOpensIdlesAndClosesWhileTheSequencerRuns)
 {
     ViewRig rig;
+    // MIDI out on from the start: the unit makes its CoreMIDI source then.
+    rig.unit.reset();
+    rig.data.folder.write("Config.ini", "MidiOutput = 1\nMidiOutputChannel = 0\n");
+    rig.unit = std::make_unique<AUTestHost>(&ZOX2AUEntry, ZOX2AUDescription());
     ASSERT_EQ(rig.unit->initialize(), noErr);
     Zuz303Edit* engine = rig.engine();
     ASSERT_NE(engine, nullptr);
     ASSERT_TRUE(engine->midiModeSelectsPatterns());
+    ASSERT_EQ(engine->getMidiOutput(), 1);
+    ASSERT_EQ(engine->getMidiOutputChannel(), 0);
 
     const int rounds = runEditorStress(
         [&](int, const std::vector<StressMidi>& midi) {
@@ -35,9 +53,26 @@ TEST(VariantEditorStress, ViewOpensIdlesAndClosesWhileTheSequencerRuns)
             ASSERT_NE(editor, nullptr);
             for (int k = 0; k < 8; ++k) {
                 editor->idle();
+                // What a musician does meanwhile: in learn cycles the knob
+                // and keys become learn targets (the controller learns the
+                // cutoff again), otherwise the keys program the pattern.
+                if (engine->getMidiLearn())
+                    engine->touchParameter(kParamCutoff);
+                click(editor, 700 + (cycle + k) % 13);  // a note key
+                click(editor, 716 + k % 5);             // gate, down, up, accent, slide
+                click(editor, k % 2 ? 721 : 722);       // length down, up
+                if (k == 2)
+                    click(editor, 714);  // pitch mode
+                if (k == 3 || k == 6)
+                    click(editor, 715);  // Run/Stop, twice: a stop and a start
+                if (k == 4)
+                    engine->setCurrentPattern(cycle % 7);  // the pattern menu's switch
                 // The listeners' notifications, as the host's main loop runs them.
                 carbon::runCurrentEventLoop(0);
             }
+            // The last press leaves the sequencer running, as key 0 holds it.
+            if (!engine->getRunStop())
+                click(editor, 715);
             rig.closeView();
         },
         24);

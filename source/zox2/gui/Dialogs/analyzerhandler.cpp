@@ -390,8 +390,9 @@ void AnalyzerHandler::valueChanged(CControl* control)
             break;
         case 3:
             if (isClick(control)) {
-                engine->ResetSequencer();
-                engine->setRunStop(1 - engine->getRunStop());
+                // Applied by the audio thread at its next block, in this order.
+                engine->requestRewind();
+                engine->requestRunFlag(1 - engine->getRunStop());
             }
             break;
         case 4: {

@@ -43,14 +43,20 @@ VstInt32 Zuz303Edit::processEvents(VstEvents* events)
         return result;
     for (VstInt32 i = 0; i < events->numEvents; ++i) {
         const VstEvent* e = events->events[i];
-        if (!e || e->type != kVstMidiType)
-            continue;
-        gui->setMidiLed(true);
-        const auto* midi = reinterpret_cast<const VstMidiEvent*>(e);
-        if ((midi->midiData[0] & 0xF0) == 0xB0) {
-            gui->UpdateMidiCCView();
-            setGuiShouldUpdate(1);
-        }
+        if (e && e->type == kVstMidiType)
+            gui->setMidiLed(true);
     }
     return result;
+}
+
+void Zuz303Edit::midiEventHandled(int status)
+{
+    // A controller has moved its knob or been learned by now: the idle that
+    // takes these marks draws the new values.
+    if ((status & 0xF0) != 0xB0)
+        return;
+    if (Zuz303Gui* gui = getGui()) {
+        gui->UpdateMidiCCView();
+        setGuiShouldUpdate(1);
+    }
 }

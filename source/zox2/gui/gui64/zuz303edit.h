@@ -14,6 +14,7 @@ public:
     void setParameter(VstInt32 index, float value) override;
     void setProgram(VstInt32 program) override;
     VstInt32 processEvents(VstEvents* events) override;
+    void midiEventHandled(int status) override;
 
     Zuz303Gui* getGui();
 };
