@@ -5,7 +5,8 @@
 # and runs them: a host thread restoring chunks, selecting programs and
 # setting parameters while an audio thread renders; and each editor opened,
 # idled and closed again and again while an audio thread renders with the
-# sequencer running and MIDI keys arriving.
+# sequencer running and MIDI keys arriving; and the in-memory CoreMIDI's
+# sender while another thread sets it up (the Audio Unit layer's tests).
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts-common.sh
@@ -13,7 +14,7 @@ zox2_need_packages "${ZOX2_BUILD_PACKAGES[@]}"
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOX2_SANITIZE_THREAD=ON \
       -DZOX2_BENCH=OFF >/dev/null
-tests=(test_zox2_stress test_zox2au_stress test_zox2_gui_stress test_zox2au_gui_stress)
+tests=(test_zox2_stress test_zox2au_stress test_zox2_gui_stress test_zox2au_gui_stress test_platform_au)
 cmake --build build-tsan --target "${tests[@]}"
 export TSAN_OPTIONS="halt_on_error=1:report_signal_unsafe=0:suppressions=$PWD/tests/tsan.supp"
 # The tests' temporary folders go into the build tree, as under ctest.
