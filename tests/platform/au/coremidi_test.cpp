@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -146,8 +147,19 @@ TEST(CoreMidi, SendsNeitherLockNorAllocateWhileAnotherThreadSetsUp)
 
     constexpr long kSends = 20000;
     std::atomic<bool> started{false}, done{false};
-    long locks = -1, allocations = -1;
+    long locks = -1, allocations = -1, probeLocks = -1, probeAllocations = -1;
     std::thread sender([&] {
+        {
+            // The probes themselves: a mutex taken and a block allocated on
+            // purpose are seen.
+            ThreadLockCounter lockProbe;
+            ThreadAllocationCounter allocationProbe;
+            std::mutex m;
+            std::lock_guard<std::mutex> hold(m);
+            std::vector<int> block(3);
+            probeLocks = lockProbe.count();
+            probeAllocations = allocationProbe.count();
+        }
         OneNote note;
         ThreadLockCounter lockCount;
         ThreadAllocationCounter allocationCount;
@@ -192,8 +204,10 @@ TEST(CoreMidi, SendsNeitherLockNorAllocateWhileAnotherThreadSetsUp)
     sender.join();
 
     if (ThreadLockCounter::available()) {  // not under ThreadSanitizer
+        EXPECT_EQ(probeLocks, 1);
         EXPECT_EQ(locks, 0);
     }
+    EXPECT_EQ(probeAllocations, 1);
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(steady.reads.load(), kSends);
     for (const auto& l : churned)
