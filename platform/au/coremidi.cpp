@@ -1,8 +1,11 @@
 #include "coremidi.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -70,10 +73,29 @@ Registry& registry()
     return r;
 }
 
-// Deliveries in progress on this thread: a read proc's own set-up calls must
-// not wait for the delivery that runs them. Static TLS, so that a first send
-// on a thread allocates nothing, also in a loaded bundle.
-thread_local int deliveries __attribute__((tls_model("initial-exec"))) = 0;
+// The threads delivering now, one slot a delivery, so that a read proc's own
+// set-up calls do not wait for the delivery that runs them. Not thread-local
+// storage: a bundle may be loaded many times over, and a first use of its
+// storage on a thread may allocate.
+constexpr int kDeliverySlots = 64;
+std::atomic<uintptr_t> delivering[kDeliverySlots];
+static_assert(sizeof(pthread_t) <= sizeof(uintptr_t), "a thread fits a slot");
+
+uintptr_t thisThread()
+{
+    return (uintptr_t)pthread_self();
+}
+
+// Whether the calling thread is inside a delivery. Beyond the slots (that
+// many senders at once) a read proc's set-up calls would wait for themselves.
+bool delivers()
+{
+    const uintptr_t me = thisThread();
+    for (const auto& slot : delivering)
+        if (slot.load(std::memory_order_relaxed) == me)
+            return true;
+    return false;
+}
 
 class Delivery {
 public:
@@ -81,11 +103,17 @@ public:
     {
         slot = r.epoch.load() & 1;
         r.readers[slot].fetch_add(1);
-        ++deliveries;
+        const uintptr_t me = thisThread();
+        for (int i = 0; i < kDeliverySlots && mine < 0; ++i) {
+            uintptr_t none = 0;
+            if (delivering[i].compare_exchange_strong(none, me, std::memory_order_relaxed))
+                mine = i;
+        }
     }
     ~Delivery()
     {
-        --deliveries;
+        if (mine >= 0)
+            delivering[mine].store(0, std::memory_order_relaxed);
         r.readers[slot].fetch_sub(1, std::memory_order_release);
     }
     Delivery(const Delivery&) = delete;
@@ -97,6 +125,7 @@ public:
 private:
     Registry& r;
     unsigned slot;
+    int mine = -1;
 };
 
 // Every sender that joined before the call has left when it returns.
@@ -141,7 +170,7 @@ public:
         if (changed)
             publish(r);
         std::vector<std::unique_ptr<const Routes>> done;
-        if (deliveries == 0)
+        if (!delivers())
             done.swap(r.retired);
         hold.unlock();
         if (!done.empty())
