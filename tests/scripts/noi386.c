@@ -14,8 +14,9 @@
  * subreaper of the command's whole tree, runs the command and, when the
  * command ends or the guard dies (even by kill -9), ends what is left of the
  * tree, with SIGTERM first (an X server then removes its lock file) and
- * SIGKILL after a grace time. Signals sent to the guard reach the command;
- * the command's status is the guard's.
+ * SIGKILL after a grace time; it keeps out of the command's process group,
+ * so that it outlives a kill of that group too. Signals sent to the guard
+ * reach the command; the command's status is the guard's.
  *
  * Where the kernel offers no such namespace or no seccomp filter, the command
  * runs anyway after one line saying why it is unguarded, with
@@ -239,6 +240,10 @@ static int status_code(int status)
 static void keep(char **argv, int lifeline, int status_fd)
 {
     prctl(PR_SET_CHILD_SUBREAPER, 1);
+    /* Out of the group it was started in, which the command rejoins: a kill
+     * of that whole group leaves the keeper to end what left the group. */
+    const pid_t group = getpgrp();
+    setpgid(0, 0);
     int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     sigset_t wanted, old;
     sigemptyset(&wanted);
@@ -250,6 +255,7 @@ static void keep(char **argv, int lifeline, int status_fd)
     int signals = signalfd(-1, &wanted, SFD_CLOEXEC | SFD_NONBLOCK);
     pid_t command = fork();
     if (command == 0) {
+        setpgid(0, group);
         sigprocmask(SIG_SETMASK, &old, NULL);
         execvp(argv[0], argv);
         if (status_fd >= 0)

@@ -272,8 +272,9 @@ echo "command after the kill: $(cut -d' ' -f3 /proc/$(cat command)/stat 2>/dev/n
 // Every process the command started ends with the guard, grandchildren and
 // orphans too: after a kill -9 of the guard (those that heed SIGTERM clean
 // up first, those that ignore it are killed), when the command exits with
-// some still running, and when a signal sent to the guard ends the command.
-// Statuses still pass through.
+// some still running, when a signal sent to the guard ends the command, and
+// when the guard's whole process group is killed. Statuses still pass
+// through.
 TEST_F(I386Guard, EveryProcessTheCommandStartedEndsWithIt)
 {
     const Result r = onStandInMachine(R"sh(
@@ -288,7 +289,7 @@ left() {
     echo "${out:- none}"
 }
 first="command polite polite-sleep stubborn stubborn-sleep orphan"
-all="$first background waited"
+all="$first background waited escaped grouped"
 # What a guard leaves behind would hold the test's output open: the commands
 # write elsewhere, and whatever is left at the end is killed.
 exec 3>&1 >/dev/null 2>&1
@@ -320,6 +321,14 @@ for i in $(seq 200); do [ -s waited ] && break; sleep 0.1; done
 sleep 0.2
 kill -TERM $guard; wait $guard || echo "status $?" >&3
 echo "after the signal:$(left waited)" >&3
+
+# A kill of the guard's whole process group; one process left that group.
+setsid ./noi386 sh -c '(setsid sleep 1007 & echo $! >escaped); sleep 1008 & echo $! >grouped; wait' &
+guard=$!
+for i in $(seq 200); do [ -s escaped ] && [ -s grouped ] && break; sleep 0.1; done
+kill -9 -- -$guard
+for i in $(seq 300); do [ "$(left escaped grouped)" = " none" ] && break; sleep 0.1; done
+echo "after a kill of its group:$(left escaped grouped)" >&3
 )sh");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("before the kill: command polite polite-sleep stubborn stubborn-sleep orphan\n"
@@ -328,7 +337,8 @@ echo "after the signal:$(left waited)" >&3
                             "status 5\n"
                             "after the command: none\n"
                             "status 9\n"
-                            "after the signal: none\n"),
+                            "after the signal: none\n"
+                            "after a kill of its group: none\n"),
               std::string::npos)
         << r.output;
 }
