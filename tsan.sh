@@ -7,8 +7,9 @@
 # idled and closed again and again, pressing Run/Stop, programming steps,
 # switching patterns and marking learn targets, while an audio thread renders
 # with the sequencer running, MIDI out on and MIDI keys arriving; the main
-# thread's Run/Stop presses without pause against fast blocks; and the
-# refresh flag's order against a pattern switch.
+# thread's Run/Stop presses without pause against fast blocks; the refresh
+# flag's order against a pattern switch; and the in-memory CoreMIDI's sender
+# while another thread sets it up (the Audio Unit layer's tests).
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts-common.sh
@@ -16,7 +17,7 @@ zox2_need_packages "${ZOX2_BUILD_PACKAGES[@]}"
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOX2_SANITIZE_THREAD=ON \
       -DZOX2_BENCH=OFF >/dev/null
-tests=(test_zox2_stress test_zox2au_stress test_zox2_gui_stress test_zox2au_gui_stress)
+tests=(test_zox2_stress test_zox2au_stress test_zox2_gui_stress test_zox2au_gui_stress test_platform_au)
 cmake --build build-tsan --target "${tests[@]}"
 export TSAN_OPTIONS="halt_on_error=1:report_signal_unsafe=0:suppressions=$PWD/tests/tsan.supp"
 # The tests' temporary folders go into the build tree, as under ctest.

@@ -1,30 +1,70 @@
 #include "coremidi.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 enum class Kind { Client, Source, Port };
 
+// A port's read proc as deliveries see it; open until the port goes.
+struct Reader {
+    MIDIReadProc read = nullptr;
+    void* refCon = nullptr;
+    std::atomic<bool> open{true};
+};
+
 struct Object {
     Kind kind = Kind::Client;
     std::string name;
     MIDIClientRef owner = 0;  // sources and ports
-    MIDIReadProc read = nullptr;
-    void* refCon = nullptr;
+    std::shared_ptr<Reader> reader;  // ports
     std::vector<std::pair<MIDIEndpointRef, void*>> sources;  // a port's connections
 };
 
+// What a send reads, never changed once published: the live sources, and
+// every connection in delivery order (ports by creation, then connection).
+struct Routes {
+    struct Route {
+        MIDIEndpointRef source;
+        void* connRefCon;
+        std::shared_ptr<Reader> port;
+    };
+    std::vector<MIDIEndpointRef> sources;  // sorted
+    std::vector<Route> routes;
+};
+
+// Senders take no lock and allocate nothing: they read the routes published
+// last, counted in one of two reader counts. Set-up calls, one at a time,
+// publish new routes and free old ones only after every sender that might
+// still read them has left (two flips of the count a sender joins).
 struct Registry {
-    std::recursive_mutex lock;
+    std::mutex lock;  // set-up calls
     std::map<MIDIObjectRef, Object> objects;  // ordered by creation
     MIDIObjectRef next = 1;
+    std::vector<std::unique_ptr<const Routes>> retired;  // unpublished, maybe still read; under lock
+
+    std::atomic<const Routes*> routes{new Routes};
+    std::atomic<unsigned> epoch{0};
+    std::atomic<int> readers[2] = {};
+    std::mutex grace;  // one wait for senders at a time
+
+    ~Registry()
+    {
+        delete routes.load();
+    }
 };
 
 Registry& registry()
@@ -32,6 +72,119 @@ Registry& registry()
     static Registry r;
     return r;
 }
+
+// The threads delivering now, one slot a delivery, so that a read proc's own
+// set-up calls do not wait for the delivery that runs them. Not thread-local
+// storage: a bundle may be loaded many times over, and a first use of its
+// storage on a thread may allocate.
+constexpr int kDeliverySlots = 64;
+std::atomic<uintptr_t> delivering[kDeliverySlots];
+static_assert(sizeof(pthread_t) <= sizeof(uintptr_t), "a thread fits a slot");
+
+uintptr_t thisThread()
+{
+    return (uintptr_t)pthread_self();
+}
+
+// Whether the calling thread is inside a delivery. Beyond the slots (that
+// many senders at once) a read proc's set-up calls would wait for themselves.
+bool delivers()
+{
+    const uintptr_t me = thisThread();
+    for (const auto& slot : delivering)
+        if (slot.load(std::memory_order_relaxed) == me)
+            return true;
+    return false;
+}
+
+class Delivery {
+public:
+    explicit Delivery(Registry& r) : r(r)
+    {
+        slot = r.epoch.load() & 1;
+        r.readers[slot].fetch_add(1);
+        const uintptr_t me = thisThread();
+        for (int i = 0; i < kDeliverySlots && mine < 0; ++i) {
+            uintptr_t none = 0;
+            if (delivering[i].compare_exchange_strong(none, me, std::memory_order_relaxed))
+                mine = i;
+        }
+    }
+    ~Delivery()
+    {
+        if (mine >= 0)
+            delivering[mine].store(0, std::memory_order_relaxed);
+        r.readers[slot].fetch_sub(1, std::memory_order_release);
+    }
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+    // Read after joining a count, so that a set-up call that saw the count
+    // empty has published before this.
+    const Routes& routes() const { return *r.routes.load(); }
+
+private:
+    Registry& r;
+    unsigned slot;
+    int mine = -1;
+};
+
+// Every sender that joined before the call has left when it returns.
+void waitForSenders(Registry& r)
+{
+    std::lock_guard<std::mutex> hold(r.grace);
+    for (int flip = 0; flip < 2; ++flip) {
+        const unsigned slot = r.epoch.fetch_add(1) & 1;
+        for (int spins = 0; r.readers[slot].load(std::memory_order_acquire) != 0; ++spins) {
+            if (spins < 100)
+                std::this_thread::yield();
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    }
+}
+
+// Publishes the routes of the objects as they are now; under r.lock.
+void publish(Registry& r)
+{
+    auto fresh = std::make_unique<Routes>();
+    for (const auto& entry : r.objects) {
+        const Object& o = entry.second;
+        if (o.kind == Kind::Source)
+            fresh->sources.push_back(entry.first);
+        else if (o.kind == Kind::Port && o.reader && o.reader->read)
+            for (const auto& c : o.sources)
+                fresh->routes.push_back({c.first, c.second, o.reader});
+    }
+    std::sort(fresh->sources.begin(), fresh->sources.end());
+    r.retired.emplace_back(r.routes.exchange(fresh.release()));
+}
+
+// A set-up call that changes what senders read: holds the set-up lock while
+// it runs, and when done frees what no sender can read any more. Within a
+// read proc the old routes wait for a later call.
+class Change {
+public:
+    Change() : r(registry()), hold(r.lock) {}
+    ~Change()
+    {
+        if (changed)
+            publish(r);
+        std::vector<std::unique_ptr<const Routes>> done;
+        if (!delivers())
+            done.swap(r.retired);
+        hold.unlock();
+        if (!done.empty())
+            waitForSenders(r);
+    }
+    Change(const Change&) = delete;
+    Change& operator=(const Change&) = delete;
+
+    Registry& r;
+    bool changed = false;
+
+private:
+    std::unique_lock<std::mutex> hold;
+};
 
 Object* find(Registry& r, MIDIObjectRef ref, Kind kind)
 {
@@ -55,6 +208,14 @@ void forgetSource(Registry& r, MIDIEndpointRef source)
     r.objects.erase(source);
 }
 
+void forgetPort(Registry& r, MIDIPortRef port)
+{
+    auto it = r.objects.find(port);
+    if (it->second.reader)
+        it->second.reader->open.store(false, std::memory_order_release);
+    r.objects.erase(it);
+}
+
 // A source or port of the client.
 OSStatus createOwned(MIDIClientRef client, Kind kind, const char* name, MIDIReadProc read, void* refCon,
                      MIDIObjectRef* out)
@@ -62,17 +223,21 @@ OSStatus createOwned(MIDIClientRef client, Kind kind, const char* name, MIDIRead
     if (!out)
         return paramErr;
     *out = 0;
-    Registry& r = registry();
-    std::lock_guard<std::recursive_mutex> hold(r.lock);
+    Change change;
+    Registry& r = change.r;
     if (!find(r, client, Kind::Client))
         return kMIDIInvalidClient;
     Object o;
     o.kind = kind;
     o.name = name ? name : "";
     o.owner = client;
-    o.read = read;
-    o.refCon = refCon;
+    if (kind == Kind::Port) {
+        o.reader = std::make_shared<Reader>();
+        o.reader->read = read;
+        o.reader->refCon = refCon;
+    }
     *out = add(r, std::move(o));
+    change.changed = kind == Kind::Source;
     return noErr;
 }
 
@@ -146,19 +311,18 @@ OSStatus MIDIClientCreate(const char* name, MIDINotifyProc, void*, MIDIClientRef
 {
     if (!outClient)
         return paramErr;
-    Registry& r = registry();
-    std::lock_guard<std::recursive_mutex> hold(r.lock);
+    Change change;
     Object o;
     o.kind = Kind::Client;
     o.name = name ? name : "";
-    *outClient = add(r, std::move(o));
+    *outClient = add(change.r, std::move(o));
     return noErr;
 }
 
 OSStatus MIDIClientDispose(MIDIClientRef client)
 {
-    Registry& r = registry();
-    std::lock_guard<std::recursive_mutex> hold(r.lock);
+    Change change;
+    Registry& r = change.r;
     if (!find(r, client, Kind::Client))
         return kMIDIInvalidClient;
     std::vector<MIDIObjectRef> owned;
@@ -169,9 +333,10 @@ OSStatus MIDIClientDispose(MIDIClientRef client)
         if (find(r, ref, Kind::Source))
             forgetSource(r, ref);
         else
-            r.objects.erase(ref);
+            forgetPort(r, ref);
     }
     r.objects.erase(client);
+    change.changed = !owned.empty();
     return noErr;
 }
 
@@ -182,11 +347,12 @@ OSStatus MIDISourceCreate(MIDIClientRef client, const char* name, MIDIEndpointRe
 
 OSStatus MIDIEndpointDispose(MIDIEndpointRef endpoint)
 {
-    Registry& r = registry();
-    std::lock_guard<std::recursive_mutex> hold(r.lock);
+    Change change;
+    Registry& r = change.r;
     if (!find(r, endpoint, Kind::Source))
         return kMIDIUnknownEndpoint;
     forgetSource(r, endpoint);
+    change.changed = true;
     return noErr;
 }
 
@@ -194,18 +360,13 @@ OSStatus MIDIReceived(MIDIEndpointRef source, const MIDIPacketList* list)
 {
     if (!list)
         return paramErr;
-    Registry& r = registry();
-    std::lock_guard<std::recursive_mutex> hold(r.lock);
-    if (!find(r, source, Kind::Source))
+    const Delivery delivery(registry());
+    const Routes& routes = delivery.routes();
+    if (!std::binary_search(routes.sources.begin(), routes.sources.end(), source))
         return kMIDIUnknownEndpoint;
-    for (const auto& entry : r.objects) {
-        const Object& port = entry.second;
-        if (port.kind != Kind::Port || !port.read)
-            continue;
-        for (const auto& c : port.sources)
-            if (c.first == source)
-                port.read(list, port.refCon, c.second);
-    }
+    for (const auto& route : routes.routes)
+        if (route.source == source && route.port->open.load(std::memory_order_acquire))
+            route.port->read(list, route.port->refCon, route.connRefCon);
     return noErr;
 }
 
@@ -217,44 +378,47 @@ OSStatus MIDIInputPortCreate(MIDIClientRef client, const char* name, MIDIReadPro
 
 OSStatus MIDIPortConnectSource(MIDIPortRef port, MIDIEndpointRef source, void* connRefCon)
 {
-    Registry& r = registry();
-    std::lock_guard<std::recursive_mutex> hold(r.lock);
+    Change change;
+    Registry& r = change.r;
     Object* p = find(r, port, Kind::Port);
     if (!p)
         return kMIDIInvalidPort;
     if (!find(r, source, Kind::Source))
         return kMIDIUnknownEndpoint;
     p->sources.push_back({source, connRefCon});
+    change.changed = true;
     return noErr;
 }
 
 OSStatus MIDIPortDisconnectSource(MIDIPortRef port, MIDIEndpointRef source)
 {
-    Registry& r = registry();
-    std::lock_guard<std::recursive_mutex> hold(r.lock);
+    Change change;
+    Registry& r = change.r;
     Object* p = find(r, port, Kind::Port);
     if (!p)
         return kMIDIInvalidPort;
     auto& s = p->sources;
     const size_t before = s.size();
     s.erase(std::remove_if(s.begin(), s.end(), [&](const auto& c) { return c.first == source; }), s.end());
-    return s.size() < before ? (OSStatus)noErr : (OSStatus)kMIDINoConnection;
+    change.changed = s.size() < before;
+    return change.changed ? (OSStatus)noErr : (OSStatus)kMIDINoConnection;
 }
 
 OSStatus MIDIPortDispose(MIDIPortRef port)
 {
-    Registry& r = registry();
-    std::lock_guard<std::recursive_mutex> hold(r.lock);
+    Change change;
+    Registry& r = change.r;
     if (!find(r, port, Kind::Port))
         return kMIDIInvalidPort;
-    r.objects.erase(port);
+    forgetPort(r, port);
+    change.changed = true;
     return noErr;
 }
 
 uint32_t MIDIGetNumberOfSources()
 {
     Registry& r = registry();
-    std::lock_guard<std::recursive_mutex> hold(r.lock);
+    std::lock_guard<std::mutex> hold(r.lock);
     uint32_t n = 0;
     for (const auto& entry : r.objects)
         n += entry.second.kind == Kind::Source;
@@ -264,7 +428,7 @@ uint32_t MIDIGetNumberOfSources()
 MIDIEndpointRef MIDIGetSource(uint32_t index)
 {
     Registry& r = registry();
-    std::lock_guard<std::recursive_mutex> hold(r.lock);
+    std::lock_guard<std::mutex> hold(r.lock);
     for (const auto& entry : r.objects)
         if (entry.second.kind == Kind::Source && index-- == 0)
             return entry.first;
@@ -276,7 +440,7 @@ OSStatus MIDIObjectGetName(MIDIObjectRef object, char* name, size_t size)
     if (!name || size == 0)
         return paramErr;
     Registry& r = registry();
-    std::lock_guard<std::recursive_mutex> hold(r.lock);
+    std::lock_guard<std::mutex> hold(r.lock);
     auto it = r.objects.find(object);
     name[0] = '\0';
     if (it == r.objects.end())

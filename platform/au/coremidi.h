@@ -1,6 +1,14 @@
 // CoreMIDI as an in-memory service: clients, virtual sources and input
 // ports live in this process, and what a source sends reaches the ports
 // connected to it at once, on the sender's thread.
+//
+// A send (MIDIReceived) takes no lock and allocates nothing, so that a render
+// thread may send while any other thread sets up; the set-up calls are safe
+// from any thread. Once a call that disposes or disconnects a port returns,
+// its read proc is not called again for what it dropped: the call waits for
+// deliveries in progress on other threads. Within a read proc a set-up call
+// does not wait, and a port it disposes is skipped by the rest of that
+// delivery.
 #pragma once
 
 #include "audiounit.h"

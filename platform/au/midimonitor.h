@@ -1,5 +1,7 @@
 // Listens to a CoreMIDI source by name, as a MIDI monitor would, and keeps
-// every packet list it sent, for tests and the tools.
+// every packet list it sent, for tests and the tools. Its read proc runs on
+// the sender's thread and stores under a lock of its own: connected to a
+// render thread's source, it makes that thread allocate and may make it wait.
 #pragma once
 
 #include "coremidi.h"

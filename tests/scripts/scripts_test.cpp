@@ -269,6 +269,96 @@ echo "command after the kill: $(cut -d' ' -f3 /proc/$(cat command)/stat 2>/dev/n
     EXPECT_EQ(st.st_gid, getegid());
 }
 
+// Every process the command started ends with the guard, grandchildren and
+// orphans too: after a kill -9 of the guard (those that heed SIGTERM clean
+// up first, those that ignore it are killed), when the command exits with
+// some still running, when a signal sent to the guard ends the command, and
+// when the guard's whole process group is killed. Statuses still pass
+// through.
+TEST_F(I386Guard, EveryProcessTheCommandStartedEndsWithIt)
+{
+    const Result r = onStandInMachine(R"sh(
+# The pid files whose processes still run what they were started as.
+left() {
+    local out=
+    for f in "$@"; do
+        pid=$(cat "$f" 2>/dev/null) || continue
+        state=$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null) || continue
+        [ "$state" != Z ] && tr '\0' ' ' <"/proc/$pid/cmdline" | grep -q "sleep 10" && out="$out $f"
+    done
+    echo "${out:- none}"
+}
+first="command polite polite-sleep stubborn stubborn-sleep orphan"
+all="$first background waited escaped grouped"
+# What a guard leaves behind would hold the test's output open: the commands
+# write elsewhere, and whatever is left at the end is killed.
+exec 3>&1 >/dev/null 2>&1
+trap 'for f in $all; do [ "$(left $f)" = " $f" ] && kill -9 "$(cat $f)"; done' EXIT
+./noi386 sh -c '
+    sh -c "trap \"echo cleaned >cleaned; exit\" TERM; sleep 1001 & echo \$! >polite-sleep; wait" &
+    echo $! >polite
+    sh -c "trap \"\" TERM; sleep 1002 & echo \$! >stubborn-sleep; wait" &
+    echo $! >stubborn
+    (sleep 1003 & echo $! >orphan)
+    echo $$ >command; exec sleep 1004' &
+guard=$!
+for i in $(seq 200); do
+    n=0; for f in $first; do [ -s $f ] && n=$((n+1)); done
+    [ $n = 6 ] && break; sleep 0.1
+done
+echo "before the kill:$(left $first)" >&3
+{ kill -9 $guard; wait $guard; } 2>/dev/null || true
+for i in $(seq 300); do [ "$(left $all)" = " none" ] && break; sleep 0.1; done
+echo "after the kill:$(left $all)" >&3
+echo "cleaned up: $(cat cleaned 2>/dev/null || echo no)" >&3
+
+./noi386 sh -c 'sleep 1005 & echo $! >background; exit 5' || echo "status $?" >&3
+echo "after the command:$(left background)" >&3
+
+./noi386 sh -c 'trap "exit 9" TERM; sleep 1006 & echo $! >waited; wait' &
+guard=$!
+for i in $(seq 200); do [ -s waited ] && break; sleep 0.1; done
+sleep 0.2
+kill -TERM $guard; wait $guard || echo "status $?" >&3
+echo "after the signal:$(left waited)" >&3
+
+# A kill of the guard's whole process group; one process left that group.
+setsid ./noi386 sh -c '(setsid sleep 1007 & echo $! >escaped); sleep 1008 & echo $! >grouped; wait' &
+guard=$!
+for i in $(seq 200); do [ -s escaped ] && [ -s grouped ] && break; sleep 0.1; done
+kill -9 -- -$guard
+for i in $(seq 300); do [ "$(left escaped grouped)" = " none" ] && break; sleep 0.1; done
+echo "after a kill of its group:$(left escaped grouped)" >&3
+)sh");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("before the kill: command polite polite-sleep stubborn stubborn-sleep orphan\n"
+                            "after the kill: none\n"
+                            "cleaned up: cleaned\n"
+                            "status 5\n"
+                            "after the command: none\n"
+                            "status 9\n"
+                            "after the signal: none\n"
+                            "after a kill of its group: none\n"),
+              std::string::npos)
+        << r.output;
+}
+
+// With no binfmt_misc folder where tools look, the guard still gives the
+// namespace an instance of its own: the machine's entries stay out, and no
+// line says it runs unguarded.
+TEST_F(I386Guard, HoldsWhereTheMachineShowsNoBinfmtMiscFolder)
+{
+    const Result r = onStandInMachine(registerI386Entry("/bin/true") + R"sh(
+printf '\177ELF\001\001\001\000\000\000\000\000\000\000\000\000\002\000\003\000' >i386
+chmod +x i386
+mount -t tmpfs none /proc/sys/fs
+echo "outside: runs $(./i386 2>/dev/null && echo yes || echo no)"
+./noi386 sh -c 'echo "inside: runs $(./i386 2>/dev/null && echo yes || echo no), unguarded: ${NOI386_UNGUARDED:-no}"'
+)sh");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "outside: runs yes\ninside: runs no, unguarded: no\n");
+}
+
 // The stage's proof fails on a machine whose binfmt handler would run i386
 // programs without anyone naming qemu-i386, and holds there under the guard.
 TEST_F(I386Guard, ProofCatchesAnI386HandlerThatTheGuardKeepsOut)

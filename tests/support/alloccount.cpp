@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define ZOX2_ALLOC_HOOKS 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define ZOX2_ALLOC_HOOKS 1
 #endif
 #endif
@@ -17,11 +17,15 @@
 namespace {
 std::atomic<long> allocations{0};
 std::atomic<int> watching{0};
+std::atomic<long> threadAllocations{0};
+thread_local int threadWatching = 0;
 
 void note()
 {
     if (watching.load(std::memory_order_relaxed))
         allocations.fetch_add(1, std::memory_order_relaxed);
+    if (threadWatching)
+        threadAllocations.fetch_add(1, std::memory_order_relaxed);
 }
 }  // namespace
 
@@ -175,4 +179,22 @@ AllocationCounter::~AllocationCounter()
 long AllocationCounter::count() const
 {
     return allocations.load() - start;
+}
+
+ThreadAllocationCounter::ThreadAllocationCounter() : start(threadAllocations.load())
+{
+#ifdef ZOX2_ALLOC_HOOKS
+    (void)hooksInstalled;
+#endif
+    ++threadWatching;
+}
+
+ThreadAllocationCounter::~ThreadAllocationCounter()
+{
+    --threadWatching;
+}
+
+long ThreadAllocationCounter::count() const
+{
+    return threadAllocations.load() - start;
 }

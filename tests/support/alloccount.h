@@ -12,3 +12,17 @@ public:
 private:
     long start;
 };
+
+// Counts only what the thread that makes it allocates, until destroyed
+// there; any thread may read the count.
+class ThreadAllocationCounter {
+public:
+    ThreadAllocationCounter();
+    ~ThreadAllocationCounter();
+    ThreadAllocationCounter(const ThreadAllocationCounter&) = delete;
+    ThreadAllocationCounter& operator=(const ThreadAllocationCounter&) = delete;
+    long count() const;
+
+private:
+    long start;
+};

@@ -1,9 +1,15 @@
 // The in-memory CoreMIDI: packet lists laid out and bounded, sources found
-// by name, and what a source sends reaching the monitor connected to it.
+// by name, what a source sends reaching the monitor connected to it, and a
+// send that never locks nor allocates while other threads set up.
+#include "alloccount.h"
+#include "lockcount.h"
 #include "midimonitor.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -89,6 +95,158 @@ TEST(CoreMidi, MonitorHearsTheNamedSource)
     EXPECT_EQ(MIDIEndpointDispose(loud), kMIDIUnknownEndpoint);
     EXPECT_EQ(MIDISourceCreate(client, "Late", &loud), kMIDIInvalidClient);
     EXPECT_EQ(monitor.lists().size(), 1u);
+}
+
+// A port's owner that counts what it reads, and notices a read that comes
+// after its port was disposed.
+struct Listener {
+    std::atomic<long> reads{0};
+    std::atomic<bool> disposed{false};
+    std::atomic<long> readsAfterDispose{0};
+    MIDIPortRef disposeOnRead = 0;  // a port this listener's read proc disposes
+
+    static void read(const MIDIPacketList*, void* self, void*)
+    {
+        Listener* l = static_cast<Listener*>(self);
+        l->reads.fetch_add(1);
+        if (l->disposed.load())
+            l->readsAfterDispose.fetch_add(1);
+        if (l->disposeOnRead) {
+            MIDIPortDispose(l->disposeOnRead);
+            char name[32];
+            MIDIObjectGetName(l->disposeOnRead, name, sizeof(name));  // set-up calls work in here
+            MIDIGetNumberOfSources();
+        }
+    }
+};
+
+struct OneNote {
+    uint64_t storage[4] = {};
+    MIDIPacketList* list = reinterpret_cast<MIDIPacketList*>(storage);
+    OneNote()
+    {
+        const uint8_t on[3] = {0x90, 60, 100};
+        MIDIPacketListAdd(list, sizeof(storage), MIDIPacketListInit(list), 0, 3, on);
+    }
+};
+
+// A sender (a render thread) sends while another thread creates, connects,
+// disconnects and disposes ports and clients: the sender takes no lock and
+// allocates nothing, the port that stays connected reads every list, and no
+// port reads after its dispose returned.
+TEST(CoreMidi, SendsNeitherLockNorAllocateWhileAnotherThreadSetsUp)
+{
+    MIDIClientRef client = 0;
+    MIDIEndpointRef source = 0;
+    MIDIPortRef steadyPort = 0;
+    ASSERT_EQ(MIDIClientCreate("Sender", nullptr, nullptr, &client), noErr);
+    ASSERT_EQ(MIDISourceCreate(client, "Busy", &source), noErr);
+    Listener steady;
+    ASSERT_EQ(MIDIInputPortCreate(client, "Steady", &Listener::read, &steady, &steadyPort), noErr);
+    ASSERT_EQ(MIDIPortConnectSource(steadyPort, source, nullptr), noErr);
+
+    constexpr long kSends = 20000;
+    std::atomic<bool> started{false}, done{false};
+    long locks = -1, allocations = -1, probeLocks = -1, probeAllocations = -1;
+    std::thread sender([&] {
+        {
+            // The probes themselves: a mutex taken and a block allocated on
+            // purpose are seen.
+            ThreadLockCounter lockProbe;
+            ThreadAllocationCounter allocationProbe;
+            std::mutex m;
+            std::lock_guard<std::mutex> hold(m);
+            std::vector<int> block(3);
+            probeLocks = lockProbe.count();
+            probeAllocations = allocationProbe.count();
+        }
+        OneNote note;
+        ThreadLockCounter lockCount;
+        ThreadAllocationCounter allocationCount;
+        started = true;
+        for (long i = 0; i < kSends; ++i)
+            MIDIReceived(source, note.list);
+        locks = lockCount.count();
+        allocations = allocationCount.count();
+        done = true;
+    });
+
+    // Listeners never freed, so that a late read is counted, not a crash.
+    std::vector<std::unique_ptr<Listener>> churned;
+    while (!started) {
+    }
+    while (!done || churned.size() < 50) {
+        churned.push_back(std::make_unique<Listener>());
+        Listener& l = *churned.back();
+        MIDIClientRef other = 0;
+        MIDIPortRef port = 0;
+        EXPECT_EQ(MIDIClientCreate("Churn", nullptr, nullptr, &other), noErr);
+        EXPECT_EQ(MIDIInputPortCreate(other, "In", &Listener::read, &l, &port), noErr);
+        EXPECT_EQ(MIDIPortConnectSource(port, source, nullptr), noErr);
+        std::this_thread::yield();
+        // Reads end with a disconnect, a dispose of the port, or of its client.
+        switch (churned.size() % 3) {
+        case 0:
+            EXPECT_EQ(MIDIPortDisconnectSource(port, source), noErr);
+            break;
+        case 1:
+            EXPECT_EQ(MIDIPortDispose(port), noErr);
+            break;
+        default:
+            EXPECT_EQ(MIDIClientDispose(other), noErr);
+            other = 0;
+        }
+        l.disposed = true;
+        if (other) {
+            EXPECT_EQ(MIDIClientDispose(other), noErr);
+        }
+    }
+    sender.join();
+
+    if (ThreadLockCounter::available()) {  // not under ThreadSanitizer
+        EXPECT_EQ(probeLocks, 1);
+        EXPECT_EQ(locks, 0);
+    }
+    EXPECT_EQ(probeAllocations, 1);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(steady.reads.load(), kSends);
+    for (const auto& l : churned)
+        EXPECT_EQ(l->readsAfterDispose.load(), 0);
+    EXPECT_EQ(MIDIClientDispose(client), noErr);
+}
+
+// A read proc may set up: here the first port's disposes the second within
+// a delivery, which then skips it and goes on to the third; nothing waits
+// for itself.
+TEST(CoreMidi, AReadProcThatDisposesAPortEndsItsReadsAtOnce)
+{
+    MIDIClientRef client = 0;
+    MIDIEndpointRef source = 0;
+    ASSERT_EQ(MIDIClientCreate("Reentrant", nullptr, nullptr, &client), noErr);
+    ASSERT_EQ(MIDISourceCreate(client, "Out", &source), noErr);
+    Listener first, second, third;
+    MIDIPortRef ports[3] = {};
+    Listener* listeners[3] = {&first, &second, &third};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(MIDIInputPortCreate(client, "In", &Listener::read, listeners[i], &ports[i]), noErr);
+        ASSERT_EQ(MIDIPortConnectSource(ports[i], source, nullptr), noErr);
+    }
+    first.disposeOnRead = ports[1];
+    OneNote note;
+    EXPECT_EQ(MIDIReceived(source, note.list), noErr);
+    EXPECT_EQ(MIDIReceived(source, note.list), noErr);
+    EXPECT_EQ(first.reads.load(), 2);
+    EXPECT_EQ(second.reads.load(), 0);
+    EXPECT_EQ(third.reads.load(), 2);
+
+    // The first disposes itself: read once more, then never.
+    first.disposeOnRead = ports[0];
+    EXPECT_EQ(MIDIReceived(source, note.list), noErr);
+    EXPECT_EQ(MIDIReceived(source, note.list), noErr);
+    EXPECT_EQ(first.reads.load(), 3);
+    EXPECT_EQ(third.reads.load(), 4);
+    EXPECT_EQ(MIDIPortDispose(ports[0]), kMIDIInvalidPort);
+    EXPECT_EQ(MIDIClientDispose(client), noErr);
 }
 
 }  // namespace

@@ -1,1 +1,1 @@
-target_link_libraries(test_${topic} PRIVATE aulayer autesthost)
+target_link_libraries(test_${topic} PRIVATE aulayer autesthost testsupportlocks)

@@ -1,1 +1,1 @@
-target_link_libraries(test_${topic} PRIVATE zox2auunit autesthost)
+target_link_libraries(test_${topic} PRIVATE zox2auunit autesthost testsupportlocks)

@@ -2,7 +2,12 @@
 // a monitor connected to it as any MIDI program would be.
 #include "aurig.h"
 
+#include "alloccount.h"
+#include "lockcount.h"
 #include "midimonitor.h"
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -125,6 +130,83 @@ TEST_F(AUMidiOut, CloseOrders)
         ASSERT_EQ(host->render(1156), noErr);
         EXPECT_EQ(host->close(), noErr);
     }
+}
+
+// Counts the note-ons it reads, without a lock or an allocation of its own.
+void countNoteOns(const MIDIPacketList* list, void* count, void*)
+{
+    uint32_t n;
+    std::memcpy(&n, list, sizeof(n));
+    const MIDIPacket* p = list->packet;
+    for (uint32_t i = 0; i < n; ++i, p = MIDIPacketNext(p)) {
+        const uint8_t* data = reinterpret_cast<const uint8_t*>(p) + offsetof(MIDIPacket, data);
+        if (MIDIPacketLength(p) == 3 && (data[0] & 0xF0) == 0x90 && data[2] > 0)
+            static_cast<std::atomic<int>*>(count)->fetch_add(1);
+    }
+}
+
+// The render thread, sending the sequencer's notes, neither locks nor
+// allocates while the main thread sets CoreMIDI up again and again: a port
+// connected, asked about and disposed, a client made and gone.
+TEST_F(AUMidiOut, RenderNeitherLocksNorAllocatesWhileTheMainThreadSetsUp)
+{
+    auto host = ready(kMidiOut);
+    runSequencer(engineOf(*host));
+    const MIDIEndpointRef source = MIDIMonitor::findSource(ZOX2AU::kSourceName);
+    ASSERT_NE(source, 0u);
+    MIDIClientRef listener = 0;
+    MIDIPortRef port = 0;
+    std::atomic<int> noteOns{0};
+    ASSERT_EQ(MIDIClientCreate("Listener", nullptr, nullptr, &listener), noErr);
+    ASSERT_EQ(MIDIInputPortCreate(listener, "In", &countNoteOns, &noteOns, &port), noErr);
+    ASSERT_EQ(MIDIPortConnectSource(port, source, nullptr), noErr);
+
+    // 120 BPM at 44100 Hz: a step every 5512.5 samples, 40 steps.
+    constexpr uint32_t kFrames = 256, kCalls = 862;
+    std::vector<float> left(kFrames), right(kFrames);
+    AudioBufferList buffers{};
+    buffers.mNumberBuffers = 2;
+    buffers.mBuffers[0] = {1, kFrames * (uint32_t)sizeof(float), left.data()};
+    buffers.mBuffers[1] = {1, kFrames * (uint32_t)sizeof(float), right.data()};
+    const AudioUnit unit = host->unit();
+    std::atomic<bool> started{false}, done{false};
+    long locks = -1, allocations = -1;
+    OSStatus result = noErr;
+    std::thread render([&] {
+        AudioTimeStamp stamp{};
+        stamp.mFlags = 1;
+        ThreadLockCounter lockCount;
+        ThreadAllocationCounter allocationCount;
+        started = true;
+        for (uint32_t i = 0; i < kCalls && result == noErr; ++i) {
+            AudioUnitRenderActionFlags flags = 0;
+            result = AudioUnitRender(unit, &flags, &stamp, 0, kFrames, &buffers);
+            stamp.mSampleTime += kFrames;
+        }
+        locks = lockCount.count();
+        allocations = allocationCount.count();
+        done = true;
+    });
+    while (!started) {
+    }
+    for (int rounds = 0; !done || rounds < 20; ++rounds) {
+        MIDIClientRef client = 0;
+        MIDIPortRef other = 0;
+        EXPECT_EQ(MIDIClientCreate("Busy", nullptr, nullptr, &client), noErr);
+        EXPECT_EQ(MIDIInputPortCreate(client, "In", &countNoteOns, &noteOns, &other), noErr);
+        EXPECT_EQ(MIDIPortConnectSource(other, MIDIMonitor::findSource(ZOX2AU::kSourceName), nullptr), noErr);
+        std::this_thread::yield();
+        EXPECT_EQ(MIDIPortDispose(other), noErr);
+        EXPECT_EQ(MIDIClientDispose(client), noErr);
+    }
+    render.join();
+    EXPECT_EQ(result, noErr);
+    if (ThreadLockCounter::available()) {  // not under ThreadSanitizer
+        EXPECT_EQ(locks, 0);
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GE(noteOns.load(), 40);
+    EXPECT_EQ(MIDIClientDispose(listener), noErr);
 }
 
 }  // namespace
