@@ -134,7 +134,9 @@ void waitForSenders(Registry& r)
     std::lock_guard<std::mutex> hold(r.grace);
     for (int flip = 0; flip < 2; ++flip) {
         const unsigned slot = r.epoch.fetch_add(1) & 1;
-        for (int spins = 0; r.readers[slot].load(std::memory_order_acquire) != 0; ++spins) {
+        // Sequentially consistent, like the sender's join and its read of the
+        // routes: a sender this load misses must see the routes published.
+        for (int spins = 0; r.readers[slot].load() != 0; ++spins) {
             if (spins < 100)
                 std::this_thread::yield();
             else
