@@ -22,6 +22,14 @@ cmake --build build-tsan --target "${tests[@]}"
 export TSAN_OPTIONS="halt_on_error=1:report_signal_unsafe=0:suppressions=$PWD/tests/tsan.supp"
 # The tests' temporary folders go into the build tree, as under ctest.
 export ZOX2_TEST_TMP="$PWD/build-tsan/testtmp"
+passed=0 failed=0
 for t in "${tests[@]}"; do
-    "build-tsan/tests/$t"
+    if "build-tsan/tests/$t"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "tsan.sh: $t failed" >&2
+    fi
 done
+echo "tsan: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

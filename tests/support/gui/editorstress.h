@@ -7,6 +7,8 @@
 // the tests check what the editor shows once the engine is quiet.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -16,6 +18,18 @@ struct StressMidi {
 };
 
 namespace editorstress {
+
+// A key of the editor pressed and let go, as the mouse does it.
+template <class Editor>
+void click(Editor* editor, int tag)
+{
+    auto* c = editor->getControl(tag);
+    ASSERT_NE(c, nullptr) << tag;
+    c->setValue(1.f);
+    editor->valueChanged(c);
+    c->setValue(0.f);
+    editor->valueChanged(c);
+}
 
 // Blocks of one round of the audio thread's MIDI. A round ends with key 0
 // the only key held, and the audio thread stops only between rounds.

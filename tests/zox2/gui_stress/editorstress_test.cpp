@@ -41,17 +41,6 @@ struct HostEvents {
     } list{};
 };
 
-// A key pressed and let go, as the mouse does it.
-void click(Zuz303Gui* gui, int tag)
-{
-    CControl* c = gui->getControl(tag);
-    ASSERT_NE(c, nullptr) << tag;
-    c->setValue(1.f);
-    gui->valueChanged(c);
-    c->setValue(0.f);
-    gui->valueChanged(c);
-}
-
 TEST(EditorStress, OpenIdleAndCloseWhileTheSequencerRuns)
 {
     InstalledData data;
@@ -97,13 +86,13 @@ TEST(EditorStress, OpenIdleAndCloseWhileTheSequencerRuns)
                 // cutoff again), otherwise the keys program the pattern.
                 if (engine.getMidiLearn())
                     engine.touchParameter(kParamCutoff);
-                click(gui, 700 + (cycle + k) % 13);  // a note key
-                click(gui, 716 + k % 5);             // gate, down, up, accent, slide
-                click(gui, k % 2 ? 721 : 722);       // length down, up
+                editorstress::click(gui, 700 + (cycle + k) % 13);  // a note key
+                editorstress::click(gui, 716 + k % 5);             // gate, down, up, accent, slide
+                editorstress::click(gui, k % 2 ? 721 : 722);       // length down, up
                 if (k == 2)
-                    click(gui, 714);  // pitch mode
+                    editorstress::click(gui, 714);  // pitch mode
                 if (k == 3 || k == 6)
-                    click(gui, 715);  // Run/Stop, twice: a stop and a start
+                    editorstress::click(gui, 715);  // Run/Stop, twice: a stop and a start
                 if (k == 4)
                     engine.setCurrentPattern(cycle % 7);  // the pattern menu's switch
                 // The analyzer's own idle runs at the frame's pace.
@@ -111,7 +100,7 @@ TEST(EditorStress, OpenIdleAndCloseWhileTheSequencerRuns)
             }
             // The last press leaves the sequencer running, as key 0 holds it.
             if (!engine.getRunStop())
-                click(gui, 715);
+                editorstress::click(gui, 715);
             gui->close();
         },
         24);

@@ -14,17 +14,6 @@
 
 namespace {
 
-// A key pressed and let go, as the mouse does it.
-void click(ZOX2AUGui* editor, int tag)
-{
-    CControl* c = editor->getControl(tag);
-    ASSERT_NE(c, nullptr) << tag;
-    c->setValue(1.f);
-    editor->valueChanged(c);
-    c->setValue(0.f);
-    editor->valueChanged(c);
-}
-
 TEST(VariantEditorStress, ViewOpensIdlesAndClosesWhileTheSequencerRuns)
 {
     ViewRig rig;
@@ -58,13 +47,13 @@ TEST(VariantEditorStress, ViewOpensIdlesAndClosesWhileTheSequencerRuns)
                 // cutoff again), otherwise the keys program the pattern.
                 if (engine->getMidiLearn())
                     engine->touchParameter(kParamCutoff);
-                click(editor, 700 + (cycle + k) % 13);  // a note key
-                click(editor, 716 + k % 5);             // gate, down, up, accent, slide
-                click(editor, k % 2 ? 721 : 722);       // length down, up
+                editorstress::click(editor, 700 + (cycle + k) % 13);  // a note key
+                editorstress::click(editor, 716 + k % 5);             // gate, down, up, accent, slide
+                editorstress::click(editor, k % 2 ? 721 : 722);       // length down, up
                 if (k == 2)
-                    click(editor, 714);  // pitch mode
+                    editorstress::click(editor, 714);  // pitch mode
                 if (k == 3 || k == 6)
-                    click(editor, 715);  // Run/Stop, twice: a stop and a start
+                    editorstress::click(editor, 715);  // Run/Stop, twice: a stop and a start
                 if (k == 4)
                     engine->setCurrentPattern(cycle % 7);  // the pattern menu's switch
                 // The listeners' notifications, as the host's main loop runs them.
@@ -72,7 +61,7 @@ TEST(VariantEditorStress, ViewOpensIdlesAndClosesWhileTheSequencerRuns)
             }
             // The last press leaves the sequencer running, as key 0 holds it.
             if (!engine->getRunStop())
-                click(editor, 715);
+                editorstress::click(editor, 715);
             rig.closeView();
         },
         24);
