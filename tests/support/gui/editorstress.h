@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "zuz303.h"
+
 struct StressMidi {
     unsigned char status, data1, data2;
 };
@@ -29,6 +31,34 @@ void click(Editor* editor, int tag)
     editor->valueChanged(c);
     c->setValue(0.f);
     editor->valueChanged(c);
+}
+
+// What a musician does at the k-th idle of an open cycle: in learn cycles
+// the knob and keys become learn targets (the controller learns the cutoff
+// again), otherwise the keys program the pattern; Run/Stop is pressed twice
+// (a stop and a start) and the pattern menu switches the pattern.
+template <class Editor, class Engine>
+void pressKeys(Editor* editor, Engine& engine, int cycle, int k)
+{
+    if (engine.getMidiLearn())
+        engine.touchParameter(kParamCutoff);
+    click(editor, 700 + (cycle + k) % 13);  // a note key
+    click(editor, 716 + k % 5);             // gate, down, up, accent, slide
+    click(editor, k % 2 ? 721 : 722);       // length down, up
+    if (k == 2)
+        click(editor, 714);  // pitch mode
+    if (k == 3 || k == 6)
+        click(editor, 715);  // Run/Stop
+    if (k == 4)
+        engine.setCurrentPattern(cycle % 7);
+}
+
+// After the cycle's last press the sequencer runs, as key 0 holds it.
+template <class Editor, class Engine>
+void leaveRunning(Editor* editor, Engine& engine)
+{
+    if (!engine.getRunStop())
+        click(editor, 715);
 }
 
 // Blocks of one round of the audio thread's MIDI. A round ends with key 0

@@ -81,26 +81,11 @@ TEST(EditorStress, OpenIdleAndCloseWhileTheSequencerRuns)
                 gui->openAnalyzer();
             for (int k = 0; k < 8; ++k) {
                 gui->idle();
-                // What a musician does meanwhile: in learn cycles the knob
-                // and keys become learn targets (the controller learns the
-                // cutoff again), otherwise the keys program the pattern.
-                if (engine.getMidiLearn())
-                    engine.touchParameter(kParamCutoff);
-                editorstress::click(gui, 700 + (cycle + k) % 13);  // a note key
-                editorstress::click(gui, 716 + k % 5);             // gate, down, up, accent, slide
-                editorstress::click(gui, k % 2 ? 721 : 722);       // length down, up
-                if (k == 2)
-                    editorstress::click(gui, 714);  // pitch mode
-                if (k == 3 || k == 6)
-                    editorstress::click(gui, 715);  // Run/Stop, twice: a stop and a start
-                if (k == 4)
-                    engine.setCurrentPattern(cycle % 7);  // the pattern menu's switch
+                editorstress::pressKeys(gui, engine, cycle, k);
                 // The analyzer's own idle runs at the frame's pace.
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            // The last press leaves the sequencer running, as key 0 holds it.
-            if (!engine.getRunStop())
-                editorstress::click(gui, 715);
+            editorstress::leaveRunning(gui, engine);
             gui->close();
         },
         24);

@@ -42,26 +42,11 @@ TEST(VariantEditorStress, ViewOpensIdlesAndClosesWhileTheSequencerRuns)
             ASSERT_NE(editor, nullptr);
             for (int k = 0; k < 8; ++k) {
                 editor->idle();
-                // What a musician does meanwhile: in learn cycles the knob
-                // and keys become learn targets (the controller learns the
-                // cutoff again), otherwise the keys program the pattern.
-                if (engine->getMidiLearn())
-                    engine->touchParameter(kParamCutoff);
-                editorstress::click(editor, 700 + (cycle + k) % 13);  // a note key
-                editorstress::click(editor, 716 + k % 5);             // gate, down, up, accent, slide
-                editorstress::click(editor, k % 2 ? 721 : 722);       // length down, up
-                if (k == 2)
-                    editorstress::click(editor, 714);  // pitch mode
-                if (k == 3 || k == 6)
-                    editorstress::click(editor, 715);  // Run/Stop, twice: a stop and a start
-                if (k == 4)
-                    engine->setCurrentPattern(cycle % 7);  // the pattern menu's switch
+                editorstress::pressKeys(editor, *engine, cycle, k);
                 // The listeners' notifications, as the host's main loop runs them.
                 carbon::runCurrentEventLoop(0);
             }
-            // The last press leaves the sequencer running, as key 0 holds it.
-            if (!engine->getRunStop())
-                editorstress::click(editor, 715);
+            editorstress::leaveRunning(editor, *engine);
             rig.closeView();
         },
         24);
