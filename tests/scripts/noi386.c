@@ -13,8 +13,9 @@
  * Every process the command starts ends with it: a keeper process, the
  * subreaper of the command's whole tree, runs the command and, when the
  * command ends or the guard dies (even by kill -9), ends what is left of the
- * tree, with SIGTERM first (an X server then removes its lock file) and
- * SIGKILL after a grace time; it keeps out of the command's process group,
+ * tree: each process gets SIGTERM first (an X server then removes its lock
+ * file), also one that reaches the keeper late, and SIGKILL after a grace
+ * time of its own; it keeps out of the command's process group,
  * so that it outlives a kill of that group too. Signals sent to the guard
  * reach the command; the command's status is the guard's.
  *
@@ -158,23 +159,44 @@ static int private_instance(void)
     return is_fresh_instance(dir) ? 0 : 1;
 }
 
-/* Ends every process below this one that is still there: its children are
- * asked with SIGTERM, once each, and after the grace time killed; the
- * children of those that end become its own (it is their subreaper) and are
- * treated alike, until it has none. Only its own unreaped children are
- * signalled, so no process id can have passed to another process. */
+/* How long ending a tree may take in all: a tree that keeps making new
+ * processes, each with a grace of its own, is killed whole after this. */
+#define ENDING_MS (10 * GRACE_MS)
+
+static long ms_since(const struct timespec *start)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start->tv_sec) * 1000 + (now.tv_nsec - start->tv_nsec) / 1000000;
+}
+
+/* The children asked to end, with when each was asked. */
+struct asked {
+    pid_t pid;
+    struct timespec when;
+};
+
+/* Ends every process below this one that is still there: each of its
+ * children is asked with SIGTERM once, when first seen, and killed when its
+ * own grace time has passed since. The children of those that end become
+ * its own (it is their subreaper) and are treated alike, however late they
+ * come (an X server below a parent that ignores SIGTERM still removes its
+ * lock file), until it has none. Only its own unreaped children are
+ * signalled, so no process id can have passed to another process; an id
+ * leaves the list when reaped. */
 static void end_descendants(int proc)
 {
-    struct timespec start, now, pause = {0, 10 * 1000 * 1000};
+    struct timespec start, pause = {0, 10 * 1000 * 1000};
     clock_gettime(CLOCK_MONOTONIC, &start);
-    pid_t asked[1024];
-    size_t nasked = 0;
+    struct asked *asked = NULL;
+    size_t nasked = 0, capacity = 0;
     const pid_t self = getpid();
     for (;;) {
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const long ms = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        const int too_long = ms_since(&start) >= ENDING_MS;
         int dup_fd = proc >= 0 ? dup(proc) : -1;
         DIR *dir = dup_fd >= 0 ? fdopendir(dup_fd) : NULL;
+        if (!dir && dup_fd >= 0)
+            close(dup_fd);
         if (dir) {
             rewinddir(dir);
             struct dirent *e;
@@ -196,32 +218,50 @@ static void end_descendants(int proc)
                 int ppid;
                 if (!rest || sscanf(rest + 1, " %c %d", &state, &ppid) != 2 || ppid != self)
                     continue;
-                if (ms >= GRACE_MS) {
+                size_t i = 0;
+                while (i < nasked && asked[i].pid != (pid_t)pid)
+                    ++i;
+                if (i < nasked) {
+                    if (too_long || ms_since(&asked[i].when) >= GRACE_MS)
+                        kill((pid_t)pid, SIGKILL);
+                    continue;
+                }
+                if (nasked == capacity) {
+                    const size_t more = capacity ? 2 * capacity : 64;
+                    struct asked *grown = realloc(asked, more * sizeof *asked);
+                    if (grown) {
+                        asked = grown;
+                        capacity = more;
+                    }
+                }
+                /* One that cannot be given its grace gets none. */
+                if (too_long || nasked == capacity) {
                     kill((pid_t)pid, SIGKILL);
                     continue;
                 }
-                size_t i = 0;
-                while (i < nasked && asked[i] != (pid_t)pid)
-                    ++i;
-                if (i == nasked) {
-                    kill((pid_t)pid, SIGTERM);
-                    if (nasked < sizeof asked / sizeof asked[0])
-                        asked[nasked++] = (pid_t)pid;
-                }
+                kill((pid_t)pid, SIGTERM);
+                asked[nasked].pid = (pid_t)pid;
+                clock_gettime(CLOCK_MONOTONIC, &asked[nasked].when);
+                ++nasked;
             }
             closedir(dir);
         }
         pid_t reaped;
-        while ((reaped = waitpid(-1, NULL, WNOHANG)) > 0) {
-        }
+        while ((reaped = waitpid(-1, NULL, WNOHANG)) > 0)
+            for (size_t i = 0; i < nasked; ++i)
+                if (asked[i].pid == reaped) {
+                    asked[i] = asked[--nasked];
+                    break;
+                }
         if (reaped < 0 && errno == ECHILD)
-            return;
+            break;
         /* Without /proc nothing can be listed: what is left is not waited
          * for past the grace time. */
-        if (!dir && ms >= GRACE_MS)
-            return;
+        if (!dir && ms_since(&start) >= GRACE_MS)
+            break;
         nanosleep(&pause, NULL);
     }
+    free(asked);
 }
 
 static int status_code(int status)

@@ -343,6 +343,34 @@ echo "after a kill of its group:$(left escaped grouped)" >&3
         << r.output;
 }
 
+// A process that reaches the keeper only once the grace time has begun (its
+// parent ignores SIGTERM and is killed when the grace ends) still gets
+// SIGTERM and a grace of its own: like an X server below such a parent, it
+// removes its lock on SIGTERM, and then nothing is left.
+TEST_F(I386Guard, ProcessesThatReachTheKeeperLateGetSigtermAndTheirGraceToo)
+{
+    const Result r = onStandInMachine(R"sh(
+exec 3>&1 >/dev/null 2>&1
+trap 'for f in stubborn server; do [ -s $f ] && kill -9 "$(cat $f)" 2>/dev/null || true; done' EXIT
+./noi386 sh -c 'trap "" TERM
+    env --default-signal=TERM sh -c "trap \"rm -f lock; exit\" TERM; touch lock; echo \$\$ >server
+                                     while :; do sleep 0.1; done" &
+    echo $$ >stubborn; wait' &
+guard=$!
+for i in $(seq 200); do [ -s server ] && [ -s stubborn ] && break; sleep 0.1; done
+echo "lock before the kill: $([ -e lock ] && echo there || echo missing)" >&3
+{ kill -9 $guard; wait $guard; } 2>/dev/null || true
+gone() { for f in stubborn server; do [ "$(cut -d' ' -f3 /proc/$(cat $f)/stat 2>/dev/null || echo Z)" = Z ] || return 1; done; }
+for i in $(seq 300); do gone && break; sleep 0.1; done
+echo "after the kill: $(gone && echo nothing left || echo still running)" >&3
+echo "lock after the kill: $([ -e lock ] && echo left behind || echo removed)" >&3
+)sh");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "lock before the kill: there\n"
+                        "after the kill: nothing left\n"
+                        "lock after the kill: removed\n");
+}
+
 // With no binfmt_misc folder where tools look, the guard still gives the
 // namespace an instance of its own: the machine's entries stay out, and no
 // line says it runs unguarded.
