@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -86,6 +89,35 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 }
 
 constexpr size_t kNumbersPerPattern = 3 + 16 * 9;
+
+// The integers at the start of a bank's text, up to the first word that is
+// no whole number an int holds; words are split by the C whitespace bytes.
+std::vector<long long> leadingIntegers(const std::string& text)
+{
+    const auto isSpace = [](char c) { return c != '\0' && std::strchr(" \t\n\r\v\f", c); };
+    std::vector<long long> out;
+    for (size_t at = 0;;) {
+        while (at < text.size() && isSpace(text[at]))
+            ++at;
+        size_t end = at;
+        while (end < text.size() && !isSpace(text[end]))
+            ++end;
+        if (end == at)
+            return out;
+        const std::string word = text.substr(at, end - at);
+        at = end;
+        const size_t sign = word[0] == '-' || word[0] == '+' ? 1 : 0;
+        if (sign == word.size() || word.find_first_not_of("0123456789", sign) != std::string::npos)
+            return out;
+        const size_t first = std::min(word.find_first_not_of('0', sign), word.size());
+        if (word.size() - first > 10)
+            return out;
+        const long long magnitude = first == word.size() ? 0 : std::stoll(word.substr(first));
+        if (magnitude > INT_MAX)
+            return out;
+        out.push_back(word[0] == '-' ? -magnitude : magnitude);
+    }
+}
 
 struct Phoscyon : ::testing::Test {
     TempDataFolder data;
@@ -297,7 +329,7 @@ TEST_F(Phoscyon, SeededFuzzOfTheBankReader)
         std::string s = base;
         for (int e = 1 + (int)(rng() % 6); e > 0 && !s.empty(); --e) {
             const size_t at = rng() % s.size();
-            switch (rng() % 4) {
+            switch (rng() % 5) {
             case 0:
                 s[at] = (char)rng();
                 break;
@@ -307,13 +339,51 @@ TEST_F(Phoscyon, SeededFuzzOfTheBankReader)
             case 2:
                 s.erase(at, 1 + rng() % 30);
                 break;
-            default:
+            case 3:
                 s.insert(at, "\n");
                 break;
+            default: {
+                // The word there becomes a number of either sign, often
+                // beyond what the pitch byte holds.
+                size_t from = at, to = at;
+                while (from > 0 && !std::isspace((unsigned char)s[from - 1]))
+                    --from;
+                while (to < s.size() && !std::isspace((unsigned char)s[to]))
+                    ++to;
+                s.replace(from, to - from, (rng() % 2 ? "-" : "") + std::to_string(rng() % 1000));
+                break;
+            }
+            }
+        }
+        // What the text makes of the patterns, whole ones only: lengths
+        // clamped to 1..64, each step's pitch the note (an octave up where up
+        // and down cancel) clamped to a signed byte.
+        std::vector<Zuz303Pattern> want(p, p + kNumPatterns);
+        const std::vector<long long> numbers = leadingIntegers(s);
+        for (size_t n = 0; n < std::min(numbers.size() / kNumbersPerPattern, (size_t)kNumPatterns); ++n) {
+            const long long* header = &numbers[n * kNumbersPerPattern];
+            want[n].setLength((int)std::clamp(header[0], 1LL, 64LL));
+            for (int j = 0; j < 16; ++j) {
+                const long long* v = header + 3 + 9 * j;
+                const bool down = v[1], up = v[2], cancel = up && down;
+                const long long note = std::clamp(v[0] + (cancel ? 12 : 0), -128LL, 127LL);
+                want[n].StoreNote(j, step_t{(uint8_t)(int8_t)note,
+                                            (uint8_t)((v[3] ? kStepGate : 0) | (up ? kStepUp : 0) |
+                                                      (down && !cancel ? kStepDown : 0) | (v[5] ? kStepSlide : 0) |
+                                                      (v[4] ? kStepAccent : 0))});
             }
         }
         spit(path, s);
         ASSERT_EQ(engine->importPhoscyonPatterns(path.c_str()), 1);
+        for (int n = 0; n < kNumPatterns; ++n) {
+            ASSERT_EQ(p[n].getLength(), want[n].getLength()) << "round " << round << ", pattern " << n;
+            for (int j = 0; j < 64; ++j) {
+                ASSERT_EQ(p[n].FetchNote(j)->pitch, want[n].FetchNote(j)->pitch)
+                    << "round " << round << ", pattern " << n << ", step " << j << "\n" << s;
+                ASSERT_EQ(p[n].FetchNote(j)->flags, want[n].FetchNote(j)->flags)
+                    << "round " << round << ", pattern " << n << ", step " << j;
+            }
+        }
         for (int n = 0; n < 4; ++n) {
             ASSERT_GE(p[n].getLength(), 1);
             ASSERT_LE(p[n].getLength(), 64);
