@@ -471,8 +471,9 @@ public:
     int importPhoscyonPatterns(const char* path);
     // Rebirth units into patterns 0..31 (unit 0) and 32..63 (unit 1), knobs from unit 0.
     int importRebirthUnits(const rbs303_t* units, int count);
-    // The pattern menu's import: ".rbs" goes to the Rebirth reader, else ".ph"
-    // to the Phoscyon reader; 1 when something was imported.
+    // The pattern menu's import: a name ending in ".rbs" goes to the Rebirth
+    // reader, one ending in ".ph" to the Phoscyon reader, in any case; 1 when
+    // something was imported, 0 when no reader took the file.
     int importForeignPatterns(const char* path);
 
     // (end of section)

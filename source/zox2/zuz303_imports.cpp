@@ -5,6 +5,7 @@
 #include "midifile.h"
 #include "rbsfile.h"
 #include "fileio.h"
+#include "mystring.h"
 
 #include <climits>
 #include <cstdlib>
@@ -226,12 +227,13 @@ int Zuz303::importForeignPatterns(const char* path)
 {
     if (!path)
         return 0;
-    if (std::strstr(path, ".rbs")) {
+    // By the name's extension in any case, as the panel lists the files.
+    if (has_extension(path, "rbs")) {
         rbs303_t units[kRbsMaxUnits];
         const int found = import_rbs(path, units);
         return found ? importRebirthUnits(units, found) : 0;
     }
-    if (std::strstr(path, ".ph"))
+    if (has_extension(path, "ph"))
         return importPhoscyonPatterns(path);
     return 0;
 }

@@ -1,13 +1,13 @@
 #include "dirlist.h"
 
 #include "datafolder.h"
+#include "mystring.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <string>
-#include <strings.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -109,12 +109,9 @@ void dirList::scan(const char* folder, int level)
             if (stat(full, &target) != 0 || S_ISDIR(target.st_mode))
                 continue;
         }
-        const char* dot = std::strrchr(name, '.');
-        if (!dot)
-            continue;
         bool match = false;
         for (int i = 0; i < extensionCount && !match; ++i)
-            match = strcasecmp(dot + 1, extensions[i]) == 0;
+            match = has_extension(name, extensions[i]);
         if (!match)
             continue;
         dirEntry* head = addEntry(tail, name, folder, count, 0, level, false);

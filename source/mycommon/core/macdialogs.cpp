@@ -1,10 +1,10 @@
 #include "macdialogs.h"
 
 #include "desktopservices.h"
+#include "mystring.h"
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -65,16 +65,6 @@ std::vector<std::string> splitExtensions(const char* list)
         }
     }
     return exts;
-}
-
-bool sameNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i]))
-            return false;
-    return true;
 }
 
 bool fits(const std::string& path, int size)
@@ -180,9 +170,8 @@ bool myFilterProc(const myNavItem* item, void*, void* extensions, int)
     const std::vector<std::string> list = splitExtensions(static_cast<const char*>(extensions));
     if (list.empty())
         return true;
-    const std::string ext = name.substr(dot + 1);
     for (const std::string& e : list)
-        if (sameNoCase(ext, e))
+        if (has_extension(name.c_str(), e.c_str()))
             return true;
     return false;
 }

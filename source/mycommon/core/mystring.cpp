@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 char* strip_extension(char* dst, const char* src, const char* pattern)
 {
@@ -16,6 +17,19 @@ char* strip_extension(char* dst, const char* src, const char* pattern)
     if (at)
         *at = 0;
     return at;
+}
+
+bool has_extension(const char* path, const char* extension)
+{
+    if (!path || !extension)
+        return false;
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
+    const size_t nameLength = std::strlen(name), extensionLength = std::strlen(extension);
+    if (nameLength < extensionLength + 1)
+        return false;
+    const char* dot = name + nameLength - extensionLength - 1;
+    return *dot == '.' && strncasecmp(dot + 1, extension, extensionLength) == 0;
 }
 
 int read_quoted_string(FILE* file, char* buffer, size_t size)

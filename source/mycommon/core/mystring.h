@@ -10,6 +10,11 @@ char* check_path(char* path);  // backslashes to '/', in place (datafolder.cpp)
 // in dst, or nullptr when src does not contain it (dst is then a plain copy).
 char* strip_extension(char* dst, const char* src, const char* pattern);
 
+// Whether the file name at the end of path ends in "." + extension (given
+// without its dot), letters compared ignoring case: what the folder listings
+// and file panels take, so what a reader is chosen by.
+bool has_extension(const char* path, const char* extension);
+
 // Reads "text" from file into buffer (at most size - 1 characters). Returns 0
 // when the first character read is not a double quote, else the length.
 int read_quoted_string(FILE* file, char* buffer, size_t size = 256);

@@ -13,12 +13,16 @@
 #include <strings.h>
 #include <vector>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include "cnewfileselector.h"
 #include "datafolder.h"
 #include "desktopservices.h"
 #include "dirlist.h"
 #include "mycontrols.h"
 #include "mydialogs.h"
+#include "mystring.h"
 #include "vstgui.h"
 #include "zuz303.h"
 #include "zuz303gui.h"
@@ -37,6 +41,56 @@ void alertIfNotSaved(bool saved, const std::string& path)
 {
     if (!saved)
         mySaveFailedAlert(path.c_str(), kAlertTitle);
+}
+
+// So does an import that no reader took or that found nothing to import.
+void importFailedAlert(const std::string& path)
+{
+    myAlertBox(("Could not import \"" + path + "\".").c_str(), kAlertTitle);
+}
+
+// A listed file's menu entry: its name cut at the first ".pat" (".skn") as
+// written, so that Acid.pattern.pat reads Acid; a name whose extension has
+// another case (the listings take any) loses just its extension. False for a
+// name without the extension.
+bool entryText(const char* name, const char* extension, std::string& text)
+{
+    char cut[512];
+    if (std::strlen(name) >= sizeof cut)
+        return false;
+    const std::string dotted = std::string(".") + extension;
+    if (strip_extension(cut, name, dotted.c_str())) {
+        text = cut;
+        return true;
+    }
+    if (!has_extension(name, extension))
+        return false;
+    text.assign(name, std::strlen(name) - dotted.size());
+    return true;
+}
+
+// The library file of an entry: entry + ".pat" in its folder, or, when no
+// such file is there, the one whose extension has another case.
+std::string libraryFile(const std::string& folder, const std::string& entry)
+{
+    const std::string path = folder + "/" + entry + ".pat";
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0)
+        return path;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return path;
+    std::string found = path;
+    while (const dirent* de = readdir(dir)) {
+        const std::string name = de->d_name;
+        if (name.size() == entry.size() + 4 && !name.compare(0, entry.size(), entry) &&
+            has_extension(name.c_str(), "pat")) {
+            found = folder + "/" + name;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
 }
 
 // Positions of the pattern menu.
@@ -222,10 +276,9 @@ void Zuz303Gui::buildSkinMenu()
         for (dirEntry* e = skinList->getFirstEntry(); e; e = skinList->nextEntry()) {
             if (e->isDirectory())
                 continue;
-            const char* name = e->getFilename();
-            const char* ext = std::strstr(name, ".skn");
-            if (ext)
-                names.emplace_back(name, ext - name);
+            std::string name;
+            if (entryText(e->getFilename(), "skn", name))
+                names.push_back(name);
         }
     }
     // The listing's order is the file system's; a sorted menu reads better.
@@ -312,9 +365,9 @@ void Zuz303Gui::buildPatchMenu(CMyOptionMenu* menu, int level)
             e = patternList->getCurrentEntry();
             continue;
         }
-        const char* name = e->getFilename();
-        if (const char* ext = std::strstr(name, ".pat"))
-            menu->addEntry(std::string(name, ext - name).c_str());
+        std::string name;
+        if (entryText(e->getFilename(), "pat", name))
+            menu->addEntry(name.c_str());
         e = patternList->nextEntry();
     }
     if (menu == patchMenu)
@@ -378,9 +431,12 @@ void Zuz303Gui::handlePatchMenu(CBaseObject* sender)
         return;
 
     // A library file: the entry's name in the menu's folder.
-    std::string path = std::string(menu->getPath()) + "/" + menu->getEntry(index)->getTitle() + ".pat";
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (!*menu->getPath() || !fitsMenuPath(path)) {
+    std::string folder = menu->getPath();
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    std::string entry = menu->getEntry(index)->getTitle();
+    std::replace(entry.begin(), entry.end(), '\\', '/');
+    const std::string path = folder.empty() ? std::string() : libraryFile(folder, entry);
+    if (folder.empty() || !fitsMenuPath(path)) {
         myAlertBox(kPathTooLongText, kAlertTitle);
         return;
     }
@@ -452,9 +508,12 @@ void Zuz303Gui::handlePatternMenu(CMyOptionMenu* menu)
         }
         break;
     case kPatImportRebirth:
-        if (openOne(getPlugDir(), {"rbs", "ph"}, kMenuTexts.importRebirth, path) &&
-            !engine->importForeignPatterns(path.c_str()))
+        if (!openOne(getPlugDir(), {"rbs", "ph"}, kMenuTexts.importRebirth, path))
+            break;
+        if (!engine->importForeignPatterns(path.c_str())) {
+            importFailedAlert(path);
             return;
+        }
         break;
     case kPatExportMidi:
         if (saveOne(getPlugDir(), "Pattern.mid", "mid", kMenuTexts.exportMidi, path))

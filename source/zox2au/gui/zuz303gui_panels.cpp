@@ -1,7 +1,6 @@
 // The 32-bit editor's file panels: the build's own alerts-and-panels calls,
 // which propose a name in a save panel, show only the files whose extension
 // is listed, and hand back at most 128 paths of up to 255 characters.
-#include <cstring>
 #include <memory>
 
 #include "macdialogs.h"
@@ -36,8 +35,8 @@ bool menuOpenFiles(const std::string& start, const std::vector<std::string>& ext
         paths.push_back(path);
         return true;
     }
-    std::unique_ptr<myFilenameSet> set(new myFilenameSet);
-    std::memset(set.get(), 0, sizeof *set);
+    // Value-initialised: every path slot starts empty.
+    auto set = std::make_unique<myFilenameSet>();
     if (!MacOpenMultipleFiles(startOf(start), list.c_str(), title, kMenuPathSize, set.get()))
         return false;
     for (int i = 0; i < set->count; ++i)
