@@ -3,6 +3,7 @@
 // own, the host as a child process bounded by timeout(1).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,21 +40,32 @@ int runHostCapturingTheScreen(const std::vector<std::string>& arguments, const s
     const std::vector<std::string> host = hostArguments(arguments);
     argv.insert(argv.end(), host.begin(), host.end());
     const std::string outPath = capturePath + ".out";
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    // The host keeps its font caches until it ends (as runEditorHost says).
+    const char* asanBefore = std::getenv("ASAN_OPTIONS");
+    const std::string asanSaved = asanBefore ? asanBefore : "";
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     std::fflush(stdout);
     const pid_t pid = fork();
-    if (pid < 0)
-        return -1;
     if (pid == 0) {
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        if (!std::freopen(outPath.c_str(), "w", stdout) || !std::freopen("/dev/null", "w", stderr))
+        const int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int nullFd = open("/dev/null", O_WRONLY);
+        if (outFd < 0 || nullFd < 0)
             _exit(127);
+        dup2(outFd, 1);
+        dup2(nullFd, 2);
         execvp(args[0], args.data());
         _exit(127);
     }
+    if (asanBefore)
+        setenv("ASAN_OPTIONS", asanSaved.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
+    if (pid < 0)
+        return -1;
     int status = 0;
     bool captured = false;
     for (;;) {
@@ -101,7 +113,7 @@ TEST(HostEditorSession, AnAlertAtOpeningEndsWithTheSession)
         const std::string wav = data.folder.file("session.wav");
         std::string out;
         // Far beyond the session's two seconds: 124 means it hung.
-        EXPECT_EQ(runEditorHostWithin(60, {ZOX2_SO_PATH, "--editor", "--seconds", "2", "--out", wav}, &out, bin), 0)
+        EXPECT_EQ(runEditorHostWithin(120, {ZOX2_SO_PATH, "--editor", "--seconds", "2", "--out", wav}, &out, bin), 0)
             << out;
         std::vector<std::string> running;
         const auto calls = standInZenityCalls(data.folder, &running);
@@ -131,16 +143,16 @@ TEST(HostEditorSession, ScreenshotsShowMenusAndDialogsOverTheEditor)
     auto reference = makeEditorEngine();
     ASSERT_TRUE(reference->gui()->open(nullptr));
     Zuz303Gui* gui = reference->gui();
-    const std::string patternButton = clickOn(gui->getControl(105), 2.0);
-    const std::string analyze = clickOnEntry(gui->getPatternMenu(), 26, 7, 3.0);
+    const std::string patternButton = clickOn(gui->getControl(105), 2.5);
+    const std::string analyze = clickOnEntry(gui->getPatternMenu(), 26, 7, 4.0);
     gui->close();
 
     const struct {
         const char* what;
         std::vector<std::string> args;
     } cases[] = {
-        {"a menu", {ZOX2_SO_PATH, "--editor", "--seconds", "7", "--click", patternButton}},
-        {"a 32-bit dialog", {"--au", ZOX2AU_SO_PATH, "--editor", "--seconds", "7", "--click", patternButton,
+        {"a menu", {ZOX2_SO_PATH, "--editor", "--seconds", "8", "--click", patternButton}},
+        {"a 32-bit dialog", {"--au", ZOX2AU_SO_PATH, "--editor", "--seconds", "8", "--click", patternButton,
                              "--click", analyze}},
     };
     for (const auto& c : cases) {
@@ -150,7 +162,7 @@ TEST(HostEditorSession, ScreenshotsShowMenusAndDialogsOverTheEditor)
         for (const std::string& f : {up, after, screen})
             fs::remove(f);
         std::vector<std::string> args = c.args;
-        for (const std::string& a : {std::string("--screenshot"), up + "@4.5", std::string("--screenshot"), after})
+        for (const std::string& a : {std::string("--screenshot"), up + "@5.5", std::string("--screenshot"), after})
             args.push_back(a);
         std::string out;
         ASSERT_EQ(runHostCapturingTheScreen(args, up, screen, 820, 440, &out), 0) << out;

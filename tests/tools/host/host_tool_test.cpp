@@ -79,7 +79,7 @@ TEST(HostTool, PrintingParametersWritesNothing)
         EXPECT_NE(r.output.find(c.heading), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("Cutoff"), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("wrote"), std::string::npos) << r.output;
-        EXPECT_EQ(data.read("zox2-out.wav"), "mine");
+        EXPECT_TRUE(data.read("zox2-out.wav") == "mine") << "the host wrote zox2-out.wav";
     }
 }
 
