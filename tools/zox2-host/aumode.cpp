@@ -78,17 +78,20 @@ public:
         return true;
     }
 
-    bool open(unsigned long window, int& width, int& height, unsigned long* pane, std::string* error) override
+    Opened open(unsigned long window, int& width, int& height, unsigned long* pane, std::string* error) override
     {
         ControlRef made = 0;
         const OSStatus result = host.openView(viewEntry, window, 400.f, 300.f, &made);
         if (result != noErr || !made) {
             *error = failure("the Audio Unit's view did not open", result);
-            return false;
+            return Opened::kFailed;
         }
+        // The view exists only now: the session's step reaches its loops.
+        if (modalStep)
+            host.setViewModalPass(&runModalStep, this);
         width = height = 0;
         *pane = made;
-        return true;
+        return Opened::kOpen;
     }
 
     void idleUntil(Clock::time_point until) override
@@ -219,8 +222,10 @@ int runAudioUnit(const Options& o)
     }
     for (auto& s : o.sets)
         host.setParameter((AudioUnitParameterID)s.first, s.second);
-    if (o.params)
+    if (o.params) {
         printParameters(host, name);
+        return 0;
+    }
 
     AuTarget target(host, !o.noTime);
     AuViewFace face(host, bundle->entry(kViewEntry), name);

@@ -16,11 +16,30 @@ namespace {
 
 using Clock = EditorFace::Clock;
 
-bool saveWindow(Display* dpy, Window w, int width, int height, const std::string& path, std::string* error)
+// What the screen shows over the window (menus and dialogs above it
+// included), clipped to the screen.
+bool saveScreenOver(Display* dpy, Window w, const std::string& path, int* shotWidth, int* shotHeight,
+                    std::string* error)
 {
-    XImage* img = XGetImage(dpy, w, 0, 0, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
+    const Window root = DefaultRootWindow(dpy);
+    XWindowAttributes wa, ra;
+    int x = 0, y = 0;
+    Window child;
+    if (!XGetWindowAttributes(dpy, w, &wa) || !XGetWindowAttributes(dpy, root, &ra) ||
+        !XTranslateCoordinates(dpy, w, root, 0, 0, &x, &y, &child)) {
+        *error = "cannot find the window on the screen";
+        return false;
+    }
+    const int left = std::max(0, x), top = std::max(0, y);
+    const int right = std::min(ra.width, x + wa.width), bottom = std::min(ra.height, y + wa.height);
+    if (right <= left || bottom <= top) {
+        *error = "the window is off the screen";
+        return false;
+    }
+    const int width = right - left, height = bottom - top;
+    XImage* img = XGetImage(dpy, root, left, top, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
     if (!img) {
-        *error = "cannot read the window's pixels";
+        *error = "cannot read the screen's pixels";
         return false;
     }
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
@@ -43,6 +62,8 @@ bool saveWindow(Display* dpy, Window w, int width, int height, const std::string
     cairo_surface_destroy(s);
     if (!ok)
         *error = "cannot write " + path;
+    *shotWidth = width;
+    *shotHeight = height;
     return ok;
 }
 
@@ -75,33 +96,6 @@ int runEditorSession(EditorFace& face, const EditorOptions& o, const SessionTick
             break;
     }
 
-    int openWidth = 0, openHeight = 0;
-    unsigned long pane = 0;
-    if (!face.open(window, openWidth, openHeight, &pane, &error)) {
-        std::fprintf(stderr, "zox2-host: %s\n", error.c_str());
-        XDestroyWindow(dpy, window);
-        XCloseDisplay(dpy);
-        return 1;
-    }
-    XWindowAttributes a;
-    if (openWidth <= 0 && pane && XGetWindowAttributes(dpy, pane, &a)) {
-        openWidth = a.width;
-        openHeight = a.height;
-    }
-    // An editor may size its window anew once open.
-    if (openWidth > 0 && openHeight > 0 && openWidth <= 8192 && openHeight <= 8192 &&
-        (openWidth != width || openHeight != height)) {
-        width = openWidth;
-        height = openHeight;
-        XResizeWindow(dpy, window, (unsigned)width, (unsigned)height);
-    }
-    if (!o.quiet)
-        std::printf("editor open: %dx%d\n", width, height);
-
-    int rootX = 0, rootY = 0;
-    Window child;
-    XTranslateCoordinates(dpy, window, RootWindow(dpy, screen), 0, 0, &rootX, &rootY, &child);
-
     int status = 0;
     std::vector<EditorShot> timed, last;
     for (const EditorShot& s : o.shots)
@@ -110,22 +104,33 @@ int runEditorSession(EditorFace& face, const EditorOptions& o, const SessionTick
                      [](const EditorShot& a, const EditorShot& b) { return a.seconds < b.seconds; });
     size_t nextShot = 0;
     auto shoot = [&](const std::string& path) {
-        if (saveWindow(dpy, window, width, height, path, &error)) {
+        int w = 0, h = 0;
+        if (saveScreenOver(dpy, window, path, &w, &h, &error)) {
             if (!o.quiet)
-                std::printf("wrote %s (%dx%d)\n", path.c_str(), width, height);
+                std::printf("wrote %s (%dx%d)\n", path.c_str(), w, h);
             return true;
         }
         std::fprintf(stderr, "zox2-host: %s\n", error.c_str());
         status = 1;
         return false;
     };
+    // The window's place on the screen, where clicks land; it may move.
+    auto windowOnScreen = [&](int& x, int& y) {
+        Window child;
+        x = y = 0;
+        XTranslateCoordinates(dpy, window, RootWindow(dpy, screen), 0, 0, &x, &y, &child);
+    };
+    // The timeline starts as the editor is opened: an editor may hold the
+    // thread there (an alert), and the session goes on through it.
     const auto start = Clock::now();
     const auto end = start + std::chrono::milliseconds((long long)(o.seconds * 1000));
     size_t nextClick = 0;
-    auto nextIdle = start;
     int idles = 0;
     auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     auto clicksDue = [&](double now) {
+        int rootX = 0, rootY = 0;
+        if (nextClick < o.clicks.size() && o.clicks[nextClick].seconds <= now)
+            windowOnScreen(rootX, rootY);
         while (nextClick < o.clicks.size() && o.clicks[nextClick].seconds <= now) {
             const EditorClick& c = o.clicks[nextClick++];
             XTestFakeMotionEvent(dpy, screen, rootX + c.x, rootY + c.y, CurrentTime);
@@ -143,7 +148,7 @@ int runEditorSession(EditorFace& face, const EditorOptions& o, const SessionTick
     };
     auto over = [&] { return status != 0 || (Clock::now() >= end && idles >= o.minIdles); };
 
-    // While a menu or dialog of the editor holds the thread: the same
+    // While a menu, dialog or alert of the editor holds the thread: the same
     // timeline, each pass counted as an idle (the loop gives the editor its
     // time); true once the session is over, and the editor ends its loops.
     bool inStep = false;
@@ -165,6 +170,37 @@ int runEditorSession(EditorFace& face, const EditorOptions& o, const SessionTick
         return over();
     });
 
+    int openWidth = 0, openHeight = 0;
+    unsigned long pane = 0;
+    const EditorFace::Opened opened = face.open(window, openWidth, openHeight, &pane, &error);
+    if (opened == EditorFace::Opened::kFailed) {
+        std::fprintf(stderr, "zox2-host: %s\n", error.c_str());
+        face.setModalStep(nullptr);
+        XDestroyWindow(dpy, window);
+        XCloseDisplay(dpy);
+        return 1;
+    }
+    if (opened == EditorFace::Opened::kRefused) {
+        // As a host keeps the plug-in's window: the session goes on, empty.
+        std::fprintf(stderr, "zox2-host: %s\n", error.c_str());
+    } else {
+        XWindowAttributes a;
+        if (openWidth <= 0 && pane && XGetWindowAttributes(dpy, pane, &a)) {
+            openWidth = a.width;
+            openHeight = a.height;
+        }
+        // An editor may size its window anew once open.
+        if (openWidth > 0 && openHeight > 0 && openWidth <= 8192 && openHeight <= 8192 &&
+            (openWidth != width || openHeight != height)) {
+            width = openWidth;
+            height = openHeight;
+            XResizeWindow(dpy, window, (unsigned)width, (unsigned)height);
+        }
+        if (!o.quiet)
+            std::printf("editor open: %dx%d\n", width, height);
+    }
+
+    auto nextIdle = Clock::now();
     while (!over()) {
         const double now = elapsed();
         clicksDue(now);
@@ -192,7 +228,8 @@ int runEditorSession(EditorFace& face, const EditorOptions& o, const SessionTick
         shoot(timed[i].path);
     for (size_t i = 0; i < last.size() && status == 0; ++i)
         shoot(last[i].path);
-    face.close();
+    if (opened == EditorFace::Opened::kOpen)
+        face.close();
     face.setModalStep(nullptr);
     XDestroyWindow(dpy, window);
     XCloseDisplay(dpy);

@@ -1,8 +1,9 @@
 // The host's editor mode: opens an editor in a top-level X11 window, gives it
 // its time about every 25 ms while the host renders audio as the wall clock
-// goes, clicks where asked, saves a screenshot and closes it. The timeline
-// goes on while a menu or dialog of the editor holds the thread, and the
-// session ends at its time whatever is open.
+// goes, clicks where asked, saves screenshots of what the screen shows over
+// the window and closes it. The timeline goes on while a menu, dialog or
+// alert of the editor holds the thread, from the opening on, and the session
+// ends at its time whatever is open.
 #pragma once
 
 #include <chrono>
@@ -37,9 +38,16 @@ public:
     // The window's size before the editor opens; false with a message when
     // the editor cannot be shown.
     virtual bool sizeBeforeOpening(int& width, int& height, std::string* error) = 0;
-    // Opens the editor in window. Its size once open goes to width and
-    // height, or, when it leaves them 0, is the size of *pane.
-    virtual bool open(unsigned long window, int& width, int& height, unsigned long* pane, std::string* error) = 0;
+    enum class Opened {
+        kOpen,
+        kRefused,  // the editor declined (after its own alert, say): the session goes on without it
+        kFailed,   // the session ends with the message
+    };
+    // Opens the editor in window; the session's timeline and the modal step
+    // run already, as an editor may hold the thread here (an alert). Its size
+    // once open goes to width and height, or, when it leaves them 0, is the
+    // size of *pane.
+    virtual Opened open(unsigned long window, int& width, int& height, unsigned long* pane, std::string* error) = 0;
     // Gives the editor its time until the moment: one idle call and a wait,
     // or the event loop the editor runs on.
     virtual void idleUntil(Clock::time_point until) = 0;

@@ -41,7 +41,8 @@ void usage()
                  "  --program N        select program N                                [not --au]\n"
                  "  --load-chunk FILE  restore the plug-in chunk from FILE              [not --au]\n"
                  "  --save-chunk FILE  write the plug-in chunk to FILE after rendering  [not --au]\n"
-                 "  --params           print parameters with names, displays and labels\n"
+                 "  --params           print parameters with names, displays and labels, and stop\n"
+                 "                     (nothing is rendered or written)\n"
                  "  --out FILE.wav     write the rendered audio (zox2-out.wav)\n"
                  "  --float            write 32-bit float samples instead of 16-bit\n"
                  "  --print-midi       print the MIDI the plug-in sends                [not --au]\n"
@@ -56,11 +57,13 @@ void usage()
                  "  --click X,Y[@S]    click at window point X,Y at second S (default: 0.5 s, then\n"
                  "                     every 0.2 s); beyond the window the click lands on whatever\n"
                  "                     the screen shows there (the window is at the screen's top left)\n"
-                 "  The clicks, screenshots and rendering go on while a menu or dialog of the editor\n"
-                 "  is up, and the session ends at its time whatever is open (the menu or dialog ends\n"
-                 "  as if cancelled).\n"
+                 "  The clicks, screenshots and rendering go on while a menu, dialog or alert of the\n"
+                 "  editor is up (also one it shows as it opens), and the session ends at its time\n"
+                 "  whatever is open (the menu, dialog or alert ends as if cancelled). An editor that\n"
+                 "  declines to open leaves the window empty for the session.\n"
                  "  --screenshot F.png[@S]\n"
-                 "                     save the window as PNG at second S of the session, or before\n"
+                 "                     save what the screen shows over the window (menus and dialogs\n"
+                 "                     on it too) as PNG at second S of the session, or before\n"
                  "                     closing it (without S, or when the session ends first); repeatable\n");
 }
 

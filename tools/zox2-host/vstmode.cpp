@@ -81,35 +81,41 @@ public:
             *error = "the plug-in has no editor";
             return false;
         }
-        if (!editorRect(width, height)) {
-            *error = "the plug-in gives no editor size";
-            return false;
-        }
-        if (width < 1 || height < 1 || width > 8192 || height > 8192) {
-            *error = "the editor size " + std::to_string(width) + "x" + std::to_string(height) + " is unusable";
-            return false;
+        // As a host does: an editor that gives no usable size is opened all
+        // the same, in a window of some size, and sizes it once open (or
+        // shows why it cannot).
+        if (!editorRect(width, height) || !usable(width, height)) {
+            width = kFallbackWidth;
+            height = kFallbackHeight;
         }
         return true;
     }
 
-    bool open(unsigned long window, int& width, int& height, unsigned long*, std::string* error) override
+    Opened open(unsigned long window, int& width, int& height, unsigned long*, std::string* error) override
     {
         if (host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(window)) == 0) {
             *error = "the plug-in did not open its editor";
-            return false;
+            return Opened::kRefused;
         }
-        if (!editorRect(width, height))
+        isOpen = true;
+        if (!editorRect(width, height) || !usable(width, height))
             width = height = 0;
-        return true;
+        return Opened::kOpen;
     }
 
     void idleUntil(Clock::time_point until) override
     {
-        host.dispatch(effEditIdle);
+        if (isOpen)
+            host.dispatch(effEditIdle);
         std::this_thread::sleep_until(until);
     }
 
-    void close() override { host.dispatch(effEditClose); }
+    void close() override
+    {
+        if (isOpen)
+            host.dispatch(effEditClose);
+        isOpen = false;
+    }
 
     // The plug-in's modal loops call audioMasterIdle and then ask whether to end.
     void setModalStep(std::function<bool()> step) override
@@ -126,6 +132,10 @@ public:
     }
 
 private:
+    static constexpr int kFallbackWidth = 400, kFallbackHeight = 300;
+
+    static bool usable(int width, int height) { return width >= 1 && height >= 1 && width <= 8192 && height <= 8192; }
+
     bool editorRect(int& width, int& height)
     {
         ERect* r = nullptr;
@@ -137,6 +147,7 @@ private:
     }
 
     VstPluginHost& host;
+    bool isOpen = false;
 };
 
 // A saved chunk: a regular file of a chunk's size at most, never waited on.
@@ -186,6 +197,7 @@ int runVstPlugin(const Options& o)
         for (int i = 0; i < fx->numParams; ++i)
             std::printf("%3d  %-18s %-10s %s\n", i, host->parameterName(i).c_str(), host->parameterDisplay(i).c_str(),
                         host->parameterLabel(i).c_str());
+        return 0;
     }
 
     // Like a host, the plug-in is switched on before its editor opens, and

@@ -145,9 +145,13 @@ bool Zuz303Gui::open(void* parent)
 {
     if (frame)
         return true;
-    if (!mayOpen())
-        return false;
+    // Opened first, so the host's modal pass runs under an alert that
+    // refuses the window too.
     AEffGUIEditor::open(parent);
+    if (!mayOpen()) {
+        AEffGUIEditor::close();
+        return false;
+    }
 
     const CRect r = skin->getRect(0);
     // A background picture without an image leaves the window undrawn, not unbuilt.

@@ -58,6 +58,31 @@ TEST(HostTool, PrintsOurParameters)
         EXPECT_NE(r.output.find(line), std::string::npos) << line;
 }
 
+// --params prints the table and stops: nothing is rendered, and the default
+// output file where the host runs stays as it was, for either kind of plug-in.
+TEST(HostTool, PrintingParametersWritesNothing)
+{
+    const struct {
+        const char* plugin;
+        const char* heading;
+    } cases[] = {
+        {ZOX2_SO_PATH, "ZOX2 by Kelvarin"},
+        {"--au " ZOX2AU_SO_PATH, "Audio Unit aumu Zox2 KvRn, 13 parameters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plugin);
+        TempDataFolder data;
+        data.write("zox2-out.wav", "mine");
+        const CommandRun r = runCommand("cd '" + data.path() + "' && " + ZOX2_HOST_COMMAND + " " + c.plugin +
+                                        " --params 2>&1");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(c.heading), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("Cutoff"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("wrote"), std::string::npos) << r.output;
+        EXPECT_TRUE(data.read("zox2-out.wav") == "mine") << "the host wrote zox2-out.wav";
+    }
+}
+
 TEST(HostTool, RefusesWhatIsNotAPlugin)
 {
     TempDataFolder data;
