@@ -278,6 +278,9 @@ protected:
     int32_t useKeyboard = 0;
     int32_t programmingMode = 0;
 
+    int auditionedTag = -1;  // the key whose auditioned note waits for its release
+    int auditionedNote = 0;
+
     // The window, while open.
     CBitmap* backgroundBitmap = nullptr;  // the skin's; held like the controls' bitmaps
     CBitmap* splashBitmap = nullptr;

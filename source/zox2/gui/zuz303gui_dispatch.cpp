@@ -336,7 +336,17 @@ void Zuz303Gui::checkBugWalk()
 
 void Zuz303Gui::audition(int tag, bool pressed)
 {
-    if (!auditionNotes)
+    // A key whose note went out is always let go, whatever changed meanwhile.
+    if (auditionedTag >= 0) {
+        if (pressed && tag != auditionedTag)
+            return;
+        if (!pressed && tag == auditionedTag) {
+            engine->requestAudition(auditionedNote, 0);  // never refused: its press kept it a slot
+            auditionedTag = -1;
+        }
+        return;
+    }
+    if (!pressed || !auditionNotes)
         return;
     int key;
     if (tag >= 700 && tag <= 712)
@@ -352,7 +362,11 @@ void Zuz303Gui::audition(int tag, bool pressed)
     const step_t s = pattern->loadStep(at < 0 ? 0 : (at >= kPatternMaxSteps ? kPatternMaxSteps - 1 : at));
     const int note = 36 + key + (s.isUp() ? 12 : 0) - (s.isDown() ? 12 : 0);
     // The voice is the audio thread's: it plays the note from its next block.
-    engine->requestAudition(note, pressed ? (s.isAccent() ? 127 : 1) : 0);
+    // A press refused (the host renders nothing) plays nothing and owes no release.
+    if (engine->requestAudition(note, s.isAccent() ? 127 : 1)) {
+        auditionedTag = tag;
+        auditionedNote = note;
+    }
 }
 
 void Zuz303Gui::beginEdit(VstInt32 tag)
