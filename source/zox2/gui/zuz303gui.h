@@ -241,6 +241,7 @@ protected:
     void askClearQuestion();
     void toggleTriplet();
     void audition(int tag, bool pressed);
+    void endAudition();  // the held key's release, when its press went out
     void checkBugWalk();
 
     // Engine to view (zuz303gui_refresh.cpp).

@@ -175,3 +175,23 @@ TEST(StuckNotes, TheAnalyzersStopSendsNoteOffAndAllNotesOff)
     EXPECT_EQ(f.count(after, 0x80, started[0].data[1]), 1);
     EXPECT_EQ(f.count(after, 0xB0, 123), 1);
 }
+
+// The window closed while a key is held: its release never comes, so closing
+// lets the note go; the keys audition again once the window is back.
+TEST(StuckNotes, ClosingTheWindowLetsAHeldKeyGo)
+{
+    StuckNotes f;
+    f.down(OpenEditor::centre(f.gui()->getControl(704)));
+    f.blocks(2);
+    ASSERT_EQ(f.engine().getVoiceGate(), 1);
+    f.gui()->close();
+    f.blocks(2);
+    EXPECT_EQ(f.engine().getVoiceGate(), 0);
+    ASSERT_TRUE(f.gui()->open(nullptr));
+    f.down(OpenEditor::centre(f.gui()->getControl(705)));
+    f.blocks(2);
+    EXPECT_EQ(f.engine().getVoiceGate(), 1);
+    f.up(OpenEditor::centre(f.gui()->getControl(705)));
+    f.blocks(2);
+    EXPECT_EQ(f.engine().getVoiceGate(), 0);
+}
