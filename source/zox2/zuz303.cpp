@@ -147,6 +147,9 @@ void Zuz303::resume()
 {
     // Events delivered while switched off belong to no block of ours.
     midiIn.midiInQueueCount = 0;
+    // So do the panel's presses made meanwhile: the audio thread passes over
+    // them, and the panel shows the stopped sequencer at once.
+    sequencer.runRequests.discardWaiting();
     NoteOff();
     setRunStop(0);
     silenceVoice();

@@ -295,17 +295,20 @@ public:
     // getRunStop); the analyzer's play: the run flag alone, and a rewind.
     // Each is false when 16 requests already wait (the host renders no
     // blocks): the press is dropped, and the panel keeps showing the state.
+    // A stop by the run flag sends the panel stop's note-off and all-notes-off.
     bool requestRunStop();
     bool requestRunFlag(int running);
     bool requestRewind();
     // A panel key auditioned while the sequencer stands: NoteOn with the
-    // velocity, or NoteOff when it is 0.
+    // velocity, or NoteOff when it is 0. A press is refused unless a slot
+    // stays for its release, and the release of a press taken is never refused.
     bool requestAudition(int note, int velocity);
     // The audio thread, at the start of each block: every waiting request,
     // in order; a stop sends its note-off and queues its all-notes-off.
     void takeRunRequests();
-    // Queues one request; runAfter is the run flag it leaves.
-    bool pushRunRequest(const Zuz303RunRequest& request, int runAfter);
+    // Queues one request; runAfter is the run flag it leaves; keepFree slots
+    // must stay free after it.
+    bool pushRunRequest(const Zuz303RunRequest& request, int runAfter, int keepFree);
     void setPitchMode(int value) { sequencer.pitchMode = value; }
     int getPitchMode() { return sequencer.pitchMode; }
     void setPattern(int n);

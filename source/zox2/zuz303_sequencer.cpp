@@ -51,12 +51,12 @@ void Zuz303::startSequencer()
     sequencer.running = 1;
 }
 
-bool Zuz303::pushRunRequest(const Zuz303RunRequest& request, int runAfter)
+bool Zuz303::pushRunRequest(const Zuz303RunRequest& request, int runAfter, int keepFree)
 {
     // The flag shown is stored first: the queue shows the request only after.
     const int before = sequencer.requestedRun;
     sequencer.requestedRun = runAfter;
-    if (sequencer.runRequests.push(request))
+    if (sequencer.runRequests.push(request, keepFree))
         return true;
     sequencer.requestedRun = before;
     return false;
@@ -65,25 +65,38 @@ bool Zuz303::pushRunRequest(const Zuz303RunRequest& request, int runAfter)
 bool Zuz303::requestRunStop()
 {
     const int run = getRunStop() ? 0 : 1;
-    return pushRunRequest({run ? Zuz303RunRequest::kStart : Zuz303RunRequest::kStop, 0, 0}, run);
+    return pushRunRequest({run ? Zuz303RunRequest::kStart : Zuz303RunRequest::kStop, 0, 0}, run,
+                          sequencer.releasesOwed);
 }
 
 bool Zuz303::requestRunFlag(int running)
 {
     const uint8_t run = running ? 1 : 0;
-    return pushRunRequest({Zuz303RunRequest::kRunFlag, run, 0}, run);
+    return pushRunRequest({Zuz303RunRequest::kRunFlag, run, 0}, run, sequencer.releasesOwed);
 }
 
 bool Zuz303::requestRewind()
 {
-    return pushRunRequest({Zuz303RunRequest::kRewind, 0, 0}, getRunStop());
+    return pushRunRequest({Zuz303RunRequest::kRewind, 0, 0}, getRunStop(), sequencer.releasesOwed);
 }
 
 bool Zuz303::requestAudition(int note, int velocity)
 {
     const uint8_t key = (uint8_t)(note < 0 ? 0 : (note > 127 ? 127 : note));
     const uint8_t v = (uint8_t)(velocity < 0 ? 0 : (velocity > 127 ? 127 : velocity));
-    return pushRunRequest({v ? Zuz303RunRequest::kNoteOn : Zuz303RunRequest::kNoteOff, key, v}, getRunStop());
+    if (!v) {
+        // A release may take the slot its press kept free.
+        if (!pushRunRequest({Zuz303RunRequest::kNoteOff, key, 0}, getRunStop(), 0))
+            return false;
+        if (sequencer.releasesOwed > 0)
+            --sequencer.releasesOwed;
+        return true;
+    }
+    // A press is taken only with a slot left for its release.
+    if (!pushRunRequest({Zuz303RunRequest::kNoteOn, key, v}, getRunStop(), sequencer.releasesOwed + 1))
+        return false;
+    ++sequencer.releasesOwed;
+    return true;
 }
 
 void Zuz303::takeRunRequests()
@@ -97,7 +110,11 @@ void Zuz303::takeRunRequests()
             panelStop();
             break;
         case Zuz303RunRequest::kRunFlag:
-            setRunStop(r.value);
+            // The analyzer's stop ends the playing note as the panel's does.
+            if (!r.value && isRunning())
+                panelStop();
+            else
+                setRunStop(r.value);
             break;
         case Zuz303RunRequest::kRewind:
             ResetSequencer();

@@ -28,6 +28,9 @@ struct Zuz303SequencerState {
     // flag they leave (the main thread's own, shown while they wait).
     SingleWriterQueue<Zuz303RunRequest, kRunRequestSlots> runRequests;
     SharedValue<int32_t> requestedRun{0};
+    // The main thread's own: presses taken whose release is still to come;
+    // each keeps a slot free that only a release may take.
+    int32_t releasesOwed = 0;
     SharedValue<int32_t> sequencerStep{0};
     SharedValue<int32_t> editStep{0};
     SharedValue<int32_t> pitchMode{0};

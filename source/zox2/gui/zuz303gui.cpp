@@ -203,6 +203,7 @@ bool Zuz303Gui::open(void* parent)
 void Zuz303Gui::close()
 {
     editorOpen = false;
+    endAudition();  // a key held as the window goes never sees its release
     auto& editors = openEditors();
     editors.erase(std::remove(editors.begin(), editors.end(), this), editors.end());
     WriteGuiConfig("Gui.ini");

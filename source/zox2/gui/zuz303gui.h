@@ -241,6 +241,7 @@ protected:
     void askClearQuestion();
     void toggleTriplet();
     void audition(int tag, bool pressed);
+    void endAudition();  // the held key's release, when its press went out
     void checkBugWalk();
 
     // Engine to view (zuz303gui_refresh.cpp).
@@ -277,6 +278,9 @@ protected:
     float knobSensitivity = 300.f;
     int32_t useKeyboard = 0;
     int32_t programmingMode = 0;
+
+    int auditionedTag = -1;  // the key whose auditioned note waits for its release
+    int auditionedNote = 0;
 
     // The window, while open.
     CBitmap* backgroundBitmap = nullptr;  // the skin's; held like the controls' bitmaps

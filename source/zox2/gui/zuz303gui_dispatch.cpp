@@ -336,23 +336,37 @@ void Zuz303Gui::checkBugWalk()
 
 void Zuz303Gui::audition(int tag, bool pressed)
 {
-    if (!auditionNotes)
+    if (!((tag >= 700 && tag <= 712) || (tag >= 300 && tag <= 312)))
         return;
-    int key;
-    if (tag >= 700 && tag <= 712)
-        key = tag - 700;
-    else if (tag >= 300 && tag <= 312)
-        key = tag - 300;
-    else
+    // A key whose note went out is always let go, whatever changed meanwhile.
+    if (auditionedTag >= 0) {
+        if (pressed == (tag == auditionedTag))
+            return;  // still held, or another key's release
+        endAudition();
+        if (!pressed)
+            return;
+    }
+    if (!pressed || !auditionNotes || engine->getRunStop() != 0)
         return;
-    if (engine->getRunStop() != 0)
-        return;
+    const int key = tag >= 700 ? tag - 700 : tag - 300;
     Zuz303Pattern* pattern = engine->getCurrentPatternPtr();
     const int at = engine->getEditNote();
     const step_t s = pattern->loadStep(at < 0 ? 0 : (at >= kPatternMaxSteps ? kPatternMaxSteps - 1 : at));
     const int note = 36 + key + (s.isUp() ? 12 : 0) - (s.isDown() ? 12 : 0);
     // The voice is the audio thread's: it plays the note from its next block.
-    engine->requestAudition(note, pressed ? (s.isAccent() ? 127 : 1) : 0);
+    // A press refused (the host renders nothing) plays nothing and owes no release.
+    if (engine->requestAudition(note, s.isAccent() ? 127 : 1)) {
+        auditionedTag = tag;
+        auditionedNote = note;
+    }
+}
+
+void Zuz303Gui::endAudition()
+{
+    if (auditionedTag < 0)
+        return;
+    engine->requestAudition(auditionedNote, 0);  // never refused: its press kept it a slot
+    auditionedTag = -1;
 }
 
 void Zuz303Gui::beginEdit(VstInt32 tag)
