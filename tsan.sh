@@ -17,7 +17,8 @@ zox2_need_packages "${ZOX2_BUILD_PACKAGES[@]}"
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOX2_SANITIZE_THREAD=ON \
       -DZOX2_BENCH=OFF >/dev/null
-tests=(test_zox2_stress test_zox2au_stress test_zox2_gui_stress test_zox2au_gui_stress test_platform_au)
+tests=(test_zox2_stress test_zox2au_stress test_zox2_gui_stress test_zox2au_gui_stress test_platform_au
+       test_zox2_pattern_stress test_zox2au_pattern_stress)
 cmake --build build-tsan --target "${tests[@]}"
 export TSAN_OPTIONS="halt_on_error=1:report_signal_unsafe=0:suppressions=$PWD/tests/tsan.supp"
 # The tests' temporary folders go into the build tree, as under ctest.

@@ -40,10 +40,10 @@ std::unique_ptr<Zuz303> benchEngine(bool distortion)
     e->resume();
     Zuz303Pattern* p = e->getCurrentPatternPtr();
     for (int i = 0; i < 16; ++i) {
-        p->steps[i].pitch = (uint8_t)((i * 5) % 12);
-        p->steps[i].flags = (uint8_t)(kStepGate | (i % 4 == 0 ? kStepAccent : 0) | (i % 5 == 2 ? kStepSlide : 0));
+        p->StoreNote(i, step_t{(uint8_t)((i * 5) % 12),
+                               (uint8_t)(kStepGate | (i % 4 == 0 ? kStepAccent : 0) | (i % 5 == 2 ? kStepSlide : 0))});
     }
-    p->steps[7].flags = 0;
+    p->StoreNote(7, step_t{p->FetchNote(7).pitch, 0});
     e->setParameter(kParamResonance, 0.8f);
     e->setParameter(kParamEnvmod, 0.6f);
     e->setParameter(kParamDistortion, distortion ? 0.7f : 0.f);

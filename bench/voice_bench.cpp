@@ -75,9 +75,8 @@ static void BM_VoiceRunningPattern(benchmark::State& state)
     Zuz303Pattern* p = e->getCurrentPatternPtr();
     static const uint8_t pitches[16] = {0, 12, 3, 0, 7, 5, 0, 10, 0, 3, 15, 0, 7, 0, 12, 5};
     for (int s = 0; s < 16; ++s) {
-        p->steps[s].pitch = pitches[s];
-        p->steps[s].flags = (uint8_t)(kStepGate | (s % 3 == 0 ? kStepAccent : 0) | (s % 4 == 1 ? kStepSlide : 0) |
-                                      (s % 5 == 4 ? kStepUp : 0));
+        p->StoreNote(s, step_t{pitches[s], (uint8_t)(kStepGate | (s % 3 == 0 ? kStepAccent : 0) |
+                                                     (s % 4 == 1 ? kStepSlide : 0) | (s % 5 == 4 ? kStepUp : 0))});
     }
     e->setParameter(kParamAccent, 0.8f);
     e->setParameter(kParamResonance, 0.9f);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "audioeffectx.h"
+#include "relaxedaccess.h"
 #include "dspmath.h"
 #include "zuz303chunkstate.h"
 #include "zuz303effectunits.h"
@@ -71,7 +72,9 @@ public:
     float getStateByName(const char* name);
 
     double getTempo() { return sequencer.tempo; }
-    int getSyncMode() { return settings.syncMode; }
+    // The audio thread reads it every block while the editor and the
+    // analyzers switch it.
+    int getSyncMode() { return relaxedLoad(settings.syncMode); }
     int getMidiMode() { return settings.midiMode; }
     int getMidiOutput() { return settings.midiOutput; }
     int getMidiOutputChannel() { return settings.midiOutputChannel; }

@@ -45,7 +45,7 @@ void Zuz303::event_and_audio_process(float** outputs, int count, bool /*replacin
     takeRunRequests();
 
     VstTimeInfo* time = getTimeInfo(kVstTempoValid);
-    if (settings.syncMode == kSyncHost && time)
+    if (getSyncMode() == kSyncHost && time)
         setTempo(time->tempo);
 
     // Blocks longer than the render buffer are rendered window by window; the

@@ -14,8 +14,11 @@ namespace {
 void flipChunk(Zuz303Chunk& image)
 {
     flip_integers(&image.version, 2);
-    for (Zuz303Pattern& p : image.patterns)
-        flip_integers(&p.flags, 1);
+    for (Zuz303Pattern& p : image.patterns) {
+        uint32_t word = p.getPatternFlags();
+        flip_integers(&word, 1);
+        p.storeFlags(word);
+    }
     for (Zuz303Program& p : image.programs)
         flip_floats(p.values, kChunkProgramValues);
     flip_integers(&image.state, (int)(sizeof(Zuz303State) / 4));
@@ -68,7 +71,7 @@ VstInt32 Zuz303::getChunk(void** data, bool /*isPreset*/)
 void Zuz303::sanitizeChunk(Zuz303Chunk& image)
 {
     for (Zuz303Pattern& p : image.patterns) {
-        p.setPatternFlags(p.flags);
+        p.setPatternFlags(p.getPatternFlags());
         if (p.getShuffle() > 127)  // full swing, as the pattern files have it
             p.setShuffle(127);
     }
@@ -124,7 +127,8 @@ VstInt32 Zuz303::setChunk(void* data, VstInt32 byteSize, bool /*isPreset*/)
         if (swapped)
             flipChunk(image);
     }
-    std::memmove(&image, data, n);
+    // The image is the stored layout, taken byte for byte.
+    std::memmove(static_cast<void*>(&image), data, n);
     if (swapped)
         flipChunk(image);
 

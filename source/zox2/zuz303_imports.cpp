@@ -48,7 +48,7 @@ int Zuz303::exportMidiPattern(const char* path)
 
     const int length = pattern.getLength() < 1 ? 1 : (pattern.getLength() > 64 ? 64 : pattern.getLength());
     for (int i = 0; i < length; ++i) {
-        const step_t& s = *pattern.FetchNote(i);
+        const step_t s = pattern.FetchNote(i);
         const int note = clampInt((long)(s.pitch & 0x1F) + 36 + 12 * (s.isUp() - s.isDown()), 0, 127);
         const bool gate = s.isGateOn();
         const bool slide = s.isSlide();

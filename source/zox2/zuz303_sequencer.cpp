@@ -193,7 +193,7 @@ void Zuz303::setEditNotePitch(int pitch)
     if (step < 0 || step >= kPatternMaxSteps)
         return;
     Zuz303Pattern* p = getCurrentPatternPtr();
-    step_t s = p->loadStep(step);
+    step_t s = p->FetchNote(step);
     s.pitch = (uint8_t)(char)pitch;
     p->StoreNote(step, s);
 }
@@ -226,7 +226,7 @@ void Zuz303::RunSequencer()
         // A pattern shortened or an index moved elsewhere never reads past the steps.
         if (sequencer.sequencerStep < 0 || sequencer.sequencerStep >= kPatternMaxSteps)
             sequencer.sequencerStep = 0;
-        const step_t note = pattern->loadStep(sequencer.sequencerStep);
+        const step_t note = pattern->FetchNote(sequencer.sequencerStep);
         const int f = note.flags;
         const int gate = f & kStepGate;
         const int accent = (f & kStepAccent) ? 1 : 0;

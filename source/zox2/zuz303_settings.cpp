@@ -122,7 +122,7 @@ void Zuz303::setVcoTuning(float v)
         settings.vcoTuning = v;
 }
 
-void Zuz303::setSyncMode(int mode) { settings.syncMode = mode; }
+void Zuz303::setSyncMode(int mode) { relaxedStore(settings.syncMode, (int32_t)mode); }
 void Zuz303::setClearNotes(int v) { settings.clearNotes = v; }
 void Zuz303::setFilterMode(int v) { settings.filterMode = v; }
 void Zuz303::setVCALeveling(int v) { settings.vcaLeveling = v; }

@@ -26,7 +26,7 @@ void Zuz303::SwitchBoard(int code)
 
     Zuz303Pattern* pattern = getCurrentPatternPtr();
     const int at = editIndex(getEditNote());
-    step_t step = pattern->loadStep(at);
+    step_t step = pattern->FetchNote(at);
 
     if (code >= kSwitchNoteFirst && code <= kSwitchNoteFirst + 12) {
         step.pitch = (uint8_t)(code - kSwitchNoteFirst);
@@ -76,7 +76,7 @@ void Zuz303::SwitchBoard303(int code)
     Zuz303Pattern* pattern = getCurrentPatternPtr();
     const int length = pattern->getLength();
     const int at = editIndex(getEditNote());
-    step_t step = pattern->loadStep(at);
+    step_t step = pattern->FetchNote(at);
     const bool pitchEntry = getPitchMode() != 0;
 
     if (code >= kSwitchNoteFirst && code <= kSwitchNoteFirst + 12) {
@@ -138,10 +138,10 @@ void Zuz303::SwitchBoard303(int code)
         break;
     case kSwitchSlideIn: {
         const int before = editIndex(at - 1 < 0 ? at - 1 + length : at - 1);
-        step_t previous = pattern->loadStep(before);
+        step_t previous = pattern->FetchNote(before);
         previous.flags |= 0x08;
         pattern->StoreNote(before, previous);
-        step = pattern->loadStep(at);
+        step = pattern->FetchNote(at);
         step.flags &= 0xF6;
         pattern->StoreNote(at, step);
         if (pitchEntry)

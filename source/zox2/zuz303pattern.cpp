@@ -38,14 +38,14 @@ int Zuz303Pattern::getNoteLength(int i) const
 {
     const int length = getLength();
     int n = 1;
-    for (int j = i + 1; j < length && loadStep(j).isTie(); ++j)
+    for (int j = i + 1; j < length && FetchNote(j).isTie(); ++j)
         ++n;
     return n;
 }
 
 int Zuz303Pattern::getNotePitch(int i) const
 {
-    const step_t& s = steps[i];
+    const step_t s = FetchNote(i);
     return (s.pitch & 0x1F) + 12 * s.isUp() - 12 * s.isDown();
 }
 
@@ -54,11 +54,12 @@ int Zuz303Pattern::getNoteTime(int n) const
     const int length = getLength();
     int count = 0;
     for (int i = 0; i < length; ++i) {
-        count += steps[i].isNote();
+        const int note = FetchNote(i).isNote();
+        count += note;
         if (count == n + 1)
-            return steps[i].isNote();
+            return note;
     }
-    return length < kPatternMaxSteps ? steps[length].isNote() : 0;
+    return length < kPatternMaxSteps ? FetchNote(length).isNote() : 0;
 }
 
 void Zuz303Pattern::Copy(const Zuz303Pattern* source)
@@ -79,9 +80,7 @@ void Zuz303Pattern::Clear(int gateOn)
 
 void Zuz303Pattern::Transpose(int semitones)
 {
-    const int length = getLength();
-    for (int i = 0; i < length; ++i) {
-        step_t& s = steps[i];
+    changeSteps([semitones](step_t& s) {
         int e = (int8_t)s.pitch + 12 * s.isUp() - 12 * s.isDown() + semitones;
         int up = 0, down = 0;
         if (e > 12) {
@@ -97,7 +96,7 @@ void Zuz303Pattern::Transpose(int semitones)
             e = 0;
         s.pitch = (uint8_t)(e & 0x1F);
         s.flags = (uint8_t)((s.flags & 0xF9) | up * kStepUp | down * kStepDown);
-    }
+    });
 }
 
 void Zuz303Pattern::Shift(int n)
@@ -112,50 +111,45 @@ void Zuz303Pattern::Shift(int n)
             s += length;
         if (s >= length)
             s -= length;
-        steps[i] = copy.steps[s];
+        StoreNote(i, copy.FetchNote(s));
     }
 }
 
 void Zuz303Pattern::NotesOff()
 {
-    for (int i = 0; i < getLength(); ++i)
-        steps[i].flags &= 0xDE;
+    changeSteps([](step_t& s) { s.flags &= 0xDE; });
 }
 
 void Zuz303Pattern::AccentsOff()
 {
-    for (int i = 0; i < getLength(); ++i)
-        steps[i].flags &= 0xEF;
+    changeSteps([](step_t& s) { s.flags &= 0xEF; });
 }
 
 void Zuz303Pattern::SlidesOff()
 {
-    for (int i = 0; i < getLength(); ++i)
-        steps[i].flags &= 0xF7;
+    changeSteps([](step_t& s) { s.flags &= 0xF7; });
 }
 
 void Zuz303Pattern::Randomize()
 {
-    const int length = getLength();
-    for (int i = 0; i < length; ++i) {
+    changeSteps([](step_t& s) {
         const int accent = std::rand() % 2;
         const int gate = (std::rand() & 3) != 0;
         const int slide = std::rand() % 3 == 0;
         const int up = std::rand() % 2;
         const int down = std::rand() % 2;
-        steps[i].pitch = (uint8_t)(std::rand() % 14);
-        steps[i].flags = (uint8_t)(gate | up * kStepUp | down * kStepDown | slide * kStepSlide | accent * kStepAccent);
-    }
+        s.pitch = (uint8_t)(std::rand() % 14);
+        s.flags = (uint8_t)(gate | up * kStepUp | down * kStepDown | slide * kStepSlide | accent * kStepAccent);
+    });
 }
 
 void Zuz303Pattern::RandomizePitches()
 {
-    const int length = getLength();
-    for (int i = 0; i < length; ++i) {
+    changeSteps([](step_t& s) {
         (void)std::rand();
         (void)std::rand();
-        steps[i].pitch = (uint8_t)(std::rand() % 14);
-    }
+        s.pitch = (uint8_t)(std::rand() % 14);
+    });
 }
 
 void Zuz303Pattern::AlterPattern()
@@ -169,7 +163,7 @@ void Zuz303Pattern::AlterPattern()
             r = std::rand() % length;
         while (used[r]);
         used[r] = true;
-        steps[i] = copy.steps[r];
+        StoreNote(i, copy.FetchNote(r));
     }
 }
 
@@ -180,12 +174,14 @@ void Zuz303Pattern::ConvertTies()
     int source = 0;
     uint8_t held = 0;
     for (int i = 0; i < length; ++i) {
-        if (copy.steps[i].isGateOn()) {
-            held = copy.steps[source].pitch;
+        if (copy.FetchNote(i).isGateOn()) {
+            held = copy.FetchNote(source).pitch;
             if (++source >= length)
                 source = 0;
         }
-        steps[i].pitch = held;
+        step_t s = FetchNote(i);
+        s.pitch = held;
+        StoreNote(i, s);
     }
 }
 
@@ -196,7 +192,7 @@ void Zuz303Pattern::setFrom(int n, const int* notes, const int* gates, const int
     if (n > kPatternMaxSteps)
         n = kPatternMaxSteps;
     for (int i = 0; i < n; ++i) {
-        step_t& s = steps[i];
+        step_t s = FetchNote(i);
         if (doPitch && notes) {
             const int note = notes[i];
             const int octave = (int)std::floor(note / 12.0);
@@ -215,6 +211,7 @@ void Zuz303Pattern::setFrom(int n, const int* notes, const int* gates, const int
             s.setGate(gates[i] != 0);
         if (doSlide && slides)
             s.setSlide(slides[i] != 0);
+        StoreNote(i, s);
     }
 }
 
@@ -332,7 +329,7 @@ bool readPatternBlock(FILE* f, Zuz303Pattern& pattern, Zuz303PatternMetaData* me
             uint32_t word = 0;
             const char* m = std::strstr(text, kMarker);
             if (m && parseMarkerNumber(m + sizeof(kMarker) - 1, word)) {
-                work.flags = sanitizeMarkerFlags(word);
+                work.storeFlags(sanitizeMarkerFlags(word));
                 expected = (int)(word & kPatternLengthMask);
                 marker = true;
             }
@@ -346,7 +343,7 @@ bool readPatternBlock(FILE* f, Zuz303Pattern& pattern, Zuz303PatternMetaData* me
             if (!parseStepLine(line, lastNote, step))
                 break;  // a damaged line ends the block; the good lines stay
             if (i < kPatternMaxSteps)
-                work.steps[i++] = step;
+                work.StoreNote(i++, step);
         }
         if (expected > 0 && i >= expected)
             break;
@@ -366,7 +363,7 @@ void writePatternBlock(FILE* f, const Zuz303Pattern& pattern, const Zuz303Patter
         meta->Write(f);
     const int length = (int)(word & kPatternLengthMask);
     for (int i = 0; i < length; ++i) {
-        const step_t& s = pattern.steps[i];
+        const step_t s = pattern.FetchNote(i);
         // What the sequencer plays: the low five bits of the pitch.
         const int pitch = s.pitch & kPitchMax;
         const int k = pitch % 12;

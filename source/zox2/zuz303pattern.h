@@ -59,15 +59,21 @@ private:
     void setBit(int bit, int on) { flags = (uint8_t)((flags & ~(1u << bit)) | ((on & 1u) << bit)); }
 };
 
+// The flags word and the steps are private and read and written whole
+// (relaxed atomic accesses, one step's two bytes at once): the editor and MIDI
+// key programming edit the pattern the sequencer plays on the audio thread.
+// Whole-pattern copies go step by step the same way.
 class Zuz303Pattern {
 public:
     Zuz303Pattern() = default;
-    Zuz303Pattern(const Zuz303Pattern&) = default;
-    Zuz303Pattern& operator=(const Zuz303Pattern&) = default;
+    Zuz303Pattern(const Zuz303Pattern& o) { copyFrom(o); }
+    Zuz303Pattern& operator=(const Zuz303Pattern& o)
+    {
+        if (&o != this)
+            copyFrom(o);
+        return *this;
+    }
 
-    // The flags word and the steps are read and written whole (relaxed
-    // atomic accesses): the editor and MIDI key programming edit the pattern
-    // the sequencer plays on the audio thread.
     int getLength() const { return (int)(getPatternFlags() & kPatternLengthMask); }
     int GetLength() const { return getLength(); }
     void setLength(int n);
@@ -80,14 +86,15 @@ public:
     // field is clamped into 1..64 so the sequencer never sees 0 or > 64.
     void setPatternFlags(uint32_t word);
     static uint32_t clampFlagsLength(uint32_t word);
+    // The word as it stands, unclamped: a chunk image in the other byte order.
+    void storeFlags(uint32_t word) { relaxedStore(flags, word); }
 
-    step_t* FetchNote(int i) { return &steps[i]; }
-    const step_t* FetchNote(int i) const { return &steps[i]; }
-    step_t loadStep(int i) const { return relaxedLoad(steps[i]); }
+    // Step i (0..63) by value: a change goes back through StoreNote.
+    step_t FetchNote(int i) const { return relaxedLoad(steps[i]); }
     void StoreNote(int i, step_t step) { relaxedStore(steps[i], step); }
     int getNoteLength(int i) const;
     int getNotePitch(int i) const;
-    int getNoteFlags(int i) const { return (int)(int8_t)steps[i].flags; }
+    int getNoteFlags(int i) const { return (int)(int8_t)FetchNote(i).flags; }
     int getNoteTime(int n) const;
 
     void Copy(const Zuz303Pattern* source);
@@ -116,7 +123,24 @@ public:
     void writeBlock(FILE* stream, const Zuz303PatternMetaData* meta) const;
     // ---- (end of text form) ----
 
-    void storeFlags(uint32_t word) { relaxedStore(flags, word); }
+private:
+    void copyFrom(const Zuz303Pattern& o)
+    {
+        storeFlags(o.getPatternFlags());
+        for (int i = 0; i < kPatternMaxSteps; ++i)
+            StoreNote(i, o.FetchNote(i));
+    }
+    // Each step of the first length through change (a step_t&), in order.
+    template <class Change>
+    void changeSteps(Change change)
+    {
+        const int length = getLength();
+        for (int i = 0; i < length; ++i) {
+            step_t s = FetchNote(i);
+            change(s);
+            StoreNote(i, s);
+        }
+    }
 
     uint32_t flags = 16;  // length 16, no shuffle, no triplet
     step_t steps[kPatternMaxSteps] = {};

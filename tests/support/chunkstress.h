@@ -28,12 +28,12 @@ inline std::vector<uint8_t> stressChunkOf(Zuz303& e)
 inline std::vector<uint8_t> otherChunk(const std::vector<uint8_t>& bytes)
 {
     Zuz303Chunk image;
-    std::memcpy(&image, bytes.data(), bytes.size());
+    std::memcpy(static_cast<void*>(&image), bytes.data(), bytes.size());
     for (int p = 0; p < kChunkPatterns; ++p) {
         Zuz303Pattern& pattern = image.patterns[p];
         pattern.setPatternFlags((uint32_t)(1 + (p * 7) % 64) | (uint32_t)((p * 3) % 128) << 8);
         for (int s = 0; s < 64; ++s)
-            std::memset(&pattern.steps[s], (p + s) % 64, sizeof(pattern.steps[s]));
+            pattern.StoreNote(s, step_t{(uint8_t)((p + s) % 64), (uint8_t)((p + s) % 64)});
     }
     for (int q = 0; q < kChunkPrograms; ++q) {
         std::snprintf(image.programs[q].name, sizeof(image.programs[q].name), "Stress %d", q);

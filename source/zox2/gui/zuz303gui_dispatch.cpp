@@ -351,7 +351,7 @@ void Zuz303Gui::audition(int tag, bool pressed)
     const int key = tag >= 700 ? tag - 700 : tag - 300;
     Zuz303Pattern* pattern = engine->getCurrentPatternPtr();
     const int at = engine->getEditNote();
-    const step_t s = pattern->loadStep(at < 0 ? 0 : (at >= kPatternMaxSteps ? kPatternMaxSteps - 1 : at));
+    const step_t s = pattern->FetchNote(at < 0 ? 0 : (at >= kPatternMaxSteps ? kPatternMaxSteps - 1 : at));
     const int note = 36 + key + (s.isUp() ? 12 : 0) - (s.isDown() ? 12 : 0);
     // The voice is the audio thread's: it plays the note from its next block.
     // A press refused (the host renders nothing) plays nothing and owes no release.

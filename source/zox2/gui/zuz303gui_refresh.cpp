@@ -157,7 +157,7 @@ void Zuz303Gui::UpdateGUI()
     SAFESETVALUE(getControl(212), pattern->getShuffle() / 127.f);
 
     const int editStep = engine->getEditNote();
-    const step_t step = *pattern->FetchNote(editStep);
+    const step_t step = pattern->FetchNote(editStep);
     int lit = step.pitch & 0x1F;
     while (lit > 12)
         lit -= 12;
@@ -450,8 +450,8 @@ void Zuz303Gui::blink()
     }
 
     if (engine->getProgrammingMode() == 1 && engine->getPitchMode()) {
-        const step_t* s = engine->getCurrentPatternPtr()->FetchNote(engine->getEditNote());
-        const bool on = s->isNote() && blinkPhase;
+        const step_t s = engine->getCurrentPatternPtr()->FetchNote(engine->getEditNote());
+        const bool on = s.isNote() && blinkPhase;
         light(getControl(415), on);
         lightKey(getControl(716), on);
     }

@@ -93,7 +93,7 @@ void updateDialog(Window* window)
 
     for (int i = 0; i < kRows; i++) {
         const int s = noteoffset + i;
-        const step_t& step = currentPattern->steps[s];
+        const step_t step = currentPattern->FetchNote(s);
         window->setControlValue({kGateSignature, i}, step.isGateOn());
         window->setControlValue({kSlideSignature, i}, step.isSlide());
         window->setControlValue({kAccentSignature, i}, step.isAccent());
@@ -192,7 +192,13 @@ void analyzeEventLoopTimer(Window* window)
 {
     for (int i = 0; i < kRows; i++) {
         const std::string text = window->getControlText({kPitchSignature, i}).substr(0, 4);
-        currentPattern->steps[noteoffset + i].setPitchText(text.c_str());
+        const int at = noteoffset + i;
+        const step_t shown = currentPattern->FetchNote(at);
+        step_t typed = shown;
+        // Only a field that says something else is written back: a step the
+        // audio thread programmed meanwhile keeps its other bits.
+        if (typed.setPitchText(text.c_str()) && (typed.pitch != shown.pitch || typed.flags != shown.flags))
+            currentPattern->StoreNote(at, typed);
     }
 }
 
@@ -260,7 +266,8 @@ bool rowCommand(Window* window, OSType command)
     if (c[2] < '0' || c[2] > '9' || c[3] < '0' || c[3] > '9') return false;
     const int row = (c[2] - '0') * 10 + (c[3] - '0');
     if (row >= kRows) return false;
-    step_t& step = currentPattern->steps[noteoffset + row];
+    const int at = noteoffset + row;
+    step_t step = currentPattern->FetchNote(at);
     if (c[0] == 'g' && c[1] == 'a')
         step.setGate(window->getControlValue({kGateSignature, row}));
     else if (c[0] == 's' && c[1] == 'l')
@@ -269,6 +276,7 @@ bool rowCommand(Window* window, OSType command)
         step.setAccent(window->getControlValue({kAccentSignature, row}));
     else
         return false;
+    currentPattern->StoreNote(at, step);
     return true;
 }
 

@@ -29,8 +29,8 @@ std::vector<float> play(int block, long total, const std::vector<TimedEvent>& ev
     e->setParameter(kParamResonance, 0.7f);
     Zuz303Pattern* p = e->getCurrentPatternPtr();
     for (int i = 0; i < 16; ++i) {
-        p->steps[i].pitch = (uint8_t)((i * 7) % 13);
-        p->steps[i].flags = (uint8_t)(kStepGate | (i % 3 == 0 ? kStepAccent : 0) | (i % 4 == 1 ? kStepSlide : 0));
+        p->StoreNote(i, step_t{(uint8_t)((i * 7) % 13),
+                               (uint8_t)(kStepGate | (i % 3 == 0 ? kStepAccent : 0) | (i % 4 == 1 ? kStepSlide : 0))});
     }
     p->setShuffle(40);
     std::vector<float> warm(1), warmR(1);

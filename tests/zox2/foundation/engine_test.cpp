@@ -26,8 +26,8 @@ TEST(Engine, FreshEngineDefaults)
         const Zuz303Pattern& pat = e->getPatternsPtr()[p];
         ASSERT_EQ(pat.getLength(), 16);
         for (int s = 0; s < 16; ++s) {
-            EXPECT_EQ(pat.steps[s].pitch, 0);
-            EXPECT_EQ(pat.steps[s].flags & 1, 1);
+            EXPECT_EQ(pat.FetchNote(s).pitch, 0);
+            EXPECT_EQ(pat.FetchNote(s).flags & 1, 1);
         }
     }
     EXPECT_EQ(e->getCurrentPattern(), 0);

@@ -101,7 +101,7 @@ TEST(PanelDispatch, AKickActsOnceWhenThePointerLeavesAndComesBack)
     p.moveTo(304, 0, 200);
     p.moveTo(304);
     p.release(304);
-    EXPECT_EQ(e->getCurrentPatternPtr()->FetchNote(0)->pitch & 0x1F, 4);
+    EXPECT_EQ(e->getCurrentPatternPtr()->FetchNote(0).pitch & 0x1F, 4);
     EXPECT_EQ(e->getEditNote(), 1);
 
     // Lit note key A, let go outside: it still acts, once.
@@ -111,15 +111,15 @@ TEST(PanelDispatch, AKickActsOnceWhenThePointerLeavesAndComesBack)
     p.moveTo(709, 0, 200);
     EXPECT_EQ(e->getEditNote(), 1);  // nothing while held
     p.release(709, 0, 200);
-    EXPECT_EQ(e->getCurrentPatternPtr()->FetchNote(1)->pitch & 0x1F, 9);
+    EXPECT_EQ(e->getCurrentPatternPtr()->FetchNote(1).pitch & 0x1F, 9);
     EXPECT_EQ(e->getEditNote(), 2);
 
     // Two separate presses are two actions.
-    const int gateBefore = e->getCurrentPatternPtr()->FetchNote(2)->flags & 1;
+    const int gateBefore = e->getCurrentPatternPtr()->FetchNote(2).flags & 1;
     p.click(716);
-    EXPECT_NE(e->getCurrentPatternPtr()->FetchNote(2)->flags & 1, gateBefore);
+    EXPECT_NE(e->getCurrentPatternPtr()->FetchNote(2).flags & 1, gateBefore);
     p.click(716);
-    EXPECT_EQ(e->getCurrentPatternPtr()->FetchNote(2)->flags & 1, gateBefore);
+    EXPECT_EQ(e->getCurrentPatternPtr()->FetchNote(2).flags & 1, gateBefore);
 }
 
 struct ClearCase {
@@ -137,7 +137,7 @@ TEST(PanelDispatch, TheClearQuestionComesAfterThePressAndOnce)
         p.gui()->setClearConfirm(1);
         p.gui()->setFunctionButton(1, -2);
         Zuz303Pattern* pattern = p.engine()->getCurrentPatternPtr();
-        step_t s = *pattern->FetchNote(0);
+        step_t s = pattern->FetchNote(0);
         s.pitch = 7;
         s.flags = 0x10;
         pattern->StoreNote(0, s);
@@ -156,7 +156,7 @@ TEST(PanelDispatch, TheClearQuestionComesAfterThePressAndOnce)
         ASSERT_EQ(p.data.desktop.calls.size(), 1u);
         EXPECT_EQ(p.data.desktop.calls[0].title, "Clear Pattern");
         EXPECT_EQ(p.data.desktop.calls[0].text, "Are you sure you want to clear the pattern?");
-        EXPECT_EQ(pattern->FetchNote(0)->pitch == 0, c.cleared);
+        EXPECT_EQ(pattern->FetchNote(0).pitch == 0, c.cleared);
         EXPECT_EQ(p.gui()->getClearConfirm(), c.confirmAfter);
         EXPECT_EQ(p.gui()->getFunctionButton(1), -1);  // a waiting assignment is cancelled
         EXPECT_EQ(p.control(313)->getValue(), 0.f);
@@ -164,11 +164,11 @@ TEST(PanelDispatch, TheClearQuestionComesAfterThePressAndOnce)
     // Without the question the press clears at once.
     OpenPanel p;
     Zuz303Pattern* pattern = p.engine()->getCurrentPatternPtr();
-    step_t s = *pattern->FetchNote(0);
+    step_t s = pattern->FetchNote(0);
     s.pitch = 5;
     pattern->StoreNote(0, s);
     p.press(313);
-    EXPECT_EQ(pattern->FetchNote(0)->pitch, 0);
+    EXPECT_EQ(pattern->FetchNote(0).pitch, 0);
     p.release(313);
     EXPECT_TRUE(p.data.desktop.calls.empty());
 }

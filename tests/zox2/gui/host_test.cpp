@@ -120,8 +120,8 @@ TEST(PluginEditor, ClicksOnThePanelProgramAPatternTheHostPlays)
     const Zuz303Pattern* want = reference->engine->getPatternsPtr();
     EXPECT_EQ(got->getPatternFlags(), want->getPatternFlags());
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(got->FetchNote(i)->pitch, want->FetchNote(i)->pitch) << i;
-        EXPECT_EQ(got->FetchNote(i)->flags, want->FetchNote(i)->flags) << i;
+        EXPECT_EQ(got->FetchNote(i).pitch, want->FetchNote(i).pitch) << i;
+        EXPECT_EQ(got->FetchNote(i).flags, want->FetchNote(i).flags) << i;
     }
 
     // The run key started the sequencer: the host hears four G steps, then

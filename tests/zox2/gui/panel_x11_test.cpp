@@ -205,8 +205,8 @@ TEST_F(PanelUnderPointer, KeysTypedOnThePanelProgramWhatSwitchBoardPrograms)
     const Zuz303Pattern* want = reference->getCurrentPatternPtr();
     EXPECT_EQ(got->getPatternFlags(), want->getPatternFlags());
     for (int i = 0; i < 64; ++i) {
-        EXPECT_EQ(got->FetchNote(i)->pitch, want->FetchNote(i)->pitch) << "step " << i;
-        EXPECT_EQ(got->FetchNote(i)->flags, want->FetchNote(i)->flags) << "step " << i;
+        EXPECT_EQ(got->FetchNote(i).pitch, want->FetchNote(i).pitch) << "step " << i;
+        EXPECT_EQ(got->FetchNote(i).flags, want->FetchNote(i).flags) << "step " << i;
     }
     EXPECT_EQ(engine->getEditNote(), reference->getEditNote());
     EXPECT_EQ(engine->getPitchMode(), reference->getPitchMode());

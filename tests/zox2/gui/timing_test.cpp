@@ -83,7 +83,7 @@ TEST(PanelTiming, IdleDrawsOnlyWhatChanged)
     }
     // Another note at the edit step: its key fades in, the old one out, and
     // then the panel is at rest again.
-    p.engine()->getCurrentPatternPtr()->FetchNote(p.engine()->getEditNote())->pitch = 4;
+    p.engine()->setEditNotePitch(4);
     p.engine()->setGuiShouldUpdate(1);
     int drawing = 0;
     for (int i = 0; i < 20; ++i) {

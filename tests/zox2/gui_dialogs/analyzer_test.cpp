@@ -15,6 +15,15 @@
 
 namespace {
 
+// Step i of the pattern changed by change (a step_t&).
+template <class Change>
+void setStep(Zuz303Pattern* pattern, int i, Change change)
+{
+    step_t s = pattern->FetchNote(i);
+    change(s);
+    pattern->StoreNote(i, s);
+}
+
 struct Fixture : OpenEditor {
     Fixture()
     {
@@ -68,7 +77,7 @@ TEST(Analyzer, ARecordedBarLoadedAndDetectedGivesBackItsGates)
     Zuz303Pattern* pattern = f.engine().getCurrentPatternPtr();
     pattern->setLength(8);
     for (int i = 0; i < 16; i++)
-        pattern->FetchNote(i)->setGate(1 - gates[i]);
+        setStep(pattern, i, [&](step_t& s) { s.setGate(1 - gates[i]); });
     f.gui()->openAnalyzer();
     ASSERT_TRUE(f.analyzer()->isOpen());
     f.choose(path);
@@ -83,7 +92,7 @@ TEST(Analyzer, ARecordedBarLoadedAndDetectedGivesBackItsGates)
 
     f.click(f.control(4));
     for (int i = 0; i < 16; i++)
-        EXPECT_EQ(pattern->FetchNote(i)->isGateOn(), gates[i]) << "step " << i;
+        EXPECT_EQ(pattern->FetchNote(i).isGateOn(), gates[i]) << "step " << i;
     // The waveform and its grid draw.
     EXPECT_FALSE(offscreenPixels(f.gui()).empty());
 }
@@ -178,7 +187,7 @@ TEST(Analyzer, DraggingAlongTheGateRowPaintsGates)
     Zuz303Pattern* pattern = f.engine().getCurrentPatternPtr();
     pattern->setLength(16);
     for (int i = 0; i < 16; i++)
-        pattern->FetchNote(i)->setGate(i == 5);
+        setStep(pattern, i, [&](step_t& s) { s.setGate(i == 5); });
     f.gui()->openAnalyzer();
     CWaveDraw* view = f.analyzer()->getWaveDraw();
     CPoint start = view->getViewSize().getTopLeft();
@@ -190,14 +199,14 @@ TEST(Analyzer, DraggingAlongTheGateRowPaintsGates)
             f.move(CPoint(start.x + s * stepWidth + stepWidth / 2, start.y + 2), button);
         f.up(CPoint(start.x + AnalyzerHandler::waveWidth - 2, start.y + 2));
         for (int i = 0; i < 16; i++) {
-            EXPECT_EQ(pattern->FetchNote(i)->isGateOn(), button == kLButton ? 1 : 0) << i;
-            EXPECT_EQ(pattern->FetchNote(i)->isAccent(), 0);
+            EXPECT_EQ(pattern->FetchNote(i).isGateOn(), button == kLButton ? 1 : 0) << i;
+            EXPECT_EQ(pattern->FetchNote(i).isAccent(), 0);
         }
     }
     // The accent row, 32 to 45 px down.
     f.down(CPoint(start.x + 2, start.y + 40));
     f.up(CPoint(start.x + 2, start.y + 40));
-    EXPECT_EQ(pattern->FetchNote(0)->isAccent(), 1);
+    EXPECT_EQ(pattern->FetchNote(0).isAccent(), 1);
 }
 
 TEST(Analyzer, PaintedFlagsAndTheStepMarkerShowInTheView)
@@ -206,7 +215,7 @@ TEST(Analyzer, PaintedFlagsAndTheStepMarkerShowInTheView)
     Zuz303Pattern* pattern = f.engine().getCurrentPatternPtr();
     pattern->setLength(16);
     for (int i = 0; i < kPatternMaxSteps; i++)
-        pattern->FetchNote(i)->flags = 0;
+        setStep(pattern, i, [](step_t& s) { s.flags = 0; });
     f.gui()->openAnalyzer();
     CWaveDraw* view = f.analyzer()->getWaveDraw();
     CPoint start = view->getViewSize().getTopLeft();
@@ -237,7 +246,7 @@ TEST(Analyzer, PaintedFlagsAndTheStepMarkerShowInTheView)
         const CPoint p(start.x + 3 * stepWidth + stepWidth / 2, start.y + row.y);
         f.down(p);
         f.up(p);
-        ASSERT_NE((pattern->FetchNote(3)->*row.flag)(), 0);
+        ASSERT_NE((pattern->FetchNote(3).*row.flag)(), 0);
         const std::vector<uint32_t> after = offscreenPixels(f.gui());
         EXPECT_GT(changed(before, after, 3, row.y - 1, row.y + 1), stepWidth);
         EXPECT_EQ(changed(before, after, 8, 0, AnalyzerHandler::waveHeight - 1), 0);
@@ -265,7 +274,7 @@ TEST(Analyzer, TheViewIsDrawnAgainOnlyWhenWhatItShowsMoves)
     EXPECT_FALSE(marksDrawing());
     EXPECT_FALSE(marksDrawing());
     // The pattern changed from elsewhere (the window's keys, MIDI).
-    f.engine().getCurrentPatternPtr()->FetchNote(2)->setAccent(1);
+    setStep(f.engine().getCurrentPatternPtr(), 2, [](step_t& s) { s.setAccent(1); });
     EXPECT_TRUE(marksDrawing());
     EXPECT_FALSE(marksDrawing());
     // The sequencer runs: its step is marked.
@@ -284,17 +293,19 @@ TEST(Analyzer, DetectWithoutARecordingLeavesThePattern)
     Zuz303Pattern* pattern = f.engine().getCurrentPatternPtr();
     pattern->setLength(8);
     for (int i = 0; i < 8; i++) {
-        pattern->FetchNote(i)->pitch = (uint8_t)(i + 2);
-        pattern->FetchNote(i)->setGate(1);
-        pattern->FetchNote(i)->setAccent(i & 1);
+        setStep(pattern, i, [&](step_t& s) {
+            s.pitch = (uint8_t)(i + 2);
+            s.setGate(1);
+            s.setAccent(i & 1);
+        });
     }
     const Zuz303Pattern before = *pattern;
     f.gui()->openAnalyzer();
     f.click(f.control(4));
     EXPECT_EQ(pattern->getLength(), 8);
     for (int i = 0; i < kPatternMaxSteps; i++) {
-        EXPECT_EQ(pattern->FetchNote(i)->pitch, before.FetchNote(i)->pitch) << i;
-        EXPECT_EQ(pattern->FetchNote(i)->flags, before.FetchNote(i)->flags) << i;
+        EXPECT_EQ(pattern->FetchNote(i).pitch, before.FetchNote(i).pitch) << i;
+        EXPECT_EQ(pattern->FetchNote(i).flags, before.FetchNote(i).flags) << i;
     }
 }
 

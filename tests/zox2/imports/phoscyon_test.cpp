@@ -164,14 +164,14 @@ TEST_F(Phoscyon, HandWrittenBankImports)
     };
     EXPECT_EQ(p[0].getLength(), 16);
     for (int j = 0; j < 16; ++j) {
-        EXPECT_EQ(p[0].FetchNote(j)->pitch, want[j].pitch) << j;
-        EXPECT_EQ(p[0].FetchNote(j)->flags, want[j].flags) << j;
+        EXPECT_EQ(p[0].FetchNote(j).pitch, want[j].pitch) << j;
+        EXPECT_EQ(p[0].FetchNote(j).flags, want[j].flags) << j;
     }
     // Pattern 1 has length 8 but all 16 steps are written; 16..63 stay.
     EXPECT_EQ(p[1].getLength(), 8);
-    EXPECT_EQ(p[1].FetchNote(15)->pitch, 6);
-    EXPECT_EQ(p[1].FetchNote(16)->flags, kStepTie);
-    EXPECT_EQ(p[0].FetchNote(40)->flags, kStepTie);
+    EXPECT_EQ(p[1].FetchNote(15).pitch, 6);
+    EXPECT_EQ(p[1].FetchNote(16).flags, kStepTie);
+    EXPECT_EQ(p[0].FetchNote(40).flags, kStepTie);
     // The file ends there: the other patterns are untouched.
     EXPECT_EQ(std::memcmp(&p[2], &third, sizeof(third)), 0);
     EXPECT_EQ(engine->importForeignPatterns(data.file("missing.ph").c_str()), 0);
@@ -255,7 +255,7 @@ TEST_F(Phoscyon, ShortAndGarbageLinesNeverReachAPattern)
         spit(path, c.text);
         ASSERT_EQ(engine->importPhoscyonPatterns(path.c_str()), 1);
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(p[0].FetchNote(1)->pitch, 12) << "the whole pattern before is imported";
+        EXPECT_EQ(p[0].FetchNote(1).pitch, 12) << "the whole pattern before is imported";
         EXPECT_EQ(std::memcmp(&p[1], &secondBefore, sizeof(Zuz303Pattern)), 0);
     }
 
@@ -299,8 +299,8 @@ TEST_F(Phoscyon, NotesFillThePitchByteAndOnlyWhatItCannotHoldIsClamped)
     ASSERT_EQ(engine->importPhoscyonPatterns(path.c_str()), 1);
     for (int j = 0; j < 14; ++j) {
         SCOPED_TRACE(rows[j].line);
-        EXPECT_EQ(p[0].FetchNote(j)->pitch, rows[j].pitch);
-        EXPECT_EQ(p[0].FetchNote(j)->flags, rows[j].flags);
+        EXPECT_EQ(p[0].FetchNote(j).pitch, rows[j].pitch);
+        EXPECT_EQ(p[0].FetchNote(j).flags, rows[j].flags);
         EXPECT_EQ(p[0].getNotePitch(j), rows[j].played);
     }
 }
@@ -317,7 +317,7 @@ TEST_F(Phoscyon, FullBankStopsAtOneHundredTwentyEight)
     ASSERT_EQ(engine->importPhoscyonPatterns(path.c_str()), 1);
     for (int n = 0; n < kNumPatterns; ++n) {
         ASSERT_EQ(p[n].getLength(), n % 64 + 1);
-        ASSERT_EQ(p[n].FetchNote(15)->pitch, (n + 15) % 13);
+        ASSERT_EQ(p[n].FetchNote(15).pitch, (n + 15) % 13);
     }
 }
 
@@ -389,7 +389,7 @@ TEST_F(Phoscyon, SeededFuzzOfTheBankReader)
             ASSERT_LE(p[n].getLength(), 64);
             for (int j = 0; j < 64; ++j) {
                 // Imported steps carry only the five step flags; untouched ones their tie.
-                const int f = p[n].FetchNote(j)->flags;
+                const int f = p[n].FetchNote(j).flags;
                 ASSERT_TRUE(f == kStepTie || (f & ~0x1F) == 0) << f;
             }
         }

@@ -136,10 +136,10 @@ void expectConverted(const Zuz303Pattern& p, const unsigned char* record, const 
     ASSERT_EQ(p.getShuffle(), before.getShuffle());
     ASSERT_EQ(p.getTriplet(), before.getTriplet());
     for (int j = 0; j < 64; ++j) {
-        const step_t& s = *p.FetchNote(j);
+        const step_t s = p.FetchNote(j);
         if (j >= 16 || j >= record[1]) {
-            ASSERT_EQ(s.pitch, before.FetchNote(j)->pitch) << j;
-            ASSERT_EQ(s.flags, before.FetchNote(j)->flags) << j;
+            ASSERT_EQ(s.pitch, before.FetchNote(j).pitch) << j;
+            ASSERT_EQ(s.flags, before.FetchNote(j).flags) << j;
             continue;
         }
         const int pitch = record[2 + 2 * j], f = record[3 + 2 * j];
@@ -185,12 +185,12 @@ TEST_F(Rebirth, TwoUnitsBecomePatternsAndKnobs)
         EXPECT_EQ(std::memcmp(&p[n], &before[n], sizeof(Zuz303Pattern)), 0) << n;
 
     // Spot checks against the steps written above.
-    EXPECT_EQ(p[0].FetchNote(4)->flags, 0) << "rest: no gate";
-    EXPECT_EQ(p[0].FetchNote(5)->flags, kStepAccent | kStepSlide | kStepUp | kStepDown);
-    EXPECT_EQ(p[0].FetchNote(5)->pitch, 31);
+    EXPECT_EQ(p[0].FetchNote(4).flags, 0) << "rest: no gate";
+    EXPECT_EQ(p[0].FetchNote(5).flags, kStepAccent | kStepSlide | kStepUp | kStepDown);
+    EXPECT_EQ(p[0].FetchNote(5).pitch, 31);
     EXPECT_EQ(p[2].getLength(), 1);
     EXPECT_EQ(p[3].getLength(), 20);
-    EXPECT_EQ(p[3].FetchNote(17)->flags, kStepTie) << "steps from 16 on keep their content";
+    EXPECT_EQ(p[3].FetchNote(17).flags, kStepTie) << "steps from 16 on keep their content";
 }
 
 TEST_F(Rebirth, OneUnitConvertsTheFirstThirtyTwoPatternsOnly)
@@ -310,7 +310,7 @@ TEST_F(Rebirth, SeededFuzzOfTheSongReader)
             ASSERT_GE(p.getLength(), 1);
             ASSERT_LE(p.getLength(), 64);
             for (int j = 0; j < 64; ++j)
-                ASSERT_LE(p.FetchNote(j)->pitch, 31);
+                ASSERT_LE(p.FetchNote(j).pitch, 31);
         }
         ASSERT_GE(engine->getCurrentPattern(), 0);
         ASSERT_LT(engine->getCurrentPattern(), kNumPatterns);

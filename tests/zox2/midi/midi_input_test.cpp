@@ -396,7 +396,7 @@ TEST(MidiKeys, LatchKeyHandsEveryKeyBackToPatternSelect)
     e.setMidiKeyProgramming(1);
     e.note(50, 100);  // D: a note button
     EXPECT_EQ(Zuz303Probe::sequencer(e).currentPattern, 0);
-    EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].steps[0].pitch, 2);
+    EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].FetchNote(0).pitch, 2);
     e.note(50, 0);
     e.note(37, 100);
     EXPECT_EQ(Zuz303Probe::midiIn(e).keyProgrammingLatch, 1);
@@ -407,7 +407,7 @@ TEST(MidiKeys, LatchKeyHandsEveryKeyBackToPatternSelect)
     e.setMidiKeyProgramming(1);
     e.note(50, 100);
     EXPECT_EQ(Zuz303Probe::sequencer(e).currentPattern, 50) << "the latch stays until the engine is made again";
-    EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].steps[0].pitch, 2);
+    EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].FetchNote(0).pitch, 2);
 }
 
 TEST(MidiKeys, NoteWindowComesFirstAndFollowsTheBase)
@@ -418,11 +418,11 @@ TEST(MidiKeys, NoteWindowComesFirstAndFollowsTheBase)
     MidiKeyMapping* map = e.getMidiKeyMapping();
     map->key[kKeySlotBase] = 70;  // the window 70..82 now covers Down, Up, Accent, Slide and Gate
     e.note(76, 100);
-    EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].steps[0].pitch, 6);
-    EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].steps[0].flags, 0x01);
+    EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].FetchNote(0).pitch, 6);
+    EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].FetchNote(0).flags, 0x01);
     map->key[kKeySlotBase] = -1;  // keys 0..11 act as note buttons 1..12
     e.note(11, 100);
-    EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].steps[0].pitch, 12);
+    EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].FetchNote(0).pitch, 12);
     map->key[kKeySlotBase] = 0x7FFFFFF8;  // from a file: no window, no overflow
     e.note(3, 100);
     EXPECT_EQ(Zuz303Probe::sequencer(e).currentPattern, 3);

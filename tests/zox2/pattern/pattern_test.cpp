@@ -26,8 +26,8 @@ Zuz303Pattern make(int length, const std::vector<S>& steps)
 void expectSteps(const Zuz303Pattern& p, const std::vector<S>& want, const char* what)
 {
     for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(p.steps[i].pitch, want[i].pitch) << what << " step " << i;
-        EXPECT_EQ(p.steps[i].flags, want[i].flags) << what << " step " << i;
+        EXPECT_EQ(p.FetchNote(i).pitch, want[i].pitch) << what << " step " << i;
+        EXPECT_EQ(p.FetchNote(i).flags, want[i].flags) << what << " step " << i;
     }
 }
 
@@ -41,13 +41,14 @@ TEST(Pattern, NewPatternAndLayout)
     EXPECT_EQ(p.getShuffle(), 0);
     EXPECT_EQ(p.getTriplet(), 0);
     for (int i = 0; i < 64; ++i)
-        EXPECT_TRUE(p.steps[i].pitch == 0 && p.steps[i].flags == 0);
+        EXPECT_TRUE(p.FetchNote(i).pitch == 0 && p.FetchNote(i).flags == 0);
     // Step i lives at bytes 4 + 2i (pitch) and 5 + 2i (flags).
     p.StoreNote(10, step_t{7, 0x11});
     const unsigned char* raw = reinterpret_cast<const unsigned char*>(&p);
     EXPECT_EQ(raw[24], 7);
     EXPECT_EQ(raw[25], 0x11);
-    EXPECT_EQ(p.FetchNote(10), &p.steps[10]);
+    EXPECT_EQ(p.FetchNote(10).pitch, 7);
+    EXPECT_EQ(p.FetchNote(10).flags, 0x11);
 }
 
 TEST(Pattern, FlagsWordFields)
@@ -117,16 +118,16 @@ TEST(Pattern, ClearTouchesOnlyStepsBelowLength)
     EXPECT_EQ(p.getShuffle(), 9);
     EXPECT_EQ(p.getTriplet(), 0);
     for (int i = 0; i < 64; ++i) {
-        EXPECT_EQ(p.steps[i].pitch, i < 8 ? 0 : 5) << i;
-        EXPECT_EQ(p.steps[i].flags, i < 8 ? 0 : 0x19) << i;
+        EXPECT_EQ(p.FetchNote(i).pitch, i < 8 ? 0 : 5) << i;
+        EXPECT_EQ(p.FetchNote(i).flags, i < 8 ? 0 : 0x19) << i;
     }
     p.Clear();
-    EXPECT_EQ(p.steps[7].flags, 1);
-    EXPECT_EQ(p.steps[8].flags, 0x19);
+    EXPECT_EQ(p.FetchNote(7).flags, 1);
+    EXPECT_EQ(p.FetchNote(8).flags, 0x19);
 
     // Lengthening brings the old steps back.
     p.setLength(10);
-    EXPECT_EQ(p.steps[9].pitch, 5);
+    EXPECT_EQ(p.FetchNote(9).pitch, 5);
 }
 
 TEST(Pattern, TransposeTable)
@@ -148,8 +149,8 @@ TEST(Pattern, TransposeTable)
     for (const auto& c : cases) {
         Zuz303Pattern p = make(1, {{c.pitch, c.flags}});
         p.Transpose(c.n);
-        EXPECT_EQ(p.steps[0].pitch, c.wantPitch) << c.pitch << "/" << c.flags << " by " << c.n;
-        EXPECT_EQ(p.steps[0].flags, c.wantFlags) << c.pitch << "/" << c.flags << " by " << c.n;
+        EXPECT_EQ(p.FetchNote(0).pitch, c.wantPitch) << c.pitch << "/" << c.flags << " by " << c.n;
+        EXPECT_EQ(p.FetchNote(0).flags, c.wantFlags) << c.pitch << "/" << c.flags << " by " << c.n;
     }
     // The note value moves by n wherever the result stays within -12..43.
     for (int n = -24; n <= 24; ++n)
@@ -173,7 +174,7 @@ TEST(Pattern, TransposeTable)
     // Steps beyond the length are left alone.
     Zuz303Pattern q = make(1, {{0, 1}, {0, 1}});
     q.Transpose(5);
-    EXPECT_EQ(q.steps[1].pitch, 0);
+    EXPECT_EQ(q.FetchNote(1).pitch, 0);
 }
 
 TEST(Pattern, ShiftRotatesWithinLength)
@@ -225,7 +226,7 @@ TEST(Pattern, NoteLengthCountsTies)
     EXPECT_EQ(p.getNoteLength(3), 2);
     p.setLength(64);
     for (int i = 0; i < 64; ++i)
-        p.steps[i].flags = 0x20;
+        p.StoreNote(i, step_t{p.FetchNote(i).pitch, 0x20});
     EXPECT_EQ(p.getNoteLength(63), 1);
     EXPECT_EQ(p.getNoteLength(0), 64);
 }
@@ -240,11 +241,11 @@ TEST(Pattern, QueryHelpers)
     EXPECT_EQ(p.getNoteTime(0), 1);
     EXPECT_EQ(p.getNoteTime(1), 1);
     EXPECT_EQ(p.getNoteTime(2), 1);  // never reached: mark of step 4 (index length)
-    p.steps[4].flags = 0;
+    p.StoreNote(4, step_t{p.FetchNote(4).pitch, 0});
     EXPECT_EQ(p.getNoteTime(2), 0);
     p.setLength(64);
     for (int i = 0; i < 64; ++i)
-        p.steps[i].flags = 0;
+        p.StoreNote(i, step_t{p.FetchNote(i).pitch, 0});
     EXPECT_EQ(p.getNoteTime(0), 0);
 }
 
@@ -311,11 +312,11 @@ TEST(Pattern, RandomizersDrawFixedCounts)
     std::srand(11);
     p.Randomize();
     for (int i = 0; i < 16; ++i) {
-        EXPECT_LE(p.steps[i].pitch, 13);
-        EXPECT_EQ(p.steps[i].flags & 0xE0, 0);
+        EXPECT_LE(p.FetchNote(i).pitch, 13);
+        EXPECT_EQ(p.FetchNote(i).flags & 0xE0, 0);
     }
     for (int i = 16; i < 64; ++i)
-        EXPECT_EQ(p.steps[i].flags, 0);
+        EXPECT_EQ(p.FetchNote(i).flags, 0);
 
     // Same seed, same pattern.
     Zuz303Pattern a, b;
@@ -336,19 +337,19 @@ TEST(Pattern, AlterIsAPermutationOfTheLength)
     p.AlterPattern();
     bool seen[12] = {};
     for (int i = 0; i < 12; ++i) {
-        ASSERT_LT(p.steps[i].pitch, 12);
-        EXPECT_FALSE(seen[p.steps[i].pitch]);
-        seen[p.steps[i].pitch] = true;
+        ASSERT_LT(p.FetchNote(i).pitch, 12);
+        EXPECT_FALSE(seen[p.FetchNote(i).pitch]);
+        seen[p.FetchNote(i).pitch] = true;
     }
     for (int i = 12; i < 64; ++i)
-        EXPECT_EQ(p.steps[i].pitch, i);
+        EXPECT_EQ(p.FetchNote(i).pitch, i);
     EXPECT_EQ(p.getLength(), 12);
 }
 
 TEST(Pattern, CopyIsWholeRecord)
 {
     Zuz303Pattern a = make(3, {{1, 1}});
-    a.steps[63] = step_t{9, 0x20};
+    a.StoreNote(63, step_t{9, 0x20});
     a.setTriplet(1);
     Zuz303Pattern b;
     b.Copy(&a);

@@ -45,7 +45,7 @@ TEST(RunningPattern, LengthChangesWhilePlaying)
     p->setLength(64);
     const std::set<int> longSteps = tick(*e, 70 * sixteenth);
     EXPECT_EQ(longSteps.size(), 64u);
-    EXPECT_EQ(p->FetchNote(40)->pitch, 40 % 13);
+    EXPECT_EQ(p->FetchNote(40).pitch, 40 % 13);
 
     // A length of 1 plays its only step again and again.
     p->setLength(0);

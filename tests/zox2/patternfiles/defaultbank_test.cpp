@@ -24,7 +24,7 @@ bool isClearedPattern(const Zuz303Pattern& p)
     if (p.getPatternFlags() != 16)
         return false;
     for (int i = 0; i < 16; ++i)
-        if (p.FetchNote(i)->pitch != 0 || p.FetchNote(i)->flags != kStepGate)
+        if (p.FetchNote(i).pitch != 0 || p.FetchNote(i).flags != kStepGate)
             return false;
     return true;
 }
@@ -50,7 +50,7 @@ TEST(DefaultBank, LoadsAtStartUpAndHoldsOurAcidLines)
         triplets += p[n].getTriplet();
         int gated = 0;
         for (int i = 0; i < p[n].getLength(); ++i) {
-            const step_t& s = *p[n].FetchNote(i);
+            const step_t s = p[n].FetchNote(i);
             gated += s.isGateOn();
             accents += s.isAccent();
             slides += s.isSlide();

@@ -54,8 +54,8 @@ void expectSanePatterns(const Zuz303& engine)
         ASSERT_LE(p.getLength(), 64);
         ASSERT_LE(p.getShuffle(), 127);
         for (int i = 0; i < 64; ++i) {
-            ASSERT_LE(p.FetchNote(i)->pitch, 31);
-            ASSERT_EQ(p.FetchNote(i)->flags & (kStepTie | kStepRestMark | kStepNoteMark), 0);
+            ASSERT_LE(p.FetchNote(i).pitch, 31);
+            ASSERT_EQ(p.FetchNote(i).flags & (kStepTie | kStepRestMark | kStepNoteMark), 0);
         }
     }
     for (int i = 0; i < kNumParams; ++i) {

@@ -126,8 +126,8 @@ TEST(PatternText, PitchAndOctaveRoundTripTable)
         const Zuz303Pattern q = loadText(std::string(buf, size));
         std::free(buf);
         SCOPED_TRACE("pitch " + std::to_string(c.pitch) + " flags " + std::to_string(c.flags));
-        EXPECT_EQ(q.FetchNote(0)->pitch, c.wantPitch);
-        EXPECT_EQ(q.FetchNote(0)->flags, c.wantFlags | kStepGate);
+        EXPECT_EQ(q.FetchNote(0).pitch, c.wantPitch);
+        EXPECT_EQ(q.FetchNote(0).flags, c.wantFlags | kStepGate);
     }
 }
 
@@ -141,14 +141,14 @@ TEST(PatternText, BlockWithMarkerStopsAfterItsLengthAndStreamContinues)
     Zuz303Pattern a, b;
     ASSERT_EQ(a.Load(nullptr, f, nullptr), 1);
     EXPECT_EQ(a.getLength(), 8);
-    EXPECT_EQ(a.FetchNote(7)->pitch, 7);
+    EXPECT_EQ(a.FetchNote(7).pitch, 7);
     // The next block begins at the ninth line and runs to the end.
     b.setShuffle(12);
     ASSERT_EQ(b.Load(nullptr, f, nullptr), 1);
     std::fclose(f);
     EXPECT_EQ(b.getLength(), 2);
-    EXPECT_EQ(b.FetchNote(0)->pitch, 8);
-    EXPECT_EQ(b.FetchNote(1)->pitch, 9);
+    EXPECT_EQ(b.FetchNote(0).pitch, 8);
+    EXPECT_EQ(b.FetchNote(1).pitch, 9);
     EXPECT_EQ(b.getShuffle(), 12) << "a block without a marker keeps shuffle";
 }
 
@@ -157,9 +157,9 @@ TEST(PatternText, TolerantReadingOfHandEditedBlocks)
     // Upper-case names take the previous line's note; the first line's
     // unknown name gives c.
     Zuz303Pattern p = loadText("; ZOX2 Meta tag: 3\nC-3 1 0 0\nd-3 1 0 0\nD#3 0 1 1\n");
-    EXPECT_EQ(p.FetchNote(0)->pitch, 0);
-    EXPECT_EQ(p.FetchNote(2)->pitch, 2);
-    EXPECT_EQ(p.FetchNote(2)->flags, kStepSlide | kStepAccent);
+    EXPECT_EQ(p.FetchNote(0).pitch, 0);
+    EXPECT_EQ(p.FetchNote(2).pitch, 2);
+    EXPECT_EQ(p.FetchNote(2).flags, kStepSlide | kStepAccent);
 
     // A damaged line ends the block: the good lines are kept, the rest of
     // the pattern keeps its steps.
@@ -167,8 +167,8 @@ TEST(PatternText, TolerantReadingOfHandEditedBlocks)
     start.StoreNote(2, makeStep(9, kStepAccent));
     p = loadText("; ZOX2 Meta tag: 16\ne-3 1 0 0\nf-2 1 1 0\ng-3 1\na-3 1 0 0\n", start);
     EXPECT_EQ(p.getLength(), 2);
-    EXPECT_EQ(p.FetchNote(1)->flags, kStepGate | kStepDown | kStepSlide);
-    EXPECT_EQ(p.FetchNote(2)->pitch, 9);
+    EXPECT_EQ(p.FetchNote(1).flags, kStepGate | kStepDown | kStepSlide);
+    EXPECT_EQ(p.FetchNote(2).pitch, 9);
 
     // A marker without good lines still gives a pattern of one step.
     p = loadText("; ZOX2 Meta tag: 16\nnot a step\n");
@@ -180,13 +180,13 @@ TEST(PatternText, TolerantReadingOfHandEditedBlocks)
         text += (i == 65 ? "a-3 1 0 0\n" : "c-3 1 0 0\n");
     p = loadText(text);
     EXPECT_EQ(p.getLength(), 64);
-    EXPECT_EQ(p.FetchNote(63)->pitch, 0);
+    EXPECT_EQ(p.FetchNote(63).pitch, 0);
 
     // Octave digits 5 and 6 add octaves; flag characters must be digits.
     p = loadText("; ZOX2 Meta tag: 2\nd-5 1 0 0\nd-6 3 0 0\n");
-    EXPECT_EQ(p.FetchNote(0)->pitch, 14);
-    EXPECT_EQ(p.FetchNote(1)->pitch, 26);
-    EXPECT_EQ(p.FetchNote(1)->flags, kStepGate | kStepUp) << "gate takes the low bit of its digit";
+    EXPECT_EQ(p.FetchNote(0).pitch, 14);
+    EXPECT_EQ(p.FetchNote(1).pitch, 26);
+    EXPECT_EQ(p.FetchNote(1).flags, kStepGate | kStepUp) << "gate takes the low bit of its digit";
     p = loadText("; ZOX2 Meta tag: 16\nc-3 1 0 0\ngarbage\n");
     EXPECT_EQ(p.getLength(), 1);
 }
@@ -314,11 +314,11 @@ TEST_F(PatternFiles, BankRoundTripIntoAFreshEngine)
         SCOPED_TRACE("pattern " + std::to_string(n));
         ASSERT_EQ(b.getPatternFlags(), a.getPatternFlags());
         for (int i = 0; i < 64; ++i) {
-            const step_t& x = *a.FetchNote(i);
-            const step_t& y = *b.FetchNote(i);
+            const step_t x = a.FetchNote(i);
+            const step_t y = b.FetchNote(i);
             if (i >= a.getLength()) {
-                ASSERT_EQ(y.pitch, before[n].FetchNote(i)->pitch);
-                ASSERT_EQ(y.flags, before[n].FetchNote(i)->flags);
+                ASSERT_EQ(y.pitch, before[n].FetchNote(i).pitch);
+                ASSERT_EQ(y.flags, before[n].FetchNote(i).flags);
                 continue;
             }
             // Pitch 12 reads back as 0 with up; up and down together as neither.
@@ -372,9 +372,9 @@ TEST_F(PatternFiles, BankReadingLimitsAndFailures)
     spit(data.file("damaged.pat"), "; ZOX2 Meta tag: 3\nd-3 1 0 0\nbroken\n; ZOX2 Meta tag: 2\ne-3 1 0 0\nf-3 1 0 0\n");
     ASSERT_EQ(engine->importPatterns(data.file("damaged.pat").c_str()), 1);
     EXPECT_EQ(p[0].getLength(), 1);
-    EXPECT_EQ(p[0].FetchNote(0)->pitch, 2);
+    EXPECT_EQ(p[0].FetchNote(0).pitch, 2);
     EXPECT_EQ(p[1].getLength(), 2);
-    EXPECT_EQ(p[1].FetchNote(1)->pitch, 5);
+    EXPECT_EQ(p[1].FetchNote(1).pitch, 5);
     EXPECT_EQ(std::memcmp(&p[2], &third, sizeof(third)), 0);
 }
 
@@ -415,8 +415,8 @@ TEST_F(PatternFiles, SinglePatternWithKnobFileAndSnapshot)
     const Zuz303Pattern& q = fresh->getPatternsPtr()[9];
     EXPECT_EQ(q.getPatternFlags(), p.getPatternFlags());
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(q.FetchNote(i)->pitch, p.FetchNote(i)->pitch);
-        EXPECT_EQ(q.FetchNote(i)->flags, p.FetchNote(i)->flags);
+        EXPECT_EQ(q.FetchNote(i).pitch, p.FetchNote(i).pitch);
+        EXPECT_EQ(q.FetchNote(i).flags, p.FetchNote(i).flags);
     }
     for (int i = 0; i < kNumParams; ++i)
         EXPECT_FLOAT_EQ(fresh->getParameter(i), knobs[i]) << "parameter " << i;

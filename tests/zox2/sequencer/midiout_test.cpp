@@ -54,7 +54,7 @@ struct MidiOutTest : ::testing::Test {
         Zuz303Pattern* p = e->getCurrentPatternPtr();
         const step_t steps[4] = {{0, kStepGate | kStepAccent}, {7, kStepGate | kStepSlide}, {12, kStepGate}, {0, 0}};
         for (int i = 0; i < 4; ++i)
-            p->steps[i] = steps[i];
+            p->StoreNote(i, steps[i]);
         p->setLength(4);
     }
 };

@@ -51,8 +51,7 @@ struct SequencerTest : ::testing::Test {
     {
         int i = 0;
         for (auto s : steps) {
-            pattern().steps[i].pitch = (uint8_t)s.first;
-            pattern().steps[i].flags = (uint8_t)s.second;
+            pattern().StoreNote(i, step_t{(uint8_t)s.first, (uint8_t)s.second});
             ++i;
         }
         pattern().setLength(i);
@@ -403,10 +402,10 @@ TEST_F(SequencerTest, TempoAndPatternSelection)
     e->setEditNote(-2);
     EXPECT_EQ(e->getEditNote(), 0);
     e->setEditNote(3);
-    pattern().steps[3].flags = kStepGate | kStepSlide;
+    pattern().StoreNote(3, step_t{pattern().FetchNote(3).pitch, kStepGate | kStepSlide});
     e->setEditNotePitch(11);
-    EXPECT_EQ(pattern().steps[3].pitch, 11);
-    EXPECT_EQ(pattern().steps[3].flags, kStepGate | kStepSlide);
+    EXPECT_EQ(pattern().FetchNote(3).pitch, 11);
+    EXPECT_EQ(pattern().FetchNote(3).flags, kStepGate | kStepSlide);
 }
 
 }  // namespace

@@ -80,8 +80,8 @@ void expectPattern(const Zuz303& e, const Sequence& s, const std::string& how)
                 pitch = st.pitch;
                 flags = st.flags;
             }
-        EXPECT_EQ((int)p.steps[i].pitch, pitch) << s.name << how << " step " << i;
-        EXPECT_EQ((int)p.steps[i].flags, flags) << s.name << how << " step " << i;
+        EXPECT_EQ((int)p.FetchNote(i).pitch, pitch) << s.name << how << " step " << i;
+        EXPECT_EQ((int)p.FetchNote(i).flags, flags) << s.name << how << " step " << i;
     }
 }
 
@@ -132,7 +132,7 @@ TEST(SwitchBoard, EditStepAtTheEndOfThePattern)
         Zuz303Probe::sequencer(e).pitchMode = 1;
         Zuz303Probe::sequencer(e).editStep = 15;
         e.SwitchBoard(7);
-        EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].steps[15].pitch, 7) << layout;
+        EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].FetchNote(15).pitch, 7) << layout;
         EXPECT_EQ(Zuz303Probe::sequencer(e).editStep, layout == 0 ? 0 : 15) << layout;
     }
     // A shrunk pattern leaves the edit step behind; the next wrapping advance brings it back.
@@ -160,7 +160,7 @@ TEST(SwitchBoard, TimeEntryOnAnEmptyPattern)
         e.SwitchBoard(code);
     const int expected[4] = {0x81, 0x20, 0x40, 0x81};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].steps[i].flags, expected[i]) << i;
+        EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].FetchNote(i).flags, expected[i]) << i;
     EXPECT_EQ(Zuz303Probe::sequencer(e).editStep, 3);
 }
 
@@ -171,8 +171,8 @@ TEST(SwitchBoard, ClearKeepsStepsBeyondTheLength)
         RecordingEngine e;
         Zuz303Probe::settings(e).clearNotes = 0;
         Zuz303Pattern& p = Zuz303Probe::bank(e).patterns[0];
-        for (auto& st : p.steps)
-            st = step_t{5, 0x1E};
+        for (int i = 0; i < kPatternMaxSteps; ++i)
+            p.StoreNote(i, step_t{5, 0x1E});
         p.setLength(8);
         p.setTriplet(1);
         Zuz303Probe::sequencer(e).editStep = 6;
@@ -180,11 +180,11 @@ TEST(SwitchBoard, ClearKeepsStepsBeyondTheLength)
         e.SwitchBoard(Zuz303::kSwitchClear);
         // The device-style clear always leaves the gate on; the standard one follows ClearNotes.
         for (int i = 0; i < 8; ++i) {
-            EXPECT_EQ(p.steps[i].pitch, 0);
-            EXPECT_EQ(p.steps[i].flags, layout == 1 ? 0x01 : 0x00);
+            EXPECT_EQ(p.FetchNote(i).pitch, 0);
+            EXPECT_EQ(p.FetchNote(i).flags, layout == 1 ? 0x01 : 0x00);
         }
-        EXPECT_EQ(p.steps[8].pitch, 5);
-        EXPECT_EQ(p.steps[63].flags, 0x1E);
+        EXPECT_EQ(p.FetchNote(8).pitch, 5);
+        EXPECT_EQ(p.FetchNote(63).flags, 0x1E);
         EXPECT_EQ(p.getLength(), 8);
         EXPECT_EQ(p.getTriplet(), 0);
         EXPECT_EQ(Zuz303Probe::sequencer(e).editStep, 0);
@@ -244,7 +244,7 @@ TEST(SwitchBoard, UnknownCodesAndLearnModeChangeNothing)
         Zuz303Probe::sequencer(e).editStep = 3;
         e.SwitchBoard(r.code);
         e.SwitchBoard(Zuz303::kSwitchNoteFirst + 12);  // marks step 3 only if nothing moved it
-        EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].steps[3].pitch, 12) << r.code;
+        EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].FetchNote(3).pitch, 12) << r.code;
         EXPECT_EQ(Zuz303Probe::sequencer(e).editStep, 3) << r.code;
         EXPECT_FLOAT_EQ(e.getSettings().relativeTuning, 1.0015f) << r.code;
     }
@@ -255,11 +255,11 @@ TEST(SwitchBoard, UnknownCodesAndLearnModeChangeNothing)
     e.SwitchBoard(Zuz303::kSwitchGate);
     EXPECT_EQ(Zuz303Probe::midiIn(e).touchedButton, 30);
     EXPECT_EQ(Zuz303Probe::midiIn(e).touchedParameter, -1);
-    EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].steps[0].flags, 0x01) << "learn mode programs nothing";
+    EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].FetchNote(0).flags, 0x01) << "learn mode programs nothing";
     e.setProgrammingMode(1);
     e.SwitchBoard(Zuz303::kSwitchNoteFirst + 4);
     EXPECT_EQ(Zuz303Probe::midiIn(e).touchedButton, 13 + 4);
-    EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].steps[0].pitch, 0);
+    EXPECT_EQ(Zuz303Probe::bank(e).patterns[0].FetchNote(0).pitch, 0);
 }
 
 TEST(SwitchBoard, DetuneButtonFlipsTheTuningFactor)

@@ -115,9 +115,9 @@ Tally measure(const PatternCase& pc, int rate, const std::string& wavPath, bool 
 
     const auto steps = parseSteps(pc.steps);
     Zuz303Pattern& pattern = Zuz303Probe::bank(*engine).patterns[0];
-    pattern.flags = (uint32_t)steps.size();
+    pattern.storeFlags((uint32_t)steps.size());
     for (size_t i = 0; i < steps.size(); ++i)
-        pattern.steps[i] = steps[i].first;
+        pattern.StoreNote((int)i, steps[i].first);
     engine->setCurrentPattern(0);
 
     render(*engine, 4096);  // the output volume settles before the bar

@@ -62,12 +62,19 @@ protected:
     static std::string rowText(Window* w, OSType signature, int row) { return w->getControlText({signature, row}); }
 };
 
+void setPitchText(Zuz303Pattern& p, int i, const char* text)
+{
+    step_t s = p.FetchNote(i);
+    s.setPitchText(text);
+    p.StoreNote(i, s);
+}
+
 void fillPattern(Zuz303Pattern& p)
 {
     p.setLength(16);
     for (int s = 0; s < kPatternMaxSteps; s++) {
-        p.steps[s].pitch = uint8_t(s % 12);
-        p.steps[s].flags = uint8_t((s % 3 == 0 ? 1 : 0) | (s % 4 == 0 ? 0x08 : 0) | (s % 5 == 0 ? 0x10 : 0));
+        p.StoreNote(s, step_t{uint8_t(s % 12),
+                              uint8_t((s % 3 == 0 ? 1 : 0) | (s % 4 == 0 ? 0x08 : 0) | (s % 5 == 0 ? 0x10 : 0))});
     }
 }
 
@@ -91,12 +98,12 @@ TEST_F(Analyzer, RowsShowTheStepsFromTheScrollOffsetClampedTo48)
         scrolled.push_back(rowText(w, kStepSignature, 0));
         scrolled.push_back(rowText(w, kStepSignature, 15));
         click(w, {kGateSignature, 0});  // step 49's gate, through its command
-        gateOfStep49 = pattern().steps[48].isGateOn();
+        gateOfStep49 = pattern().FetchNote(48).isGateOn();
     });
     ok(30);
     run();
     char pitch1[8];
-    pattern().steps[1].getPitchText(pitch1);
+    pattern().FetchNote(1).getPitchText(pitch1);
     EXPECT_EQ(first, (std::vector<std::string>{"01", "04", "16", "1", "1", "1", pitch1, "16"}));
     EXPECT_EQ(scrolled, (std::vector<std::string>{"49", "64"}));
     EXPECT_EQ(gateOfStep49, 48 % 3 == 0 ? 0 : 1);
@@ -232,12 +239,12 @@ TEST_F(Analyzer, MatchTempoSkipsRecordingsShorterThanThePatternAndKeepsTheTempoI
 
 TEST_F(Analyzer, ATypedPitchReachesItsStepWithin50Ms)
 {
-    pattern().steps[2].setPitchText("C-2");
+    setPitchText(pattern(), 2, "C-2");
     std::string before, after;
     at(100, [](Window* w) { typeInto(w, {kPitchSignature, 2}, "D#3"); });
     at(150, [&](Window*) {
         char t[8];
-        pattern().steps[2].getPitchText(t);
+        pattern().FetchNote(2).getPitchText(t);
         after = t;
     });
     ok(160);
@@ -245,8 +252,8 @@ TEST_F(Analyzer, ATypedPitchReachesItsStepWithin50Ms)
     EXPECT_EQ(after, "D#3");
     step_t expected;
     ASSERT_EQ(expected.setPitchText("D#3"), 1);
-    EXPECT_EQ(pattern().steps[2].pitch, expected.pitch);
-    EXPECT_EQ(pattern().steps[2].isUp(), expected.isUp());
+    EXPECT_EQ(pattern().FetchNote(2).pitch, expected.pitch);
+    EXPECT_EQ(pattern().FetchNote(2).isUp(), expected.isUp());
 }
 
 TEST_F(Analyzer, CancelRestoresEveryPatternAsItWas)
@@ -286,8 +293,10 @@ TEST_F(Analyzer, PatternTextGoesThroughClipboardPatBothWays)
     // Paste: the text is loaded into the current pattern, at most 1023 bytes of it.
     Zuz303Pattern other;
     other.setLength(5);
-    other.steps[0].setPitchText("G 3");
-    other.steps[0].setGate(1);
+    step_t g;
+    g.setPitchText("G 3");
+    g.setGate(1);
+    other.StoreNote(0, g);
     const std::string path = folder.file("other.pat");
     ASSERT_EQ(other.Save(path.c_str(), nullptr, nullptr), 1);
     std::string text = folder.read("other.pat");
@@ -304,7 +313,8 @@ TEST_F(Analyzer, PatternTextGoesThroughClipboardPatBothWays)
     EXPECT_EQ(folder.read("clipboard.pat"), TestClipboard::text().substr(0, 1023));
     EXPECT_EQ(pattern().getLength(), 5);
     EXPECT_EQ(shownLength, "05");
-    EXPECT_EQ(std::memcmp(&pattern().steps[0], &other.steps[0], sizeof(step_t)), 0);
+    EXPECT_EQ(pattern().FetchNote(0).pitch, other.FetchNote(0).pitch);
+    EXPECT_EQ(pattern().FetchNote(0).flags, other.FetchNote(0).flags);
 
     // View: the file opens in the text editor, through the desktop, as one argument.
     at(10, [](Window* w) { clickCommand(w, "ptvw"); });
@@ -367,9 +377,9 @@ TEST_F(Analyzer, ClosingTheWindowAnyWayStopsItsTimer)
         {"Cancel", [](Window* w) { clickCommand(w, "not!"); }},
         {"close box", [](Window* w) { w->requestClose(); }},
     };
-    pattern().steps[0].setPitchText("C-2");
+    setPitchText(pattern(), 0, "C-2");
     char before[8];
-    pattern().steps[0].getPitchText(before);
+    pattern().FetchNote(0).getPitchText(before);
     for (const auto& way : ways) {
         at(120, [&](Window* w) {
             EXPECT_EQ(installedEventLoopTimerCount(), 1u) << way.how;
@@ -381,7 +391,7 @@ TEST_F(Analyzer, ClosingTheWindowAnyWayStopsItsTimer)
         EXPECT_EQ(getAppModalWindow(), nullptr) << way.how;
         runCurrentEventLoop(0.2);
         char t[8];
-        pattern().steps[0].getPitchText(t);
+        pattern().FetchNote(0).getPitchText(t);
         EXPECT_STREQ(t, before) << way.how << ": the field was read after the window closed";
     }
 }

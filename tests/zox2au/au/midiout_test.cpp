@@ -20,7 +20,7 @@ void runSequencer(Zuz303Edit* engine)
     p->Clear(1);
     p->setLength(16);
     for (int s = 0; s < 16; ++s) {
-        step_t step = *p->FetchNote(s);
+        step_t step = p->FetchNote(s);
         step.pitch = 9;
         step.flags = kStepGate;
         p->StoreNote(s, step);

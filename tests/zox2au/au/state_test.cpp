@@ -13,7 +13,7 @@ void editEngine(AUTestHost& host)
     host.setParameter(10, 1.f);
     Zuz303Edit* engine = AURig::engineOf(host);
     Zuz303Pattern* p = engine->getPatternsPtr() + 7;
-    step_t s = *p->FetchNote(3);
+    step_t s = p->FetchNote(3);
     s.pitch = 5;
     s.flags = kStepGate | kStepAccent;
     p->StoreNote(3, s);

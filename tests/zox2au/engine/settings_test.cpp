@@ -118,9 +118,9 @@ TEST_F(VariantSettings, KeyProgrammingByChannel)
     make("MidiKeyProgramming = 1\n");
     Zuz303Pattern* p = engine->getCurrentPatternPtr();
     const int accentKey = engine->getMidiKeyMapping()->getMapping(kKeySlotAccent);
-    const int before = p->FetchNote(0)->flags;
+    const int before = p->FetchNote(0).flags;
     engine->HandleMidiWithMidiKeyProgramming(1, 0x90, accentKey, 100);  // channel index 1: a programming key
-    EXPECT_NE(p->FetchNote(0)->flags, before);
+    EXPECT_NE(p->FetchNote(0).flags, before);
     EXPECT_FALSE(engine->getRunStop());
     engine->HandleMidiWithMidiKeyProgramming(2, 0x90, 7, 100);  // other channels: nothing
     EXPECT_FALSE(engine->getRunStop());

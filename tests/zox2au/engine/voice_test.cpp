@@ -121,7 +121,7 @@ TEST_F(VariantVoice, StepPitchAndGatePoint)
     p->Clear(1);
     p->setLength(16);
     for (int s = 0; s < 16; ++s) {
-        step_t step = *p->FetchNote(s);
+        step_t step = p->FetchNote(s);
         step.pitch = 9;
         step.flags = s == 0 ? kStepGate | kStepUp : 0;
         p->StoreNote(s, step);

@@ -270,7 +270,7 @@ TEST_F(VariantEditor, MenusHaveThisBuildsEntriesAndPanels)
     }
     // An open panel's choice that its extensions do not list is no choice.
     Zuz303Pattern* current = engine->getCurrentPatternPtr();
-    step_t s = *current->FetchNote(0);
+    step_t s = current->FetchNote(0);
     s.pitch = 9;
     current->StoreNote(0, s);
     ASSERT_EQ(engine->exportPatterns(data.folder.file("bank.txt").c_str()), 1);
@@ -279,10 +279,10 @@ TEST_F(VariantEditor, MenusHaveThisBuildsEntriesAndPanels)
     current->StoreNote(0, s);
     data.desktop.chosenPaths.push_back({data.folder.file("bank.txt")});
     choosePattern(21);
-    EXPECT_EQ(current->FetchNote(0)->pitch, 2);
+    EXPECT_EQ(current->FetchNote(0).pitch, 2);
     data.desktop.chosenPaths.push_back({data.folder.file("bank.pat")});
     choosePattern(21);
-    EXPECT_EQ(current->FetchNote(0)->pitch, 9);
+    EXPECT_EQ(current->FetchNote(0).pitch, 9);
 
     // "View Configuration files" opens the three settings files in this order.
     data.desktop.opened.clear();
@@ -417,7 +417,7 @@ TEST_F(VariantEditor, ClearQuestionAnswers)
         ASSERT_TRUE(gui->open(nullptr));
         gui->setClearConfirm(1);
         Zuz303Pattern* pattern = engine->getCurrentPatternPtr();
-        step_t s = *pattern->FetchNote(0);
+        step_t s = pattern->FetchNote(0);
         s.pitch = 7;
         pattern->StoreNote(0, s);
         data.desktop.answers.push_back(r.answer);
@@ -428,7 +428,7 @@ TEST_F(VariantEditor, ClearQuestionAnswers)
         ASSERT_EQ(data.desktop.calls.size(), 1u);
         EXPECT_EQ(data.desktop.calls[0].title, "Clear Pattern");
         EXPECT_EQ(data.desktop.calls[0].text, "Are you sure you want to clear the pattern?");
-        EXPECT_EQ(pattern->FetchNote(0)->pitch == 0, r.cleared);
+        EXPECT_EQ(pattern->FetchNote(0).pitch == 0, r.cleared);
         EXPECT_EQ(gui->getClearConfirm(), r.confirmAfter);
         EXPECT_EQ(clear->getValue(), 0.f);
         gui.reset();

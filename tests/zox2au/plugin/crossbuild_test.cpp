@@ -32,7 +32,7 @@ float valueFor(int program, int parameter)
 Zuz303Chunk imageOf(const std::vector<unsigned char>& block)
 {
     Zuz303Chunk image{};
-    std::memcpy(&image, block.data(), std::min(block.size(), sizeof(image)));
+    std::memcpy(static_cast<void*>(&image), block.data(), std::min(block.size(), sizeof(image)));
     return image;
 }
 

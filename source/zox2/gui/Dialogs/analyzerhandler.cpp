@@ -124,9 +124,9 @@ CWaveDraw::Shown CWaveDraw::current() const
         auto mix = [&h](uint32_t v) { h = (h ^ v) * 16777619u; };
         mix((uint32_t)pattern->getLength());
         for (int i = 0; i < kPatternMaxSteps; i++) {
-            const step_t* st = pattern->FetchNote(i);
-            mix(st->pitch);
-            mix(st->flags);
+            const step_t st = pattern->FetchNote(i);
+            mix(st.pitch);
+            mix(st.flags);
         }
         s.patternHash = h;
     }
@@ -215,13 +215,13 @@ void CWaveDraw::drawSteps(CDrawContext* context)
     context->setClipRect(clip);
     const int steps = std::min(kPatternMaxSteps, (int)std::ceil(size.getWidth() / stepWidth));
     for (int k = 0; k < steps; k++) {
-        const step_t* st = pattern->FetchNote(k);
+        const step_t st = pattern->FetchNote(k);
         const CCoord left = size.left + std::floor(k * stepWidth) + 2;
         const CCoord right = size.left + std::floor((k + 1) * stepWidth) - 1;
         if (right <= left)
             continue;
-        const bool on[5] = {st->isGateOn() != 0, st->isUp() != 0, st->isDown() != 0, st->isAccent() != 0,
-                            st->isSlide() != 0};
+        const bool on[5] = {st.isGateOn() != 0, st.isUp() != 0, st.isDown() != 0, st.isAccent() != 0,
+                            st.isSlide() != 0};
         for (int row = 0; row < 5; row++) {
             if (!on[row])
                 continue;
@@ -230,7 +230,7 @@ void CWaveDraw::drawSteps(CDrawContext* context)
             context->fillRect(CRect(left, top, right, top + rowHeight - 2));
         }
         // The pitch, where a pitch drag would set it (above the rows).
-        const CCoord pitchTop = size.top + H + 10 - (st->pitch + 7) * rowHeight + 1;
+        const CCoord pitchTop = size.top + H + 10 - (st.pitch + 7) * rowHeight + 1;
         if (pitchTop < rowsTop && pitchTop + rowHeight - 2 > size.top) {
             context->setFillColor(CColor(200, 200, 200, 150));
             context->fillRect(CRect(left, pitchTop, right, pitchTop + rowHeight - 2));
@@ -262,8 +262,8 @@ CMouseEventResult CWaveDraw::onMouseDown(CPoint& where, const CButtonState& butt
         const int row = (int)((y - start) / rowHeight);
         bool current = false;
         if (s >= 0 && s < kPatternMaxSteps) {
-            const step_t* st = pattern->FetchNote(s);
-            const int values[5] = {st->isGateOn(), st->isUp(), st->isDown(), st->isAccent(), st->isSlide()};
+            const step_t st = pattern->FetchNote(s);
+            const int values[5] = {st.isGateOn(), st.isUp(), st.isDown(), st.isAccent(), st.isSlide()};
             if (row >= 0 && row < 5)
                 current = values[row] != 0;
         }
@@ -298,24 +298,25 @@ void CWaveDraw::paint(const CPoint& where)
     const int s = (int)(x / stepWidth);
     if (s < 0 || s >= kPatternMaxSteps)
         return;
-    step_t* st = pattern->FetchNote(s);
+    step_t st = pattern->FetchNote(s);
     if (dragMode == 1) {
         // Pitches below the lowest row stay at the lowest one.
-        st->pitch = (uint8_t)std::max(0, (int)((H - y) / rowHeight) - 6);
+        st.pitch = (uint8_t)std::max(0, (int)((H - y) / rowHeight) - 6);
     } else if (dragMode == 2) {
         const float start = H - 6 * rowHeight;
         if (y < start)
             return;
         const int v = paintValue ? 1 : 0;
         switch ((int)((y - start) / rowHeight)) {
-            case 0: st->setGate(v); break;
-            case 1: st->setUp(v); break;
-            case 2: st->setDown(v); break;
-            case 3: st->setAccent(v); break;
-            case 4: st->setSlide(v); break;
+            case 0: st.setGate(v); break;
+            case 1: st.setUp(v); break;
+            case 2: st.setDown(v); break;
+            case 3: st.setAccent(v); break;
+            case 4: st.setSlide(v); break;
             default: return;
         }
     }
+    pattern->StoreNote(s, st);
     if (listener)
         listener->valueChanged(this);
     invalid();
