@@ -116,7 +116,7 @@ TEST(FileCase, TheLibraryAndTheSkinMenuListAndLoadOtherCases)
     EXPECT_STREQ(library->getEntry(6)->getTitle(), "Lead");
     ASSERT_TRUE(pick(gui, library, {5}));
     EXPECT_EQ(e->engine->getCurrentPatternPtr()->getLength(), 5);
-    EXPECT_EQ(e->engine->getCurrentPatternPtr()->FetchNote(0)->flags, kStepGate | kStepAccent);
+    EXPECT_EQ(e->engine->getCurrentPatternPtr()->FetchNote(0).flags, kStepGate | kStepAccent);
     EXPECT_EQ(std::string(e->engine->getCurrentPatchFilename()), data.folder.file("Patterns/Bass.PAT"));
 
     CMyOptionMenu* skins = gui->getSkinMenu();

@@ -45,8 +45,8 @@ TEST(ForeignImport, TheReaderIsChosenByTheNamesExtensionInAnyCase)
 
         EXPECT_EQ(engine->importForeignPatterns(path.c_str()), r.takes == kNone ? 0 : 1);
         const int pitch = r.takes == kPhoscyon ? 8 : (r.takes == kRebirth ? 3 : 5);
-        EXPECT_EQ(first->FetchNote(0)->pitch, pitch);
-        EXPECT_EQ(first->FetchNote(0)->flags, r.takes == kNone ? 0 : kStepGate);
+        EXPECT_EQ(first->FetchNote(0).pitch, pitch);
+        EXPECT_EQ(first->FetchNote(0).flags, r.takes == kNone ? 0 : kStepGate);
     }
 }
 

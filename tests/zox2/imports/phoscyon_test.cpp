@@ -378,9 +378,9 @@ TEST_F(Phoscyon, SeededFuzzOfTheBankReader)
         for (int n = 0; n < kNumPatterns; ++n) {
             ASSERT_EQ(p[n].getLength(), want[n].getLength()) << "round " << round << ", pattern " << n;
             for (int j = 0; j < 64; ++j) {
-                ASSERT_EQ(p[n].FetchNote(j)->pitch, want[n].FetchNote(j)->pitch)
+                ASSERT_EQ(p[n].FetchNote(j).pitch, want[n].FetchNote(j).pitch)
                     << "round " << round << ", pattern " << n << ", step " << j << "\n" << s;
-                ASSERT_EQ(p[n].FetchNote(j)->flags, want[n].FetchNote(j)->flags)
+                ASSERT_EQ(p[n].FetchNote(j).flags, want[n].FetchNote(j).flags)
                     << "round " << round << ", pattern " << n << ", step " << j;
             }
         }
