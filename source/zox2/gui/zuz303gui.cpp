@@ -14,6 +14,7 @@
 #include "mycontrols.h"
 #include "mydialogs.h"
 #include "skin.h"
+#include "statelock.h"
 #include "vstgui.h"
 #include "zuz303.h"
 
@@ -141,12 +142,18 @@ void Zuz303Gui::setDefaultSkin()
     setRequestedSkinName(kDefaultSkinName);
 }
 
+StateLock* Zuz303Gui::engineStateLock() const
+{
+    return engine ? &engine->getStateLock() : nullptr;
+}
+
 bool Zuz303Gui::open(void* parent)
 {
     if (frame)
         return true;
     if (!mayOpen())
         return false;
+    StateHold hold(engineStateLock());
     AEffGUIEditor::open(parent);
 
     const CRect r = skin->getRect(0);

@@ -19,6 +19,7 @@
 #include "dirlist.h"
 #include "mycontrols.h"
 #include "mydialogs.h"
+#include "statelock.h"
 #include "vstgui.h"
 #include "zuz303.h"
 #include "zuz303gui.h"
@@ -323,6 +324,7 @@ void Zuz303Gui::buildPatchMenu(CMyOptionMenu* menu, int level)
 
 void Zuz303Gui::handlePatchMenu(CBaseObject* sender)
 {
+    StateHold hold(engineStateLock());
     menuClosed();
     auto* menu = dynamic_cast<CMyOptionMenu*>(sender);
     if (!menu || !engine)
@@ -403,6 +405,7 @@ void Zuz303Gui::buildPatternMenuEntries(CMyOptionMenu* menu)
 
 void Zuz303Gui::handlePatternMenu(CMyOptionMenu* menu)
 {
+    StateHold hold(engineStateLock());
     menuClosed();
     if (!menu || !engine)
         return;
@@ -528,6 +531,7 @@ void Zuz303Gui::UpdateMenuTexts()
 
 void Zuz303Gui::handleOptionMenu(CMyOptionMenu* menu)
 {
+    StateHold hold(engineStateLock());
     menuClosed();
     if (!menu || !engine)
         return;
