@@ -6,7 +6,9 @@
 # setting parameters while an audio thread renders; each editor opened,
 # idled and closed again and again, pressing Run/Stop, programming steps,
 # switching patterns and marking learn targets, while an audio thread renders
-# with the sequencer running, MIDI out on and MIDI keys arriving; the main
+# with the sequencer running, MIDI out on and MIDI keys arriving; a host
+# thread saving and restoring state and selecting programs while each editor
+# idles and takes presses, menu picks and preference changes; the main
 # thread's Run/Stop presses without pause against fast blocks; the refresh
 # flag's order against a pattern switch; and the in-memory CoreMIDI's sender
 # while another thread sets it up (the Audio Unit layer's tests).

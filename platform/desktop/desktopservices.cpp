@@ -144,6 +144,7 @@ int spawnAndWait(const std::vector<std::string>& args, const std::string* input,
     // The host has ended its session: no dialog comes up any more.
     if (dialog && modal::endRequested())
         return -1;
+    modal::Loop modalLoop(dialog);
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -528,6 +529,8 @@ bool ZenityDesktop::openFile(const std::string& path)
 
 void ScriptedDesktop::stayOpen()
 {
+    // Each dialog is a modal loop, however short.
+    modal::Loop modalLoop;
     if (!holdOpen)
         return;
     std::vector<pollfd> nothing;

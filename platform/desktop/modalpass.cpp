@@ -1,6 +1,7 @@
 #include "modalpass.h"
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -28,7 +29,51 @@ std::vector<std::pair<HostPass, void*>>& ended()
     return list;
 }
 
+struct Hooks {
+    std::mutex lock;
+    std::vector<std::pair<LoopHook, LoopHook>> list;
+};
+
+Hooks& hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+std::vector<std::pair<LoopHook, LoopHook>> hookList()
+{
+    Hooks& h = hooks();
+    std::lock_guard<std::mutex> hold(h.lock);
+    return h.list;
+}
+
 }  // namespace
+
+void addLoopHooks(LoopHook starting, LoopHook ending)
+{
+    if (!starting || !ending)
+        return;
+    Hooks& h = hooks();
+    std::lock_guard<std::mutex> hold(h.lock);
+    const auto pair = std::make_pair(starting, ending);
+    if (std::find(h.list.begin(), h.list.end(), pair) == h.list.end())
+        h.list.push_back(pair);
+}
+
+Loop::Loop(bool active)
+{
+    if (!active)
+        return;
+    started = hookList();
+    for (const auto& h : started)
+        h.first();
+}
+
+Loop::~Loop()
+{
+    for (auto it = started.rbegin(); it != started.rend(); ++it)
+        it->second();
+}
 
 void addHostPass(HostPass pass, void* data)
 {

@@ -10,6 +10,9 @@
 // Main thread only.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 namespace modal {
 
 // True: the host asks the modal loops to end.
@@ -26,5 +29,25 @@ bool runPass();
 
 // Whether a host asked the loops to end (without running a pass).
 bool endRequested();
+
+// What a thread may hold that no modal loop of ours keeps for its length (a
+// lock other threads wait for): a loop calls every starting hook as it
+// begins and every ending hook, in reverse order, as it ends, on its thread.
+// One registration per pair; adding it again does nothing. Any thread.
+using LoopHook = void (*)();
+void addLoopHooks(LoopHook starting, LoopHook ending);
+
+// The length of one modal loop: each loop of ours holds one while it runs
+// (an inactive one does nothing).
+class Loop {
+public:
+    explicit Loop(bool active = true);
+    ~Loop();
+    Loop(const Loop&) = delete;
+    Loop& operator=(const Loop&) = delete;
+
+private:
+    std::vector<std::pair<LoopHook, LoopHook>> started;  // what ends with the loop
+};
 
 }  // namespace modal

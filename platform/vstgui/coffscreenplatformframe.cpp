@@ -4,6 +4,7 @@
 #include "cframe.h"
 #include "cmenuitem.h"
 #include "coptionmenu.h"
+#include "modalpass.h"
 
 COffscreenPlatformFrame::COffscreenPlatformFrame(const CRect& size) { setSize(size); }
 
@@ -34,6 +35,7 @@ bool COffscreenPlatformFrame::setSize(const CRect& size) {
 bool COffscreenPlatformFrame::popupMenu(COptionMenu* root, const CPoint&, COptionMenu*& chosenMenu,
                                         int32_t& chosenIndex) {
     popupCount++;
+    modal::Loop modalLoop;  // as the window's popup: up until the choice
     // Shown: the frame goes on idling while the menu is up.
     if (CFrame* frame = root->getFrame()) frame->idleWhilePopup();
     if (popupObserver) popupObserver(root);

@@ -449,6 +449,9 @@ public:
     bool enterAudioBlock();
     void leaveAudioBlock();
     void holdAudioBlocks();  // the restoring side: returns once no block runs, and none starts until restoring drops
+    // Held by the host's state calls (getChunk, setChunk, setProgram, the
+    // Audio Unit's state) and by the editor's main-thread work on that state.
+    StateLock& getStateLock() { return chunkState.stateLock; }
     // (end of section)
 
     // ---- pattern files, knob files, MIDI export, imports (zuz303_patternfiles.cpp, zuz303_imports.cpp) ----

@@ -62,6 +62,7 @@ void Zuz303::fillChunk(Zuz303Chunk& image)
 
 VstInt32 Zuz303::getChunk(void** data, bool /*isPreset*/)
 {
+    std::lock_guard<StateLock> hold(chunkState.stateLock);
     fillChunk(chunkState.chunk);
     if (data)
         *data = &chunkState.chunk;
@@ -114,7 +115,7 @@ VstInt32 Zuz303::setChunk(void* data, VstInt32 byteSize, bool /*isPreset*/)
     if (version != kChunkVersion && !swapped)
         return byteSize;
 
-    std::lock_guard<std::mutex> restorer(chunkState.restoreLock);
+    std::lock_guard<StateLock> hold(chunkState.stateLock);
     // What a short block lacks comes from the engine as it is now, read while
     // no block runs. For a block of the other byte order the current state is
     // put into that order first, so that the swap below leaves it as it was.
@@ -141,6 +142,8 @@ VstInt32 Zuz303::setChunk(void* data, VstInt32 byteSize, bool /*isPreset*/)
     applyChunk(image);
     chunkState.chunk = image;
     chunkState.restoring.store(false);
+    // The editor shows it all on its next idle.
+    setGuiShouldUpdate(1);
     return byteSize;
 }
 

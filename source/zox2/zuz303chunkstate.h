@@ -3,10 +3,10 @@
 // topics go through Zuz303's methods.
 #pragma once
 
+#include "statelock.h"
 #include "zuz303chunklayout.h"
 
 #include <atomic>
-#include <mutex>
 
 struct Zuz303ChunkState {
     Zuz303State state;
@@ -18,5 +18,7 @@ struct Zuz303ChunkState {
     // the audio thread never waits and never sees half a restore.
     std::atomic<bool> restoring{false};
     std::atomic<bool> inBlock{false};
-    std::mutex restoreLock;  // one restoring thread at a time (never taken by the audio thread)
+    // The host's state calls and the editor's work on the same state, one at
+    // a time (never taken by the audio thread).
+    StateLock stateLock;
 };

@@ -14,6 +14,7 @@
 #include "mycontrols.h"
 #include "mydialogs.h"
 #include "skin.h"
+#include "statelock.h"
 #include "vstgui.h"
 #include "zuz303.h"
 
@@ -141,6 +142,11 @@ void Zuz303Gui::setDefaultSkin()
     setRequestedSkinName(kDefaultSkinName);
 }
 
+StateLock* Zuz303Gui::engineStateLock() const
+{
+    return engine ? &engine->getStateLock() : nullptr;
+}
+
 bool Zuz303Gui::open(void* parent)
 {
     if (frame)
@@ -152,6 +158,7 @@ bool Zuz303Gui::open(void* parent)
         AEffGUIEditor::close();
         return false;
     }
+    StateHold hold(engineStateLock());
 
     const CRect r = skin->getRect(0);
     // A background picture without an image leaves the window undrawn, not unbuilt.

@@ -43,6 +43,7 @@ class CMySplashScreen;
 class CFloatingDisplay;
 class PreferencesHandler;
 class AnalyzerHandler;
+class StateLock;
 
 class Zuz303Gui : public AEffGUIEditor, public CControlListener, public CBaseObject {
 public:
@@ -76,6 +77,9 @@ public:
     int getWindowHeight() const { return windowHeight; }
     Skin* getSkin() { return skin; }
     Zuz303* getEngine() { return engine; }
+    // The engine's state lock, held by every main-thread call of the editor
+    // that reads or writes the engine's state (null without an engine).
+    StateLock* engineStateLock() const;
     // The skin the option menu asked for; SelectSkin(getRequestedSkinName()) applies it.
     char* getRequestedSkinName() { return requestedSkinName; }
     void setRequestedSkinName(const char* name);
@@ -203,6 +207,8 @@ protected:
     // The dialogs made with the window and deleted before it.
     void makeDialogs();
     void deleteDialogs();
+    // An open dialog shows the engine's settings again (idle, on the refresh flag).
+    void refreshDialogs();
     // Reads or writes one pattern file for the patch menu: with the knob
     // snapshot in the pattern's file (32-bit) or beside it (64-bit).
     int loadPatternSlot(int slot, const char* path);

@@ -6,6 +6,7 @@
 #include "audioeffectx.h"
 #include "mycontrols.h"
 #include "mydialogs.h"
+#include "statelock.h"
 #include "vstgui.h"
 #include "zuz303.h"
 
@@ -97,6 +98,8 @@ void Zuz303Gui::valueChanged(CControl* control)
 {
     if (!control || !engine)
         return;
+    // A menu or dialog this runs lets go of the lock while it is up.
+    StateHold hold(engineStateLock());
     const float value = control->getValue();
     const int tag = control->getTag();
     const bool pressed = value > 0.f;
@@ -376,17 +379,22 @@ void Zuz303Gui::beginEdit(VstInt32 tag)
         pressActed = false;
     }
     const int index = learnIdOfTag(tag);
-    if (index >= 0 && index < kNumParams)
+    if (index >= 0 && index < kNumParams) {
+        StateLockGap gap;  // the host is told without our lock
         AEffGUIEditor::beginEdit(index);
+    }
 }
 
 void Zuz303Gui::endEdit(VstInt32 tag)
 {
     const int index = learnIdOfTag(tag);
-    if (index >= 0 && index < kNumParams)
+    if (index >= 0 && index < kNumParams) {
+        StateLockGap gap;
         AEffGUIEditor::endEdit(index);
+    }
     if (tag != pressTag)
         return;
+    StateHold hold(engineStateLock());
     pressTag = -1;
     if (actsOnRelease(tag) && !pressActed) {
         pressActed = true;
@@ -397,8 +405,15 @@ void Zuz303Gui::endEdit(VstInt32 tag)
 
 void Zuz303Gui::setParameterAutomated(int index, float value)
 {
-    if (engine)
-        engine->setParameterAutomated(index, value);
+    if (!engine)
+        return;
+    // As AudioEffect::setParameterAutomated, with the host told without our
+    // lock: a host thread holding a lock of the host's may wait for ours.
+    engine->setParameter(index, value);
+    if (audioMasterCallback master = engine->getAudioMaster()) {
+        StateLockGap gap;
+        master(engine->getAeffect(), audioMasterAutomate, index, 0, nullptr, value);
+    }
 }
 
 void Zuz303Gui::setParameterAndTouch(int index, float value)

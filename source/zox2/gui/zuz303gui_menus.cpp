@@ -23,6 +23,7 @@
 #include "mycontrols.h"
 #include "mydialogs.h"
 #include "mystring.h"
+#include "statelock.h"
 #include "vstgui.h"
 #include "zuz303.h"
 #include "zuz303gui.h"
@@ -376,6 +377,7 @@ void Zuz303Gui::buildPatchMenu(CMyOptionMenu* menu, int level)
 
 void Zuz303Gui::handlePatchMenu(CBaseObject* sender)
 {
+    StateHold hold(engineStateLock());
     menuClosed();
     auto* menu = dynamic_cast<CMyOptionMenu*>(sender);
     if (!menu || !engine)
@@ -459,6 +461,7 @@ void Zuz303Gui::buildPatternMenuEntries(CMyOptionMenu* menu)
 
 void Zuz303Gui::handlePatternMenu(CMyOptionMenu* menu)
 {
+    StateHold hold(engineStateLock());
     menuClosed();
     if (!menu || !engine)
         return;
@@ -587,6 +590,7 @@ void Zuz303Gui::UpdateMenuTexts()
 
 void Zuz303Gui::handleOptionMenu(CMyOptionMenu* menu)
 {
+    StateHold hold(engineStateLock());
     menuClosed();
     if (!menu || !engine)
         return;

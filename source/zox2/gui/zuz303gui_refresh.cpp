@@ -15,6 +15,7 @@
 #include "mycontrols.h"
 #include "mydialogs.h"
 #include "skin.h"
+#include "statelock.h"
 #include "vstgui.h"
 #include "zuz303.h"
 
@@ -144,6 +145,7 @@ void Zuz303Gui::UpdateGUI()
     }
     if (!frame || !editorOpen || !engine)
         return;
+    StateHold hold(engineStateLock());
     doAnimateLeds();
     if (engine->getMidiLearn())
         UpdateMidiCCView();
@@ -288,6 +290,9 @@ void Zuz303Gui::idle()
     AEffGUIEditor::idle();
     if (!frame || !editorOpen || !engine)
         return;
+    // The toolkit's idle above ran the window's events (each control's
+    // action holds the lock itself); what follows reads the engine.
+    StateHold hold(engineStateLock());
     applyMarkedChanges();
 
     // The stompbox panel slides toward its place.
@@ -348,6 +353,7 @@ void Zuz303Gui::idle()
         engine->setGuiShouldUpdate(0);
         UpdateGUI();
         UpdateMidiCCView();
+        refreshDialogs();
     }
 
     const uint64_t now = getTicks();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace {
 constexpr unsigned kParamTextMax = 23;  // as the displays
@@ -76,6 +77,7 @@ void Zuz303::restoreParameterStore(const float* values)
 
 void Zuz303::setProgram(VstInt32 program)
 {
+    std::lock_guard<StateLock> hold(getStateLock());
     program = clampProgram(program);
     knobs.currentProgram = program;
     // Re-announce every value: moves the editor's controls and re-sends the echo.

@@ -10,6 +10,7 @@
 #include "datafolder.h"
 #include "dialogrun.h"
 #include "mydialogs.h"
+#include "statelock.h"
 #include "zuz303.h"
 
 using namespace carbon;
@@ -57,6 +58,7 @@ void updateDialog(Window* window)
 
 void SliderFeedbackProc(Window* window, CControl*, int16_t, ControlID id)
 {
+    StateHold hold(&zuz303->getStateLock());
     const int v = window->getControlValue(id);
     if (id == kFilterPregain)
         zuz303->setVcoGain(v * 2 / 100.f + 1);
@@ -77,6 +79,7 @@ void InitDialog(Window* window)
 // Every 50 ms: the accent-velocity field's first four characters, as a number.
 void prefsEventLoopTimer(Window* window)
 {
+    StateHold hold(&zuz303->getStateLock());
     const std::string text = window->getControlText(kAccentVelocity).substr(0, 4);
     zuz303->setAccentVelocity(std::atoi(text.c_str()));
 }
@@ -123,6 +126,7 @@ bool applyControl(Window* window, OSType command)
 
 OSStatus PreferencesHandler(const Event& event, Window* window)
 {
+    StateHold hold(&zuz303->getStateLock());
     switch (event.command) {
         case fourCharCode("ok  "):
             endDialog(window, outTimer);
@@ -153,6 +157,9 @@ OSStatus PreferencesHandler(const Event& event, Window* window)
 void PreferencesDialog(Zuz303* engine, DialogEditor* editor)
 {
     if (!engine || zuz303) return;  // one at a time
+    // Its modal loop lets go of the lock while it runs; each of its handlers
+    // and its timer hold it again.
+    StateHold hold(&engine->getStateLock());
     zuz303 = engine;
     zuz303gui = editor;
     backupWritten = engine->WriteConfig("Config.bak") != 0;

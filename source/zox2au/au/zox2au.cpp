@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -212,6 +213,8 @@ OSStatus ZOX2AU::SaveState(AUValue** outData)
     const OSStatus result = MusicDeviceBase::SaveState(outData);
     if (result != noErr)
         return result;
+    // The image stays as getChunk made it until it is copied.
+    std::lock_guard<StateLock> hold(engine->getStateLock());
     void* chunk = nullptr;
     const VstInt32 size = engine->getChunk(&chunk, false);
     (*outData)->set(kStateKey, AUValue::data(chunk, chunk && size > 0 ? (size_t)size : 0));

@@ -63,6 +63,9 @@ void Zuz303Gui::makeDialogs() {}
 
 void Zuz303Gui::deleteDialogs() {}
 
+// Its dialogs are modal windows that read the engine as they run.
+void Zuz303Gui::refreshDialogs() {}
+
 // The dialogs are modal windows of their own, run to their end here.
 void Zuz303Gui::openPreferences()
 {

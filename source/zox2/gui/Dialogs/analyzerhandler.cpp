@@ -377,6 +377,7 @@ void AnalyzerHandler::valueChanged(CControl* control)
 {
     if (!control || !engine)
         return;
+    StateHold hold(&engine->getStateLock());
     if (!pattern)
         pattern = engine->getCurrentPatternPtr();
     const float v = control->getValue();
@@ -474,6 +475,7 @@ void AnalyzerHandler::update()
 {
     if (!isOpen() || !engine)
         return;
+    StateHold hold(&engine->getStateLock());
     if (!pattern)
         pattern = engine->getCurrentPatternPtr();
     const int length = pattern->getLength();

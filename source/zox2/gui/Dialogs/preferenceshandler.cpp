@@ -5,6 +5,7 @@
 #include "datafolder.h"
 #include "mydialogbuilder.h"
 #include "mydialogs.h"
+#include "statelock.h"
 #include "vstgui.h"
 #include "zuz303.h"
 #include "zuz303gui.h"
@@ -91,6 +92,7 @@ void PreferencesHandler::valueChanged(CControl* control)
 {
     if (!control || !engine)
         return;
+    StateHold hold(&engine->getStateLock());
     const float v = control->getValue();
     Zuz303& z = *engine;
     bool refreshWindow = false;
@@ -148,6 +150,7 @@ void PreferencesHandler::update()
 {
     if (!engine)
         return;
+    StateHold hold(&engine->getStateLock());
     Zuz303& z = *engine;
     auto set = [this](int tag, float value) {
         if (controls[tag])

@@ -66,6 +66,12 @@ void Zuz303Gui::deleteDialogs()
     analyzerHandler = nullptr;
 }
 
+void Zuz303Gui::refreshDialogs()
+{
+    if (preferencesHandler && preferencesHandler->isOpen())
+        preferencesHandler->update();
+}
+
 void Zuz303Gui::openPreferences()
 {
     if (preferencesHandler)
