@@ -192,6 +192,7 @@ OSStatus runAppModalLoopForWindow(Window* window)
     if (!window || !isRegistered(window)) return paramErr;
     ModalRun run{window};
     modalRuns().push_back(&run);
+    const modal::Loop loop;
     // Compared only: the window may be disposed inside the loop.
     const CFrame* modalFrame = window->getFrame();
     const CFrame* outerModal = CX11PlatformFrame::setModalFrame(modalFrame);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 extern char** environ;
 
@@ -144,6 +145,9 @@ int spawnAndWait(const std::vector<std::string>& args, const std::string* input,
     // The host has ended its session: no dialog comes up any more.
     if (dialog && modal::endRequested())
         return -1;
+    std::optional<modal::Loop> loop;
+    if (dialog)
+        loop.emplace();
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -526,13 +530,15 @@ bool ZenityDesktop::openFile(const std::string& path)
     return startProgram({openerProgram, arg});
 }
 
-void ScriptedDesktop::stayOpen()
+bool ScriptedDesktop::stayOpen()
 {
     if (!holdOpen)
-        return;
+        return false;
+    modal::Loop loop;
     std::vector<pollfd> nothing;
     while (!dialogWaitPass(nothing) && holdOpen()) {
     }
+    return modal::endRequested();
 }
 
 void ScriptedDesktop::alert(const std::string& title, const std::string& text)
@@ -546,7 +552,8 @@ int ScriptedDesktop::question(const std::string& title, const std::string& text,
 {
     beforeDialog();
     calls.push_back({"question", title, text});
-    stayOpen();
+    if (stayOpen())
+        return -1;
     if (answers.empty())
         return -1;
     const int a = answers.front();
@@ -568,7 +575,8 @@ bool ScriptedDesktop::saveFile(const std::string& startFolder, const std::string
 {
     beforeDialog();
     calls.push_back({"save", prompt, startFolder + "|" + extension});
-    stayOpen();
+    if (stayOpen())
+        return false;
     std::vector<std::string> chosen;
     if (!takeChoice(chosen))
         return false;
@@ -583,7 +591,8 @@ bool ScriptedDesktop::saveFileAs(const std::string& startFolder, const std::stri
 {
     beforeDialog();
     calls.push_back({"saveAs", prompt, startFolder + "|" + proposedName});
-    stayOpen();
+    if (stayOpen())
+        return false;
     std::vector<std::string> chosen;
     if (!takeChoice(chosen))
         return false;
@@ -599,7 +608,8 @@ bool ScriptedDesktop::openFiles(const std::string& startFolder, const std::vecto
     for (const auto& e : extensions)
         exts += (exts.empty() ? "" : ",") + e;
     calls.push_back({multiple ? "openMultiple" : "open", prompt, startFolder + "|" + exts});
-    stayOpen();
+    if (stayOpen())
+        return false;
     std::vector<std::string> chosen;
     if (!takeChoice(chosen))
         return false;

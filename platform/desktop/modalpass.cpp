@@ -28,7 +28,27 @@ std::vector<std::pair<HostPass, void*>>& ended()
     return list;
 }
 
+std::vector<Loop*>& runningLoops()
+{
+    static std::vector<Loop*> list;
+    return list;
+}
+
 }  // namespace
+
+Loop::Loop() { runningLoops().push_back(this); }
+
+Loop::~Loop()
+{
+    auto& list = runningLoops();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void endRunningLoops()
+{
+    for (Loop* l : runningLoops())
+        l->ended = true;
+}
 
 void addHostPass(HostPass pass, void* data)
 {
@@ -75,6 +95,12 @@ bool runPass()
     return endRequested();
 }
 
-bool endRequested() { return !ended().empty(); }
+bool endRequested()
+{
+    if (!ended().empty())
+        return true;
+    const auto& loops = runningLoops();
+    return std::any_of(loops.begin(), loops.end(), [](const Loop* l) { return l->ended; });
+}
 
 }  // namespace modal

@@ -6,6 +6,8 @@
 // its rendering. The pass also tells whether the host wants every modal
 // loop ended, as when its session is over; a loop then ends as a cancel
 // would, and any loop that starts afterwards ends at its first pass.
+// An editor that closes under its loops (the host closes it from inside a
+// pass) ends the loops running at that moment as a cancel.
 //
 // Main thread only.
 #pragma once
@@ -24,7 +26,27 @@ void removeHostPass(HostPass pass, void* data);
 // one of them asked now, or asked before.
 bool runPass();
 
-// Whether a host asked the loops to end (without running a pass).
+// Whether a host asked the loops to end, or a loop running now was ended
+// (without running a pass); a dialog that would start now does not.
 bool endRequested();
+
+// Every modal loop of ours holds one while it runs. Loops nest on the one
+// thread: the innermost is the one that calls runPass.
+class Loop {
+public:
+    Loop();
+    ~Loop();
+    Loop(const Loop&) = delete;
+    Loop& operator=(const Loop&) = delete;
+
+private:
+    friend void endRunningLoops();
+    friend bool endRequested();
+    bool ended = false;
+};
+
+// Ends the loops running now as if cancelled, at their next pass; a loop
+// started once they are gone runs as usual.
+void endRunningLoops();
 
 }  // namespace modal

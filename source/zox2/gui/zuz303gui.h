@@ -202,7 +202,7 @@ protected:
     CBitmap* windowPicture(WindowPicture which);
     // The dialogs made with the window and deleted before it.
     void makeDialogs();
-    void deleteDialogs();
+    static void deleteDialogs(PreferencesHandler* preferences, AnalyzerHandler* analyzer);
     // Reads or writes one pattern file for the patch menu: with the knob
     // snapshot in the pattern's file (32-bit) or beside it (64-bit).
     int loadPatternSlot(int slot, const char* path);
@@ -224,7 +224,6 @@ protected:
     // The skin's picture for an element when it can give at least one frame
     // (held like the rest), else null.
     CBitmap* skinBitmap(int id);
-    void releaseHeldBitmaps();
     void rememberControl(int tag, CControl* control);
     void forgetWindowPointers();
     void takeWindowSizeFromSkin();

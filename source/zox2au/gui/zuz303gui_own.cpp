@@ -61,7 +61,7 @@ CBitmap* Zuz303Gui::windowPicture(WindowPicture which)
 
 void Zuz303Gui::makeDialogs() {}
 
-void Zuz303Gui::deleteDialogs() {}
+void Zuz303Gui::deleteDialogs(PreferencesHandler*, AnalyzerHandler*) {}
 
 // The dialogs are modal windows of their own, run to their end here.
 void Zuz303Gui::openPreferences()
