@@ -2,7 +2,8 @@
 // the test's own: the private question whether the modal loops should end
 // goes only to a host that names itself as ours, an answer of 0 never ends a
 // menu, and a host that closes the editor from inside a menu's pass (from
-// its audioMasterIdle, as Ardour may) ends the menu as a cancel.
+// its audioMasterIdle, as Ardour may) ends the menu, or the dialog an entry
+// opened, as a cancel.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -132,20 +133,23 @@ TEST_F(MenusInOtherHosts, OnlyOurHostIsAskedToEndAMenuAndAClosedEditorEndsIt)
         VstIntPtr vendorAnswer;
         bool idleEditorInPass;
         int closeAtPass;
+        bool dialog;  // the pick is "Load Pattern", whose file panel stays up; else "Load knobs"
         bool entryActs;
         bool endsAtFirstPass;
     };
     const Case cases[] = {
-        {"ours, go on", kOurHostProduct, 0, false, -1, true, false},
-        {"ours, go on, idling the editor", kOurHostProduct, 0, true, -1, true, false},
-        {"ours, end", kOurHostProduct, 1, false, -1, false, true},
-        {"ours, end, idling the editor", kOurHostProduct, 1, true, -1, false, true},
+        {"ours, go on", kOurHostProduct, 0, false, -1, false, true, false},
+        {"ours, go on, idling the editor", kOurHostProduct, 0, true, -1, false, true, false},
+        {"ours, end", kOurHostProduct, 1, false, -1, false, false, true},
+        {"ours, end, idling the editor", kOurHostProduct, 1, true, -1, false, false, true},
         // A host that answers 1 to every vendor-specific request.
-        {"another", "Ardour", 1, false, -1, true, false},
-        {"another, idling the editor", "Ardour", 1, true, -1, true, false},
-        {"another closes the editor", "Ardour", 0, false, 4, false, false},
-        {"another closes the editor while idling it", "Ardour", 0, true, 4, false, false},
-        {"ours closes the editor while idling it", kOurHostProduct, 0, true, 4, false, false},
+        {"another", "Ardour", 1, false, -1, false, true, false},
+        {"another, idling the editor", "Ardour", 1, true, -1, false, true, false},
+        {"another closes the editor", "Ardour", 0, false, 4, false, false, false},
+        {"another closes the editor while idling it", "Ardour", 0, true, 4, false, false, false},
+        {"ours closes the editor while idling it", kOurHostProduct, 0, true, 4, false, false, false},
+        {"another closes the editor under a dialog", "Ardour", 0, false, 20, true, false, false},
+        {"another closes the editor under a dialog while idling it", "Ardour", 0, true, 20, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,22 +182,44 @@ TEST_F(MenusInOtherHosts, OnlyOurHostIsAskedToEndAMenuAndAClosedEditorEndsIt)
         CControl* button = gui->getControl(112);
         ASSERT_NE(button, nullptr);
         const int knobs = engine->getLoadParameters();
+        ScriptedDesktop& desktop = data.desktop;
+        desktop.calls.clear();
+        desktop.chosenPaths.clear();
+        const std::string file = data.folder.file("one.pat");
+        desktop.chosenPaths.push_back({file});
+        bool panelUp = true;
+        int holds = 0;
+        desktop.holdOpen = [&] {
+            // A panel the closed editor no longer passes to the host ends here.
+            if (++holds == 300)
+                host.rescued = true;
+            return panelUp && holds < 300;
+        };
+        const int entry = c.dialog ? 0 : 3;
         pointer.whenMenuShows([&](int x, int y, int, int) {
             // "Load knobs", entry 3 below one separator, switches knob loading.
-            host.pick = [&pointer, x, y] { pointer.clickAt(x + 20, PointerRig::entryY(y, 3, 1)); };
-            host.rescue = [&pointer] { pointer.typeEscape(); };
+            host.pick = [&pointer, x, y, entry] {
+                pointer.clickAt(x + 20, PointerRig::entryY(y, entry, entry > 0 ? 1 : 0));
+            };
+            host.rescue = [&pointer, &panelUp] {
+                pointer.typeEscape();
+                panelUp = false;
+            };
         });
         const int passesBefore = host.passes;
         pointer.click(button);
         pointer.idle(5);
 
+        desktop.holdOpen = nullptr;
         EXPECT_EQ(pointer.popups, 1);
-        EXPECT_FALSE(host.rescued) << "the menu did not end";
+        EXPECT_FALSE(host.rescued) << "the menu or the dialog did not end";
+        EXPECT_EQ(desktop.calls.size(), c.dialog ? 1u : 0u);
+        EXPECT_EQ(desktop.chosenPaths.size(), 1u) << "the dialog ended with a choice";
         EXPECT_EQ(engine->getLoadParameters() != knobs, c.entryActs);
         if (c.endsAtFirstPass)
             EXPECT_EQ(host.passes - passesBefore, 1);
         else if (c.closeAtPass < 0)
-            EXPECT_GE(host.passes - passesBefore, host.pickAtPass) << "an answer of 0 ended the menu";
+            EXPECT_GE(host.passes - passesBefore, host.pickAtPass) << "the menu ended before the pick";
         if (std::string(c.product) == kOurHostProduct)
             EXPECT_GE(host.endAsks, 1);
         else
