@@ -527,15 +527,16 @@ bool ZenityDesktop::openFile(const std::string& path)
     return startProgram({openerProgram, arg});
 }
 
-void ScriptedDesktop::stayOpen()
+bool ScriptedDesktop::stayOpen()
 {
     // Each dialog is a modal loop, however short.
     modal::Loop modalLoop;
     if (!holdOpen)
-        return;
+        return false;
     std::vector<pollfd> nothing;
     while (!dialogWaitPass(nothing) && holdOpen()) {
     }
+    return modal::endRequested();
 }
 
 void ScriptedDesktop::alert(const std::string& title, const std::string& text)
@@ -549,7 +550,8 @@ int ScriptedDesktop::question(const std::string& title, const std::string& text,
 {
     beforeDialog();
     calls.push_back({"question", title, text});
-    stayOpen();
+    if (stayOpen())
+        return -1;
     if (answers.empty())
         return -1;
     const int a = answers.front();
@@ -571,7 +573,8 @@ bool ScriptedDesktop::saveFile(const std::string& startFolder, const std::string
 {
     beforeDialog();
     calls.push_back({"save", prompt, startFolder + "|" + extension});
-    stayOpen();
+    if (stayOpen())
+        return false;
     std::vector<std::string> chosen;
     if (!takeChoice(chosen))
         return false;
@@ -586,7 +589,8 @@ bool ScriptedDesktop::saveFileAs(const std::string& startFolder, const std::stri
 {
     beforeDialog();
     calls.push_back({"saveAs", prompt, startFolder + "|" + proposedName});
-    stayOpen();
+    if (stayOpen())
+        return false;
     std::vector<std::string> chosen;
     if (!takeChoice(chosen))
         return false;
@@ -602,7 +606,8 @@ bool ScriptedDesktop::openFiles(const std::string& startFolder, const std::vecto
     for (const auto& e : extensions)
         exts += (exts.empty() ? "" : ",") + e;
     calls.push_back({multiple ? "openMultiple" : "open", prompt, startFolder + "|" + exts});
-    stayOpen();
+    if (stayOpen())
+        return false;
     std::vector<std::string> chosen;
     if (!takeChoice(chosen))
         return false;

@@ -101,7 +101,8 @@ public:
 
     // While set, each alert, question or panel stays up, its caller waiting
     // as for the desktop form's dialogs, until this returns false; it is
-    // asked after every pass of the wait.
+    // asked after every pass of the wait. One the modal pass ends is
+    // cancelled, as the desktop form's are.
     std::function<bool()> holdOpen;
 
     // An empty entry (or an empty queue) means the user cancelled.
@@ -117,7 +118,8 @@ public:
 private:
     // The next queued choice; false when none is left or it is a cancel.
     bool takeChoice(std::vector<std::string>& chosen);
-    void stayOpen();
+    // True when the modal pass ended the dialog.
+    bool stayOpen();
 };
 
 // Extensions compare without case, but a panel's glob patterns do not: this

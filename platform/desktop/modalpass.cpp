@@ -47,6 +47,12 @@ std::vector<std::pair<LoopHook, LoopHook>> hookList()
     return h.list;
 }
 
+std::vector<Loop*>& runningLoops()
+{
+    static std::vector<Loop*> list;
+    return list;
+}
+
 }  // namespace
 
 void addLoopHooks(LoopHook starting, LoopHook ending)
@@ -60,10 +66,11 @@ void addLoopHooks(LoopHook starting, LoopHook ending)
         h.list.push_back(pair);
 }
 
-Loop::Loop(bool active)
+Loop::Loop(bool active) : active(active)
 {
     if (!active)
         return;
+    runningLoops().push_back(this);
     started = hookList();
     for (const auto& h : started)
         h.first();
@@ -71,8 +78,18 @@ Loop::Loop(bool active)
 
 Loop::~Loop()
 {
+    if (!active)
+        return;
     for (auto it = started.rbegin(); it != started.rend(); ++it)
         it->second();
+    auto& list = runningLoops();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void endRunningLoops()
+{
+    for (Loop* l : runningLoops())
+        l->ended = true;
 }
 
 void addHostPass(HostPass pass, void* data)
@@ -120,6 +137,12 @@ bool runPass()
     return endRequested();
 }
 
-bool endRequested() { return !ended().empty(); }
+bool endRequested()
+{
+    if (!ended().empty())
+        return true;
+    const auto& loops = runningLoops();
+    return std::any_of(loops.begin(), loops.end(), [](const Loop* l) { return l->ended; });
+}
 
 }  // namespace modal

@@ -6,6 +6,8 @@
 // its rendering. The pass also tells whether the host wants every modal
 // loop ended, as when its session is over; a loop then ends as a cancel
 // would, and any loop that starts afterwards ends at its first pass.
+// An editor that closes under its loops (the host closes it from inside a
+// pass) ends the loops running at that moment as a cancel.
 //
 // Main thread only.
 #pragma once
@@ -27,7 +29,8 @@ void removeHostPass(HostPass pass, void* data);
 // one of them asked now, or asked before.
 bool runPass();
 
-// Whether a host asked the loops to end (without running a pass).
+// Whether a host asked the loops to end, or a loop running now was ended
+// (without running a pass); a dialog that would start now does not.
 bool endRequested();
 
 // What a thread may hold that no modal loop of ours keeps for its length (a
@@ -37,8 +40,9 @@ bool endRequested();
 using LoopHook = void (*)();
 void addLoopHooks(LoopHook starting, LoopHook ending);
 
-// The length of one modal loop: each loop of ours holds one while it runs
-// (an inactive one does nothing).
+// Every modal loop of ours holds one while it runs (an inactive one does
+// nothing). Loops nest on the one thread: the innermost is the one that
+// calls runPass.
 class Loop {
 public:
     explicit Loop(bool active = true);
@@ -47,7 +51,15 @@ public:
     Loop& operator=(const Loop&) = delete;
 
 private:
+    friend void endRunningLoops();
+    friend bool endRequested();
+    const bool active;
+    bool ended = false;
     std::vector<std::pair<LoopHook, LoopHook>> started;  // what ends with the loop
 };
+
+// Ends the loops running now as if cancelled, at their next pass; a loop
+// started once they are gone runs as usual.
+void endRunningLoops();
 
 }  // namespace modal

@@ -1,5 +1,7 @@
 #include "aeffguieditor.h"
 
+#include <cstring>
+
 #include "audioeffectx.h"
 #include "cframe.h"
 #include "hostextensions.h"
@@ -15,12 +17,26 @@ AEffGUIEditor::AEffGUIEditor(AudioEffect* e) : AEffEditor(e), nextIdleTime(getPl
 AEffGUIEditor::~AEffGUIEditor() { modal::removeHostPass(&hostModalPass, this); }
 
 bool AEffGUIEditor::hostModalPass(void* data) {
-    AudioEffect* fx = static_cast<AEffGUIEditor*>(data)->effect;
+    auto* editor = static_cast<AEffGUIEditor*>(data);
+    AudioEffect* fx = editor->effect;
     if (!fx) return false;
     // As a VST plug-in's modal loop does: the host gets its time.
     fx->masterIdle();
+    if (!editor->hostIsOurs()) return false;
     const audioMasterCallback master = fx->getAudioMaster();
     return master && master(fx->getAeffect(), audioMasterVendorSpecific, kHostAsksModalEnd, 0, nullptr, 0) == 1;
+}
+
+bool AEffGUIEditor::hostIsOurs() {
+    if (hostKind == HostKind::kUnknown) {
+        hostKind = HostKind::kOther;
+        const audioMasterCallback master = effect ? effect->getAudioMaster() : nullptr;
+        char name[kVstMaxProductStrLen + 1] = {};
+        if (master && master(effect->getAeffect(), audioMasterGetProductString, 0, 0, name, 0) &&
+            std::strncmp(name, kOurHostProduct, sizeof name - 1) == 0)
+            hostKind = HostKind::kOurs;
+    }
+    return hostKind == HostKind::kOurs;
 }
 
 bool AEffGUIEditor::getRect(ERect** r) {
@@ -31,12 +47,16 @@ bool AEffGUIEditor::getRect(ERect** r) {
 
 bool AEffGUIEditor::open(void* ptr) {
     AEffEditor::open(ptr);
+    hostIsOurs();
     modal::addHostPass(&hostModalPass, this);
     return true;
 }
 
 void AEffGUIEditor::close() {
     modal::removeHostPass(&hostModalPass, this);
+    // A close from inside a menu or dialog of the window (the host closed
+    // the editor from its audioMasterIdle) ends them as a cancel.
+    modal::endRunningLoops();
     AEffEditor::close();
 }
 

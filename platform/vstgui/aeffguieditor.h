@@ -53,8 +53,13 @@ protected:
 private:
     // Registered while the editor is open: the modal loops of the toolkit and
     // the desktop dialogs give the host its time through audioMasterIdle,
-    // and end when the host asks.
+    // and end when a host of ours asks.
     static bool hostModalPass(void* data);
+    // Whether the host names itself as ours (hostextensions.h); asked once.
+    bool hostIsOurs();
+
+    enum class HostKind { kUnknown, kOurs, kOther };
+    HostKind hostKind = HostKind::kUnknown;
 
     static int32_t knobMode;
 };

@@ -22,6 +22,22 @@ CFrame::~CFrame() {
     frame = nullptr;
 }
 
+void CFrame::closeWindow(std::function<void()> whenReleased) {
+    if (platform) platform->closeWindow();
+    dirtyRects.clear();
+    onRelease = std::move(whenReleased);
+}
+
+void CFrame::forget() {
+    if (getNbReference() == 1 && onRelease) {
+        // Still whole while it runs: what it releases may take and give back a reference.
+        std::function<void()> release = std::move(onRelease);
+        onRelease = nullptr;
+        release();
+    }
+    CViewContainer::forget();
+}
+
 bool CFrame::isTypeOf(const char* className) const {
     return (className && std::strcmp(className, "CFrame") == 0) || CViewContainer::isTypeOf(className);
 }

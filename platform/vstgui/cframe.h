@@ -6,6 +6,7 @@
 // IPlatformFrame: an offscreen image, or a native window.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "cviewcontainer.h"
@@ -87,6 +88,12 @@ public:
     void viewRemoved(CView* view);
 
     bool isTypeOf(const char* className) const override;
+    // The editor lets the frame go while a menu or dialog of its window may
+    // still hold it: the window goes now, and whenReleased runs when the
+    // last reference goes, before the frame is deleted (what the window's
+    // views still use lives until then).
+    void closeWindow(std::function<void()> whenReleased);
+    void forget() override;
 
     static const uint64_t kIdleInterval = 33;  // milliseconds
 
@@ -108,4 +115,5 @@ private:
     bool pollingMouse = false;
     IPointerSource* pointerSource = nullptr;
     bool inIdle = false;
+    std::function<void()> onRelease;
 };

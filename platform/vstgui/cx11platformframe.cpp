@@ -254,6 +254,18 @@ CX11PlatformFrame::~CX11PlatformFrame() {
     }
 }
 
+void CX11PlatformFrame::closeWindow() {
+    closed = true;
+    if (!display || windowGone) return;
+    windowGone = true;
+    delete heldRelease;
+    heldRelease = nullptr;
+    ErrorTrap trap(display);
+    if (grabbed) XUngrabPointer(display, CurrentTime);
+    grabbed = false;
+    if (window) XDestroyWindow(display, window);
+}
+
 bool CX11PlatformFrame::setSize(const CRect& size) {
     int w = std::max(1, int(size.getWidth())), h = std::max(1, int(size.getHeight()));
     if (w == width && h == height && image) return true;
@@ -576,6 +588,7 @@ bool CX11PlatformFrame::popupMenu(COptionMenu* root, const CPoint& where, COptio
     uint64_t nextIdle = getPlatformTicks() + idleInterval;
     if (gPopupObserver) gPopupObserver(top);
 
+    const modal::Loop loop;
     const unsigned long openedBy = lastPressTime;
     bool pressInside = false;
     bool done = false, picked = false;

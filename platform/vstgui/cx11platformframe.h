@@ -21,7 +21,7 @@ public:
     static CX11PlatformFrame* create(CFrame* frame, unsigned long parentWindow, const CRect& size);
     ~CX11PlatformFrame() override;
 
-    cairo_surface_t* getSurface() override { return image; }
+    cairo_surface_t* getSurface() override { return closed ? nullptr : image; }
     void present(const CRect& r) override;
     bool setSize(const CRect& size) override;
     void pumpEvents() override;
@@ -29,6 +29,7 @@ public:
     bool popupMenu(COptionMenu* root, const CPoint& where, COptionMenu*& chosenMenu, int32_t& chosenIndex) override;
     IPointerSource* getPointerSource() override { return &pointer; }
     void* getNativeWindow() const override { return reinterpret_cast<void*>(static_cast<uintptr_t>(window)); }
+    void closeWindow() override;
 
     Display* getDisplay() const { return display; }
     bool isWindowAlive() const { return !windowGone; }
@@ -95,6 +96,7 @@ private:
     cairo_surface_t* image = nullptr;       // what the frame draws into
     int width = 0, height = 0;
     bool windowGone = false;
+    bool closed = false;  // closeWindow ran
     bool grabbed = false;
     bool hasExposed = false;
     CRect exposed;

@@ -37,4 +37,8 @@ public:
     virtual IPointerSource* getPointerSource() { return nullptr; }
     // The native window's id, when there is one.
     virtual void* getNativeWindow() const { return nullptr; }
+    // The editor closed while the frame is still held (a menu or dialog of
+    // its window unwinding): the native window goes now, and nothing is
+    // drawn or shown any more.
+    virtual void closeWindow() {}
 };

@@ -120,7 +120,7 @@ VstIntPtr VstPluginHost::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value
         return 1;
     case audioMasterGetProductString:
         if (ptr)
-            vst_strncpy((char*)ptr, "zox2-host", kVstMaxProductStrLen - 1);
+            vst_strncpy((char*)ptr, kOurHostProduct, kVstMaxProductStrLen - 1);
         return 1;
     case audioMasterCanDo:
         if (ptr) {

@@ -214,19 +214,37 @@ void Zuz303Gui::close()
     auto& editors = openEditors();
     editors.erase(std::remove(editors.begin(), editors.end(), this), editors.end());
     WriteGuiConfig("Gui.ini");
-    // The dialogs hold views of the frame: they go first, then the frame with
-    // every control, then the bitmaps the controls drew.
-    deleteDialogs();
-    if (frame) {
-        frame->forget();
-        frame = nullptr;
-    }
-    delete patternList;
+    // What the window's views use goes with the frame: the dialogs (they
+    // hold views of the frame) first, then the frame with every control,
+    // then the bitmaps the controls drew. A host that closes the editor from
+    // inside one of the window's menus or dialogs leaves the frame held
+    // until that has unwound; the window goes at once all the same.
+    PreferencesHandler* preferences = preferencesHandler;
+    AnalyzerHandler* analyzer = analyzerHandler;
+    dirList* patterns = patternList;
+    dirList* skins = skinList;
+    std::vector<CBitmap*> bitmaps;
+    bitmaps.swap(heldBitmaps);
+    preferencesHandler = nullptr;
+    analyzerHandler = nullptr;
     patternList = nullptr;
-    delete skinList;
     skinList = nullptr;
     forgetWindowPointers();
-    releaseHeldBitmaps();
+    auto release = [=] {
+        deleteDialogs(preferences, analyzer);
+        delete patterns;
+        delete skins;
+        for (CBitmap* b : bitmaps)
+            b->forget();
+    };
+    if (frame) {
+        CFrame* f = frame;
+        frame = nullptr;
+        f->closeWindow(release);
+        f->forget();
+    } else {
+        release();
+    }
     AEffGUIEditor::close();
 }
 
@@ -252,13 +270,6 @@ CBitmap* Zuz303Gui::holdBitmap(CBitmap* bitmap)
         heldBitmaps.push_back(bitmap);
     }
     return bitmap;
-}
-
-void Zuz303Gui::releaseHeldBitmaps()
-{
-    for (CBitmap* b : heldBitmaps)
-        b->forget();
-    heldBitmaps.clear();
 }
 
 CMessageResult Zuz303Gui::notify(CBaseObject* sender, IdStringPtr message)

@@ -206,7 +206,7 @@ protected:
     CBitmap* windowPicture(WindowPicture which);
     // The dialogs made with the window and deleted before it.
     void makeDialogs();
-    void deleteDialogs();
+    static void deleteDialogs(PreferencesHandler* preferences, AnalyzerHandler* analyzer);
     // An open dialog shows the engine's settings again (idle, on the refresh flag).
     void refreshDialogs();
     // Reads or writes one pattern file for the patch menu: with the knob
@@ -230,7 +230,6 @@ protected:
     // The skin's picture for an element when it can give at least one frame
     // (held like the rest), else null.
     CBitmap* skinBitmap(int id);
-    void releaseHeldBitmaps();
     void rememberControl(int tag, CControl* control);
     void forgetWindowPointers();
     void takeWindowSizeFromSkin();

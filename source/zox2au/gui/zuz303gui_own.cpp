@@ -61,7 +61,7 @@ CBitmap* Zuz303Gui::windowPicture(WindowPicture which)
 
 void Zuz303Gui::makeDialogs() {}
 
-void Zuz303Gui::deleteDialogs() {}
+void Zuz303Gui::deleteDialogs(PreferencesHandler*, AnalyzerHandler*) {}
 
 // Its dialogs are modal windows that read the engine as they run.
 void Zuz303Gui::refreshDialogs() {}

@@ -58,12 +58,10 @@ void Zuz303Gui::makeDialogs()
     analyzerHandler = new AnalyzerHandler(engine, frame);
 }
 
-void Zuz303Gui::deleteDialogs()
+void Zuz303Gui::deleteDialogs(PreferencesHandler* preferences, AnalyzerHandler* analyzer)
 {
-    delete preferencesHandler;
-    preferencesHandler = nullptr;
-    delete analyzerHandler;
-    analyzerHandler = nullptr;
+    delete preferences;
+    delete analyzer;
 }
 
 void Zuz303Gui::refreshDialogs()
