@@ -193,7 +193,6 @@ OSStatus runAppModalLoopForWindow(Window* window)
     ModalRun run{window};
     modal::Loop modalLoop;
     modalRuns().push_back(&run);
-    const modal::Loop loop;
     // Compared only: the window may be disposed inside the loop.
     const CFrame* modalFrame = window->getFrame();
     const CFrame* outerModal = CX11PlatformFrame::setModalFrame(modalFrame);

@@ -588,7 +588,6 @@ bool CX11PlatformFrame::popupMenu(COptionMenu* root, const CPoint& where, COptio
     uint64_t nextIdle = getPlatformTicks() + idleInterval;
     if (gPopupObserver) gPopupObserver(top);
 
-    const modal::Loop loop;
     const unsigned long openedBy = lastPressTime;
     bool pressInside = false;
     bool done = false, picked = false;
