@@ -15,6 +15,7 @@
 #include "dialogrun.h"
 #include "fileio.h"
 #include "macdialogs.h"
+#include "statelock.h"
 #include "wavebuffer.h"
 #include "zuz303.h"
 #include "zuz303pattern.h"
@@ -112,12 +113,14 @@ void updateWaveformView(Window* window)
 
 void SliderFeedbackProc(Window* window, CControl*, int16_t)
 {
+    StateHold hold(&zuz303->getStateLock());
     noteoffset = window->getControlValue(kScrollSlider);
     updateDialog(window);
 }
 
 void SpinFeedbackProc(Window* window, CControl*, int16_t part)
 {
+    StateHold hold(&zuz303->getStateLock());
     const int length = currentPattern->getLength();
     if (part == kControlUpButtonPart)
         currentPattern->setLength(length + 1);
@@ -190,6 +193,7 @@ OSStatus MyDrawEventHandler(const Event& event, Window*)
 // Every 50 ms: the pitch fields into the steps they show.
 void analyzeEventLoopTimer(Window* window)
 {
+    StateHold hold(&zuz303->getStateLock());
     for (int i = 0; i < kRows; i++) {
         const std::string text = window->getControlText({kPitchSignature, i}).substr(0, 4);
         const int at = noteoffset + i;
@@ -282,6 +286,7 @@ bool rowCommand(Window* window, OSType command)
 
 OSStatus AnalyzeHandler(const Event& event, Window* window)
 {
+    StateHold hold(&zuz303->getStateLock());
     if (event.kind != EventKind::Command) return eventNotHandledErr;
     switch (event.command) {
         case fourCharCode("ok  "):
@@ -348,6 +353,9 @@ OSStatus AnalyzeHandler(const Event& event, Window* window)
 void AnalyzeDialog(Zuz303* engine, void* /*editor*/)
 {
     if (!engine || zuz303) return;  // one at a time
+    // Its modal loop lets go of the lock while it runs; each of its handlers
+    // and its timer hold it again.
+    StateHold hold(&engine->getStateLock());
     zuz303 = engine;
     std::copy(engine->getPatternsPtr(), engine->getPatternsPtr() + kNumPatterns, backup_patterns);
     currentPattern = engine->getCurrentPatternPtr();
