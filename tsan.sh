@@ -3,15 +3,18 @@
 # build-tsan/ (only what they need: the engines, both editors, the test
 # helpers, the generators of the skin and the wavetables; no plug-in modules)
 # and runs them: a host thread restoring chunks, selecting programs and
-# setting parameters while an audio thread renders; each editor opened,
-# idled and closed again and again, pressing Run/Stop, programming steps,
-# switching patterns and marking learn targets, while an audio thread renders
-# with the sequencer running, MIDI out on and MIDI keys arriving; a host
-# thread saving and restoring state and selecting programs while each editor
-# idles and takes presses, menu picks and preference changes; the main
-# thread's Run/Stop presses without pause against fast blocks; the refresh
-# flag's order against a pattern switch; and the in-memory CoreMIDI's sender
-# while another thread sets it up (the Audio Unit layer's tests).
+# setting parameters while an audio thread renders, and switching the
+# plug-in off and on while the editor presses; each editor opened, idled and
+# closed again and again, pressing Run/Stop, programming steps, switching
+# patterns and marking learn targets, while an audio thread renders with the
+# sequencer running, MIDI out on and MIDI keys arriving; a host thread saving
+# and restoring state and selecting programs while each editor idles and
+# takes presses, menu picks, preference changes and analyzer edits; pattern
+# edits from menus, analyzers and MIDI key programming while the sequencer
+# plays; the main thread's Run/Stop presses without pause against fast
+# blocks; the refresh flag's order against a pattern switch; and the
+# in-memory CoreMIDI's sender while another thread sets it up (the Audio
+# Unit layer's tests).
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts-common.sh
