@@ -4,9 +4,7 @@
 
 #include <memory>
 
-#include "editorrig.h"
-#include "hostwindow.h"
-#include "pointerrig.h"
+#include "editorunderpointer.h"
 #include "vstgui.h"
 
 // Last: Xlib's macros clash with names in the headers above.
@@ -15,26 +13,7 @@
 
 namespace {
 
-class MenuButtonHeld : public EditorInHostWindow {
-protected:
-    void SetUp() override
-    {
-        needsXTest = true;
-        EditorInHostWindow::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        e->gui()->setAuditionNotes(0);
-        ASSERT_TRUE(openEditor());
-        pointer = std::make_unique<PointerRig>(dpy, parent, w, h, [this] { e->call(effEditIdle); });
-        idle(40);
-    }
-    void TearDown() override
-    {
-        pointer.reset();
-        EditorInHostWindow::TearDown();
-    }
-    std::unique_ptr<PointerRig> pointer;
-};
+class MenuButtonHeld : public EditorUnderPointer {};
 
 TEST_F(MenuButtonHeld, TheButtonIsUpOnceTheMenuThatTookItsReleaseCloses)
 {

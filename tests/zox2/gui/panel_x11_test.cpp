@@ -14,8 +14,7 @@
 #include "cx11platformframe.h"
 #include "desktopservices.h"
 #include "editorrig.h"
-#include "hostwindow.h"
-#include "pointerrig.h"
+#include "editorunderpointer.h"
 #include "vstgui.h"
 
 // Last: Xlib's macros clash with names in the headers above.
@@ -25,26 +24,8 @@
 
 namespace {
 
-class PanelUnderPointer : public EditorInHostWindow {
+class PanelUnderPointer : public EditorUnderPointer {
 protected:
-    void SetUp() override
-    {
-        needsXTest = true;
-        EditorInHostWindow::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        e->gui()->setAuditionNotes(0);
-        ASSERT_TRUE(openEditor());
-        pointer = std::make_unique<PointerRig>(dpy, parent, w, h, [this] { e->call(effEditIdle); });
-        // Shown, and past the light show.
-        idle(40);
-    }
-    void TearDown() override
-    {
-        pointer.reset();
-        EditorInHostWindow::TearDown();
-    }
-    void idle(int times = 1) { pointer->idle(times); }
     CControl* control(int tag)
     {
         CControl* c = e->gui()->getControl(tag);
@@ -60,7 +41,6 @@ protected:
     {
         return ::changedIn(a, b, w, CRect(x, y, x + width, y + height));
     }
-    std::unique_ptr<PointerRig> pointer;
 };
 
 TEST_F(PanelUnderPointer, ThePatchButtonIsUpOnceItsMenuCloses)

@@ -8,9 +8,7 @@
 
 #include "carboneventloop.h"
 #include "carbonwindow.h"
-#include "hostwindow.h"
-#include "pointerrig.h"
-#include "variantgui.h"
+#include "variantunderpointer.h"
 #include "vstgui.h"
 
 // Last: Xlib's macros clash with names in the headers above.
@@ -18,33 +16,7 @@
 
 namespace {
 
-class VariantDialogShows : public HostWindowOnScreen, public VariantGui {
-protected:
-    void SetUp() override
-    {
-        needsXTest = true;
-        HostWindowOnScreen::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        make();
-        gui->setAuditionNotes(0);
-        ERect* r = nullptr;
-        ASSERT_TRUE(gui->getRect(&r));
-        makeWindow(r->right - r->left, r->bottom - r->top);
-        ASSERT_TRUE(gui->open(reinterpret_cast<void*>(parent)));
-        pointer = std::make_unique<PointerRig>(dpy, parent, w, h, [this] { gui->idle(); });
-    }
-    void TearDown() override
-    {
-        pointer.reset();
-        if (gui && gui->getFrame())
-            gui->close();
-        gui.reset();
-        HostWindowOnScreen::TearDown();
-    }
-
-    std::unique_ptr<PointerRig> pointer;
-};
+class VariantDialogShows : public VariantUnderPointer {};
 
 TEST_F(VariantDialogShows, ThePanelUnderItIsDrawnAsItStandsWhenItMaps)
 {

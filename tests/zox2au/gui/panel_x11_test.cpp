@@ -9,9 +9,7 @@
 
 #include "carboneventloop.h"
 #include "carbonwindow.h"
-#include "hostwindow.h"
-#include "pointerrig.h"
-#include "variantgui.h"
+#include "variantunderpointer.h"
 #include "vstgui.h"
 #include "windowcover.h"
 
@@ -20,33 +18,7 @@
 
 namespace {
 
-class VariantPanelUnderPointer : public HostWindowOnScreen, public VariantGui {
-protected:
-    void SetUp() override
-    {
-        needsXTest = true;
-        HostWindowOnScreen::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        make();
-        gui->setAuditionNotes(0);
-        ERect* r = nullptr;
-        ASSERT_TRUE(gui->getRect(&r));
-        makeWindow(r->right - r->left, r->bottom - r->top);
-        ASSERT_TRUE(gui->open(reinterpret_cast<void*>(parent)));
-        pointer = std::make_unique<PointerRig>(dpy, parent, w, h, [this] { gui->idle(); });
-    }
-    void TearDown() override
-    {
-        pointer.reset();
-        if (gui && gui->getFrame())
-            gui->close();
-        gui.reset();
-        HostWindowOnScreen::TearDown();
-    }
-
-    std::unique_ptr<PointerRig> pointer;
-};
+class VariantPanelUnderPointer : public VariantUnderPointer {};
 
 TEST_F(VariantPanelUnderPointer, MenuButtonsShowTheirMenuUpAndAreUpUnderItsDialogs)
 {

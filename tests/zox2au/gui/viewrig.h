@@ -4,9 +4,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "aucarbonviewbase.h"
 #include "autesthost.h"
+#include "chunkstress.h"
 #include "editorrig.h"
 #include "wavetablefiles.h"
 #include "zox2_auview.h"
@@ -50,6 +52,19 @@ public:
         return unit && unit->getProperty(ZOX2AU::kPropertyEnginePointer, e) == noErr ? e : nullptr;
     }
     ZOX2AU* unitObject() const { return static_cast<ZOX2AU*>(GetComponentInstanceStorage(unit->unit())); }
+    // The unit's state as it is, and the same with every pattern, program
+    // and setting of its chunk changed: two states a host restores in turn.
+    bool twoStates(std::unique_ptr<AUValue>& now, std::unique_ptr<AUValue>& other) const
+    {
+        now = unit->saveState();
+        other = unit->saveState();
+        const AUValue* chunk = now ? now->find(ZOX2AU::kStateKey) : nullptr;
+        if (!chunk || !other)
+            return false;
+        const std::vector<uint8_t> bytes = otherChunk(chunk->bytes());
+        other->set(ZOX2AU::kStateKey, AUValue::data(bytes.data(), bytes.size()));
+        return true;
+    }
 
     InstalledData data;
     std::unique_ptr<AUTestHost> unit;

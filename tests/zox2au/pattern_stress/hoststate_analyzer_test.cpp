@@ -29,13 +29,8 @@ TEST(VariantPatternStress, AnalyzerEditsAndCancelWhileAHostThreadSavesAndRestore
     ASSERT_EQ(rig.unit->initialize(), noErr);
     Zuz303Edit* engine = rig.engine();
     ASSERT_NE(engine, nullptr);
-    std::unique_ptr<AUValue> first = rig.unit->saveState();
-    ASSERT_NE(first, nullptr);
-    const AUValue* firstChunk = first->find(ZOX2AU::kStateKey);
-    ASSERT_NE(firstChunk, nullptr);
-    const std::vector<uint8_t> otherBytes = otherChunk(firstChunk->bytes());
-    std::unique_ptr<AUValue> second = rig.unit->saveState();
-    second->set(ZOX2AU::kStateKey, AUValue::data(otherBytes.data(), otherBytes.size()));
+    std::unique_ptr<AUValue> first, second;
+    ASSERT_TRUE(rig.twoStates(first, second));
     ASSERT_TRUE(rig.openView());
     ZOX2AUGui* editor = rig.editor();
     ASSERT_NE(editor, nullptr);
