@@ -132,9 +132,10 @@ TEST_P(CrossWidth, ChunkOfEitherWidthRestoresAlikeInBoth)
         int k = 0;
         for (const Width* reader : {&p.own, &p.other}) {
             const std::string data = shippedDataFolder(*reader);
-            params[k++] = runWidth(*reader, data,
-                                   "--load-chunk '" + written + "' --params --seconds 0.1 --save-chunk '" + data +
-                                       "again.chunk'");
+            // --params prints and stops: the chunk is written back by a run of its own.
+            params[k++] = runWidth(*reader, data, "--load-chunk '" + written + "' --params");
+            runWidth(*reader, data,
+                     "--load-chunk '" + written + "' --seconds 0.1 --save-chunk '" + data + "again.chunk'");
             EXPECT_TRUE(readBytes(data + "again.chunk") == bytes) << "restored by the " << reader->name << " width";
         }
         EXPECT_NE(params[0].find("parameters"), std::string::npos) << params[0];
