@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds ZOX2 (Release), installs the plug-ins and the shipped files into the
-# data folder, then plays them into WAV files with our host: the 64-bit
-# zox2.so and zox2au.so into ~/.vst/, and the 32-bit deliverable zox2au.so
-# into ~/.vst32/, where a 64-bit host scanning ~/.vst does not meet it.
+# data folder, then plays them into WAV files with our host: zox2.so into
+# ~/.vst/, the 32-bit deliverable zox2au.so into ~/.vst32/, and the 64-bit
+# zox2au.so into a folder no host scans by default: both plug-ins report one
+# id, and a host that saw them side by side would take them for one.
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts-common.sh
@@ -11,9 +12,8 @@ zox2_need_packages "${ZOX2_BUILD_PACKAGES[@]}" zenity xclip
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOX2_TESTS=OFF -DZOX2_BENCH=OFF >/dev/null
 cmake --build build-release
 
-mkdir -p "$HOME/.vst"
-cp build-release/source/zox2/zox2.so "$HOME/.vst/zox2.so"
-cp build-release/source/zox2au/zox2au.so "$HOME/.vst/zox2au.so"
+zox2_install_plugins64 build-release "$HOME"
+au64="$HOME/.local/lib/zox2au"
 
 data="${ZOX2_DATA_FOLDER:-${XDG_DATA_HOME:-$HOME/.local/share}/Kelvarin/ZOX2/}"
 mkdir -p "$data"
@@ -38,14 +38,15 @@ echo "ZOX2 played four bars of its first pattern into: $out"
 
 # The older engine as its own instrument, playing the same first pattern.
 out_au="$(pwd)/zox2au-demo.wav"
-build-release/tools/zox2-host "$HOME/.vst/zox2au.so" --bars 4 --tempo 120 --note 0:0:8 --float --out "$out_au" --quiet
+build-release/tools/zox2-host "$au64/zox2au.so" --bars 4 --tempo 120 --note 0:0:8 --float --out "$out_au" --quiet
 echo "ZOX2 AU played four bars of its first pattern into: $out_au"
 
 # The 32-bit deliverable: a Release build for i386 hosts (no sanitizer
 # runtime), played by the 32-bit host through qemu-i386, since the kernel may
 # not run 32-bit programs itself.
 if zox2_need_i386 "${ZOX2_I386_RUNTIME_PACKAGES[@]}"; then
-    cmake -S . -B build-release-i386 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/i386-toolchain.cmake \
+    # The toolchain file counts only when the tree is first configured.
+    cmake --no-warn-unused-cli -S . -B build-release-i386 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/i386-toolchain.cmake \
           -DCMAKE_BUILD_TYPE=Release -DZOX2_TESTS=OFF -DZOX2_BENCH=OFF >/dev/null
     cmake --build build-release-i386 --target zox2au zox2-host wavetablefiles
     mkdir -p "$HOME/.vst32"

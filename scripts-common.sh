@@ -65,6 +65,21 @@ zox2_install_missing() {
     done < <(cd "$from" && find . -type f -print0)
 }
 
+# Installs the 64-bit plug-ins from the build tree $1 below the home folder
+# $2: zox2.so into .vst, zox2au.so into .local/lib/zox2au, which no host
+# scans by default. Both report one id: a host scanning .vst must not meet
+# them side by side, so a zox2au.so an earlier install left there is moved out.
+zox2_install_plugins64() {
+    local build="$1" home="$2" au64="$2/.local/lib/zox2au"
+    mkdir -p "$home/.vst" "$au64"
+    cp "$build/source/zox2/zox2.so" "$home/.vst/zox2.so"
+    if [ -e "$home/.vst/zox2au.so" ]; then
+        mv -f "$home/.vst/zox2au.so" "$au64/zox2au.so"
+        echo "Moved ~/.vst/zox2au.so (an earlier install) to ~/.local/lib/zox2au/: hosts scanning ~/.vst took it for ZOX2."
+    fi
+    cp "$build/source/zox2au/zox2au.so" "$au64/zox2au.so"
+}
+
 ZOX2_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                      libcairo2-dev libx11-dev libxtst-dev libfontconfig1-dev fonts-dejavu-core)
 

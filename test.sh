@@ -29,7 +29,7 @@ if zox2_need_i386; then
         set -euo pipefail
         source ./scripts-common.sh
         zox2_check_i386_guard build-i386/guardcheck
-        cmake -S . -B build-i386 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/i386-toolchain.cmake \
+        cmake --no-warn-unused-cli -S . -B build-i386 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/i386-toolchain.cmake \
               -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOX2_SANITIZE_UNDEFINED=ON -DZOX2_BENCH=OFF \
               -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$1" \
               -DZOX2_OTHER_WIDTH_BUILD="$PWD/build-test" >/dev/null

@@ -482,7 +482,8 @@ public:
     int importRebirthUnits(const rbs303_t* units, int count);
     // The pattern menu's import: a name ending in ".rbs" goes to the Rebirth
     // reader, one ending in ".ph" to the Phoscyon reader, in any case; 1 when
-    // something was imported, 0 when no reader took the file.
+    // at least one pattern was imported, 0 when no reader took the file or
+    // it held nothing to import.
     int importForeignPatterns(const char* path);
 
     // (end of section)
@@ -540,6 +541,9 @@ private:
     // The voice loop of blockProcess303 for one filter variant (-1: none).
     template <int FilterMode>
     void renderVoice(float* buffer, int count);
+    // The Phoscyon bank's whole patterns into patterns 0 on: how many, or
+    // -1 when the file cannot be opened.
+    int readPhoscyonPatterns(const char* path);
     friend struct Zuz303Probe;  // tests and benchmarks only
 
     static int32_t numberOfInstances;

@@ -173,11 +173,16 @@ bool readIntegers(FILE* f, long* values, int count)
 
 int Zuz303::importPhoscyonPatterns(const char* path)
 {
+    return readPhoscyonPatterns(path) >= 0 ? 1 : 0;
+}
+
+int Zuz303::readPhoscyonPatterns(const char* path)
+{
     if (!path)
-        return 0;
+        return -1;
     FILE* f = openFileForReading(path, kMaxTextFileBytes);
     if (!f)
-        return 0;
+        return -1;
     // Whole patterns only: one that runs short is not written at all.
     std::unique_ptr<Zuz303Pattern[]> work(new Zuz303Pattern[kNumPatterns]);
     int complete = 0;
@@ -218,7 +223,7 @@ int Zuz303::importPhoscyonPatterns(const char* path)
         bank.patterns[i] = work[i];
     if (complete)
         setGuiShouldUpdate(1);
-    return 1;
+    return complete;
 }
 
 // ---- the pattern menu's import ----
@@ -233,7 +238,8 @@ int Zuz303::importForeignPatterns(const char* path)
         const int found = import_rbs(path, units);
         return found ? importRebirthUnits(units, found) : 0;
     }
+    // A file that opens but holds no whole pattern imported nothing.
     if (has_extension(path, "ph"))
-        return importPhoscyonPatterns(path);
+        return readPhoscyonPatterns(path) > 0 ? 1 : 0;
     return 0;
 }

@@ -189,6 +189,26 @@ TEST_F(ScriptHelpers, ShippedFilesFillOnlyWhatIsMissing)
     EXPECT_EQ(runWithHelpers(dir, "zox2_install_missing no-such-folder 'data folder'").status, 0);
 }
 
+// ZOX2 and ZOX2 AU report one id: the 64-bit ZOX2 AU goes where no host
+// scans by default, and one an earlier install left beside ZOX2 moves there.
+TEST_F(ScriptHelpers, The64BitPluginsNeverShareAScannedFolder)
+{
+    const std::string build = dir + "build/", home = dir + "home/";
+    writeFile(build + "source/zox2/zox2.so", "zox2 new");
+    writeFile(build + "source/zox2au/zox2au.so", "zox2au new");
+    for (bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "over an earlier install" : "again");
+        if (earlier)
+            writeFile(home + ".vst/zox2au.so", "zox2au old");
+        const Result r = runWithHelpers(dir, "zox2_install_plugins64 build home");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(readFile(home + ".vst/zox2.so"), "zox2 new");
+        EXPECT_FALSE(fs::exists(home + ".vst/zox2au.so"));
+        EXPECT_EQ(readFile(home + ".local/lib/zox2au/zox2au.so"), "zox2au new");
+        EXPECT_EQ(r.output.find("Moved ~/.vst/zox2au.so") != std::string::npos, earlier) << r.output;
+    }
+}
+
 // The 32-bit stage's guard built from its source, and a stand-in machine to
 // run it on.
 class I386Guard : public ScriptHelpers {

@@ -149,8 +149,9 @@ TEST(OpenFileForReading, TakesOnlyRegularFilesWithinTheCap)
             std::fclose(f);
         std::string content = "stale";
         EXPECT_EQ(readWholeFile(path.c_str(), c.cap, content), c.opens);
-        if (!c.opens)
+        if (!c.opens) {
             EXPECT_TRUE(content.empty());
+        }
     }
     EXPECT_EQ(openFileForReading(nullptr, 100), nullptr);
     std::string content;

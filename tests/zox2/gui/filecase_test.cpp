@@ -1,8 +1,9 @@
 // File names whose extension is written in another case, picked through the
 // editor's menus: "Import Rebirth Patterns" hands SONG.RBS and Mixed.Ph to
 // their readers (the bank then exported shows it) and a name no reader takes
-// alerts as a failed import; the pattern library and the skin menu list
-// Bass.PAT and Dark.SKN, and picking one loads it.
+// alerts as a failed import, as does a bank with no whole pattern; the
+// pattern library and the skin menu list Bass.PAT and Dark.SKN, and picking
+// one loads it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -84,6 +85,10 @@ TEST(FileCase, ImportRebirthPatternsTakesEveryCaseAndAlertsWhenNoReaderTakesIt)
         {"notes", phoscyonBank(8), nullptr},
         {"bank.ph.txt", phoscyonBank(8), nullptr},
         {"EMPTY.RBS", "not a song", nullptr},
+        // Opened, but no whole pattern in it.
+        {"empty.ph", "", nullptr},
+        {"words.ph", "not a bank\n", nullptr},
+        {"cut.ph", phoscyonBank(8).substr(0, 100), nullptr},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);

@@ -216,14 +216,16 @@ TEST_F(MenusInOtherHosts, OnlyOurHostIsAskedToEndAMenuAndAClosedEditorEndsIt)
         EXPECT_EQ(desktop.calls.size(), c.dialog ? 1u : 0u);
         EXPECT_EQ(desktop.chosenPaths.size(), 1u) << "the dialog ended with a choice";
         EXPECT_EQ(engine->getLoadParameters() != knobs, c.entryActs);
-        if (c.endsAtFirstPass)
+        if (c.endsAtFirstPass) {
             EXPECT_EQ(host.passes - passesBefore, 1);
-        else if (c.closeAtPass < 0)
+        } else if (c.closeAtPass < 0) {
             EXPECT_GE(host.passes - passesBefore, host.pickAtPass) << "the menu ended before the pick";
-        if (std::string(c.product) == kOurHostProduct)
+        }
+        if (std::string(c.product) == kOurHostProduct) {
             EXPECT_GE(host.endAsks, 1);
-        else
+        } else {
             EXPECT_EQ(host.endAsks, 0) << "a host not named as ours was asked";
+        }
         EXPECT_EQ(host.productAsks, 1) << "asked once, not on every pass";
         XSync(dpy, False);
         EXPECT_EQ(popupsOnScreen(dpy), 0) << "the menu stays on screen";

@@ -118,6 +118,25 @@ TEST(StuckNotes, AnAuditionedKeyAlwaysGetsItsRelease)
     }
 }
 
+// Each auditioned click gives back the slot its press kept: after many of
+// them, with the host rendering between, a held key still sounds.
+TEST(StuckNotes, ManyAuditionedClicksLeaveTheKeysPlaying)
+{
+    StuckNotes f;
+    f.blocks(4);
+    for (int i = 0; i < 40; i++) {
+        f.press(700 + i % 12);
+        f.blocks(2);
+    }
+    ASSERT_EQ(f.engine().getVoiceGate(), 0);
+    f.down(OpenEditor::centre(f.gui()->getControl(704)));
+    f.blocks(2);
+    EXPECT_EQ(f.engine().getVoiceGate(), 1);
+    f.up(OpenEditor::centre(f.gui()->getControl(704)));
+    f.blocks(2);
+    EXPECT_EQ(f.engine().getVoiceGate(), 0);
+}
+
 // Run/Stop pressed while the host has the plug-in switched off: switching it
 // on drops them, so no burst of starts and stops, and the panel shows the
 // stopped sequencer before any block.

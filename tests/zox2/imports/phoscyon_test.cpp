@@ -265,6 +265,9 @@ TEST_F(Phoscyon, ShortAndGarbageLinesNeverReachAPattern)
     spit(path, "not a phoscyon file\n");
     ASSERT_EQ(engine->importPhoscyonPatterns(path.c_str()), 1);
     EXPECT_EQ(std::memcmp(p, before.data(), sizeof(Zuz303Pattern) * kNumPatterns), 0);
+    // The menu's import tells it found nothing, so the editor can say so.
+    EXPECT_EQ(engine->importForeignPatterns(path.c_str()), 0);
+    EXPECT_EQ(std::memcmp(p, before.data(), sizeof(Zuz303Pattern) * kNumPatterns), 0);
 }
 
 // A note the pitch byte holds is stored as it is, up and down cancelling

@@ -628,7 +628,8 @@ TEST_F(PatternFiles, SavePatchFailsWholeWhenEitherFileFails)
         const std::vector<std::string> before = folderEntries(data.path());
         EXPECT_EQ(engine->savePatch(0, data.file(pat).c_str()), 0);
         EXPECT_EQ(folderEntries(data.path()), before) << "no file of the pair written, no temporary file left";
-        if (c.oldPattern)
+        if (c.oldPattern) {
             EXPECT_EQ(data.read(pat), "old pattern\n");
+        }
     }
 }

@@ -29,8 +29,9 @@ TEST(VariantControls, TheWindowIsBuiltFromThisToolkitsForms)
         EXPECT_NE(dynamic_cast<CMyAnimKnob32*>(gui->getControl(tag)), nullptr) << tag;
     EXPECT_TRUE(gui->getControl(202)->isTypeOf("CMyAnimKnob"));
     for (const Zuz303Gui::LearnEntry& e : gui->getLearnTable())
-        if (e.overlay)
+        if (e.overlay) {
             EXPECT_NE(dynamic_cast<CFloatingDisplay32*>(e.overlay), nullptr);
+        }
     EXPECT_NE(dynamic_cast<CAnimSprite32*>(gui->getSkinSplash()), nullptr);
     Skin* skin = gui->getSkin();
     for (int id : {0, 100, 202, 1209}) {

@@ -2,7 +2,7 @@
 // picked through its pattern menu with names whose extension is written in
 // another case: SONG.RBS and Mixed.Ph reach their readers (the bank then
 // exported shows it), and a file the panel shows that no reader takes
-// alerts as a failed import.
+// alerts as a failed import, as does a bank with no whole pattern.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -82,6 +82,10 @@ TEST(VariantFileCase, ImportRebirthPatternsInTheViewTakesEveryCaseAndAlertsWhenN
         {"Song.Rbs", rebirthSong(3), "d#3 1 0 0"},
         {"notes", phoscyonBank(8), nullptr},  // the panel shows a name without a dot
         {"EMPTY.RBS", "not a song", nullptr},
+        // Opened, but no whole pattern in it.
+        {"empty.ph", "", nullptr},
+        {"words.ph", "not a bank\n", nullptr},
+        {"cut.ph", phoscyonBank(8).substr(0, 100), nullptr},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);

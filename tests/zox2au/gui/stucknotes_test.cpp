@@ -139,6 +139,26 @@ TEST_F(StuckNotes, AnAuditionedKeyAlwaysGetsItsRelease)
     EXPECT_EQ(engine->getVoiceGate(), 0);
 }
 
+// Each auditioned click gives back the slot its press kept: after many of
+// them, with the host rendering between, a held key still sounds.
+TEST_F(StuckNotes, ManyAuditionedClicksLeaveTheKeysPlaying)
+{
+    for (int i = 0; i < 40; i++) {
+        click(700 + i % 12);
+        blocks(2);
+    }
+    ASSERT_EQ(engine->getVoiceGate(), 0);
+    CControl* key = gui->getControl(704);
+    key->setValue(1.f);
+    gui->valueChanged(key);
+    blocks(2);
+    EXPECT_EQ(engine->getVoiceGate(), 1);
+    key->setValue(0.f);
+    gui->valueChanged(key);
+    blocks(2);
+    EXPECT_EQ(engine->getVoiceGate(), 0);
+}
+
 TEST_F(StuckNotes, PressesWhileSwitchedOffAreDroppedOnResume)
 {
     mains(0);
