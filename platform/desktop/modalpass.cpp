@@ -53,7 +53,37 @@ std::vector<Loop*>& runningLoops()
     return list;
 }
 
+// The scope's owner; an editor's work may run on a thread of the host's.
+thread_local Owner* tScopeOwner = nullptr;
+
 }  // namespace
+
+struct LoopAccess {
+    static Owner*& owner(Loop* l) { return l->owner; }
+    static bool& ended(Loop* l) { return l->ended; }
+    static bool& sawShown(Loop* l) { return l->sawShown; }
+};
+
+Owner::~Owner()
+{
+    for (Loop* l : runningLoops())
+        if (LoopAccess::owner(l) == this) {
+            LoopAccess::owner(l) = nullptr;
+            LoopAccess::ended(l) = true;
+        }
+    if (tScopeOwner == this)
+        tScopeOwner = nullptr;
+}
+
+OwnerScope::OwnerScope(Owner* owner) : previous(tScopeOwner)
+{
+    tScopeOwner = owner;
+}
+
+OwnerScope::~OwnerScope()
+{
+    tScopeOwner = previous;
+}
 
 void addLoopHooks(LoopHook starting, LoopHook ending)
 {
@@ -70,7 +100,11 @@ Loop::Loop(bool active) : active(active)
 {
     if (!active)
         return;
-    runningLoops().push_back(this);
+    auto& list = runningLoops();
+    owner = tScopeOwner ? tScopeOwner : list.empty() ? nullptr : list.back()->owner;
+    // Seen as it starts: the host may hide the window before the first pass.
+    sawShown = owner && owner->modalWindowState() == Owner::WindowState::kShown;
+    list.push_back(this);
     started = hookList();
     for (const auto& h : started)
         h.first();
@@ -86,11 +120,47 @@ Loop::~Loop()
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-void endRunningLoops()
+void endRunningLoops(const Owner* owner)
 {
+    if (!owner)
+        return;
     for (Loop* l : runningLoops())
-        l->ended = true;
+        if (LoopAccess::owner(l) == owner)
+            LoopAccess::ended(l) = true;
 }
+
+namespace {
+
+// Ends the loops whose owner's window left the screen. Each owner is asked
+// once a pass (it may cost a round trip to the window system).
+void watchOwnersWindows()
+{
+    std::vector<std::pair<Owner*, Owner::WindowState>> asked;
+    auto& loops = runningLoops();
+    for (size_t i = 0; i < loops.size(); ++i) {
+        Loop* l = loops[i];
+        Owner* owner = LoopAccess::owner(l);
+        if (!owner || LoopAccess::ended(l))
+            continue;
+        auto it = std::find_if(asked.begin(), asked.end(), [owner](const auto& a) { return a.first == owner; });
+        if (it == asked.end())
+            it = asked.insert(asked.end(), {owner, owner->modalWindowState()});
+        switch (it->second) {
+        case Owner::WindowState::kShown:
+            LoopAccess::sawShown(l) = true;
+            break;
+        case Owner::WindowState::kHidden:
+            if (LoopAccess::sawShown(l))
+                LoopAccess::ended(l) = true;
+            break;
+        case Owner::WindowState::kGone:
+            LoopAccess::ended(l) = true;
+            break;
+        }
+    }
+}
+
+}  // namespace
 
 void addHostPass(HostPass pass, void* data)
 {
@@ -134,6 +204,7 @@ bool runPass()
                 gone.emplace_back(s.pass, s.data);
         }
     }
+    watchOwnersWindows();
     return endRequested();
 }
 
@@ -142,7 +213,7 @@ bool endRequested()
     if (!ended().empty())
         return true;
     const auto& loops = runningLoops();
-    return std::any_of(loops.begin(), loops.end(), [](const Loop* l) { return l->ended; });
+    return std::any_of(loops.begin(), loops.end(), [](Loop* l) { return LoopAccess::ended(l); });
 }
 
 }  // namespace modal

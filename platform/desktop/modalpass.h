@@ -6,8 +6,11 @@
 // its rendering. The pass also tells whether the host wants every modal
 // loop ended, as when its session is over; a loop then ends as a cancel
 // would, and any loop that starts afterwards ends at its first pass.
-// An editor that closes under its loops (the host closes it from inside a
-// pass) ends the loops running at that moment as a cancel.
+// Each loop belongs to the editor whose work started it (its Owner). An
+// editor that closes under its loops (the host closes it from inside a pass)
+// ends its own loops as a cancel, and so does a host that hides or destroys
+// the editor's window under them; another editor's loops go on, unless they
+// run inside the ended ones (those must unwind first).
 //
 // Main thread only.
 #pragma once
@@ -40,9 +43,40 @@ bool endRequested();
 using LoopHook = void (*)();
 void addLoopHooks(LoopHook starting, LoopHook ending);
 
+// Whose work started a loop: an editor, with the window it shows in.
+class Owner {
+public:
+    enum class WindowState { kShown, kHidden, kGone };
+    // Asked as each of its loops starts and on each pass: a loop that has
+    // seen the window shown ends once it is hidden (unmapped, or an ancestor
+    // is); any ends once it is gone. A window not shown yet ends nothing.
+    virtual WindowState modalWindowState() { return WindowState::kShown; }
+
+protected:
+    Owner() = default;
+    // Its loops still running end as a cancel and belong to no one.
+    virtual ~Owner();
+    Owner(const Owner&) = delete;
+    Owner& operator=(const Owner&) = delete;
+};
+
+// While one lives, the loops that start on its thread belong to its owner
+// (scopes nest). With none, a loop belongs to the owner of the loop it runs
+// inside, if any.
+class OwnerScope {
+public:
+    explicit OwnerScope(Owner* owner);
+    ~OwnerScope();
+    OwnerScope(const OwnerScope&) = delete;
+    OwnerScope& operator=(const OwnerScope&) = delete;
+
+private:
+    Owner* previous;
+};
+
 // Every modal loop of ours holds one while it runs (an inactive one does
 // nothing). Loops nest on the one thread: the innermost is the one that
-// calls runPass.
+// calls runPass, and it ends when any loop it runs inside was ended.
 class Loop {
 public:
     explicit Loop(bool active = true);
@@ -51,15 +85,17 @@ public:
     Loop& operator=(const Loop&) = delete;
 
 private:
-    friend void endRunningLoops();
-    friend bool endRequested();
+    friend struct LoopAccess;
     const bool active;
+    Owner* owner = nullptr;
     bool ended = false;
+    bool sawShown = false;  // its owner's window was seen shown while it ran
     std::vector<std::pair<LoopHook, LoopHook>> started;  // what ends with the loop
 };
 
-// Ends the loops running now as if cancelled, at their next pass; a loop
-// started once they are gone runs as usual.
-void endRunningLoops();
+// Ends the owner's loops running now as if cancelled, at their next pass,
+// with every loop running inside them; other loops go on. A loop started
+// once they are gone runs as usual.
+void endRunningLoops(const Owner* owner);
 
 }  // namespace modal

@@ -5,6 +5,7 @@
 #include "audioeffectx.h"
 #include "cframe.h"
 #include "hostextensions.h"
+#include "iplatformframe.h"
 #include "modalpass.h"
 #include "platformticks.h"
 
@@ -46,6 +47,7 @@ bool AEffGUIEditor::getRect(ERect** r) {
 }
 
 bool AEffGUIEditor::open(void* ptr) {
+    modal::OwnerScope scope(this);
     AEffEditor::open(ptr);
     hostIsOurs();
     modal::addHostPass(&hostModalPass, this);
@@ -55,13 +57,24 @@ bool AEffGUIEditor::open(void* ptr) {
 void AEffGUIEditor::close() {
     modal::removeHostPass(&hostModalPass, this);
     // A close from inside a menu or dialog of the window (the host closed
-    // the editor from its audioMasterIdle) ends them as a cancel.
-    modal::endRunningLoops();
+    // the editor from its audioMasterIdle) ends them as a cancel; another
+    // editor's go on.
+    modal::endRunningLoops(this);
     AEffEditor::close();
 }
 
 void AEffGUIEditor::idle() {
+    modal::OwnerScope scope(this);
     if (frame) frame->idle();
+}
+
+modal::Owner::WindowState AEffGUIEditor::modalWindowState() {
+    IPlatformFrame* platform = frame ? frame->getPlatformFrame() : nullptr;
+    switch (platform ? platform->windowState() : IPlatformFrame::WindowState::kShown) {
+        case IPlatformFrame::WindowState::kHidden: return WindowState::kHidden;
+        case IPlatformFrame::WindowState::kGone: return WindowState::kGone;
+        default: return WindowState::kShown;
+    }
 }
 
 void AEffGUIEditor::doIdleStuff() { idle(); }
@@ -90,18 +103,21 @@ static VstKeyCode makeKey(VstInt32 character, VstInt32 virtualKey, VstInt32 modi
 }
 
 bool AEffGUIEditor::onKeyDown(VstInt32 character, VstInt32 virtualKey, VstInt32 modifier) {
+    modal::OwnerScope scope(this);
     if (!frame) return false;
     VstKeyCode k = makeKey(character, virtualKey, modifier);
     return frame->platformOnKeyDown(k);
 }
 
 bool AEffGUIEditor::onKeyUp(VstInt32 character, VstInt32 virtualKey, VstInt32 modifier) {
+    modal::OwnerScope scope(this);
     if (!frame) return false;
     VstKeyCode k = makeKey(character, virtualKey, modifier);
     return frame->platformOnKeyUp(k);
 }
 
 bool AEffGUIEditor::onWheel(float distance) {
+    modal::OwnerScope scope(this);
     if (!frame) return false;
     return frame->platformOnWheel(frame->getCurrentMouseLocation(), distance,
                                   CButtonState(frame->getCurrentMouseButtons().getModifierState()));

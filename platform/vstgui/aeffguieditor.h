@@ -1,15 +1,18 @@
 // A VST 2.4 editor drawn with the toolkit: it owns a frame while the window is
 // open, sizes the window through rect, idles the frame, passes the host's keys
-// and wheel to it, and the controls' edit gestures on to the host.
+// and wheel to it, and the controls' edit gestures on to the host. The modal
+// loops its work starts (menus, dialogs) are its own: its close, or its
+// window leaving the screen, ends them and no other editor's.
 #pragma once
 
 #include <cstdint>
 
 #include "aeffeditor.h"
+#include "modalpass.h"
 
 class CFrame;
 
-class AEffGUIEditor : public AEffEditor {
+class AEffGUIEditor : public AEffEditor, public modal::Owner {
 public:
     explicit AEffGUIEditor(AudioEffect* effect);
     ~AEffGUIEditor() override;
@@ -44,6 +47,9 @@ public:
     void doIdleStuffNoEventLoop();
 
     CFrame* getFrame() const { return frame; }
+
+    // The frame's window, for the modal loops; shown while there is none.
+    WindowState modalWindowState() override;
 
 protected:
     ERect rect{};

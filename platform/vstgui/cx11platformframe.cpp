@@ -266,6 +266,24 @@ void CX11PlatformFrame::closeWindow() {
     if (window) XDestroyWindow(display, window);
 }
 
+IPlatformFrame::WindowState CX11PlatformFrame::windowState() {
+    if (!display || !window || windowGone) return WindowState::kGone;
+    // Trapped from the start: a host that destroyed its window leaves errors
+    // of ours on the way, whose default handler would end the host.
+    gErrorCaught = false;
+    XErrorHandler previous = XSetErrorHandler(trapHandler);
+    XWindowAttributes a;
+    const bool known = XGetWindowAttributes(display, window, &a) != 0;
+    XSetErrorHandler(previous);
+    if (!known) {
+        // Destroyed, its DestroyNotify not read yet: nothing more goes to it.
+        windowGone = true;
+        grabbed = false;
+        return WindowState::kGone;
+    }
+    return a.map_state == IsViewable ? WindowState::kShown : WindowState::kHidden;
+}
+
 bool CX11PlatformFrame::setSize(const CRect& size) {
     int w = std::max(1, int(size.getWidth())), h = std::max(1, int(size.getHeight()));
     if (w == width && h == height && image) return true;

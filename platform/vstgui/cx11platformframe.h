@@ -30,6 +30,8 @@ public:
     IPointerSource* getPointerSource() override { return &pointer; }
     void* getNativeWindow() const override { return reinterpret_cast<void*>(static_cast<uintptr_t>(window)); }
     void closeWindow() override;
+    // Asks the server (a round trip).
+    WindowState windowState() override;
 
     Display* getDisplay() const { return display; }
     bool isWindowAlive() const { return !windowGone; }

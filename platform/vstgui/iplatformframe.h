@@ -37,6 +37,10 @@ public:
     virtual IPointerSource* getPointerSource() { return nullptr; }
     // The native window's id, when there is one.
     virtual void* getNativeWindow() const { return nullptr; }
+    // Where the native window stands: shown (mapped, its ancestors too),
+    // hidden, or gone (destroyed). An offscreen frame counts as shown.
+    enum class WindowState { kShown, kHidden, kGone };
+    virtual WindowState windowState() { return WindowState::kShown; }
     // The editor closed while the frame is still held (a menu or dialog of
     // its window unwinding): the native window goes now, and nothing is
     // drawn or shown any more.

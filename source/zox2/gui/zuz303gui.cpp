@@ -12,6 +12,7 @@
 #include "desktopservices.h"
 #include "dirlist.h"
 #include "mycontrols.h"
+#include "modalpass.h"
 #include "mydialogs.h"
 #include "skin.h"
 #include "statelock.h"
@@ -151,6 +152,8 @@ bool Zuz303Gui::open(void* parent)
 {
     if (frame)
         return true;
+    // An alert here is this editor's, as are the menus and dialogs of its idle.
+    modal::OwnerScope scope(this);
     // Opened first, so the host's modal pass runs under an alert that
     // refuses the window too.
     AEffGUIEditor::open(parent);

@@ -13,6 +13,7 @@
 
 #include "midikeymapping.h"
 #include "mycontrols.h"
+#include "modalpass.h"
 #include "mydialogs.h"
 #include "skin.h"
 #include "statelock.h"
@@ -287,6 +288,7 @@ void Zuz303Gui::setPatternDigits(int n)
 
 void Zuz303Gui::idle()
 {
+    modal::OwnerScope scope(this);
     AEffGUIEditor::idle();
     if (!frame || !editorOpen || !engine)
         return;

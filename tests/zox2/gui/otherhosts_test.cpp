@@ -3,7 +3,9 @@
 // goes only to a host that names itself as ours, an answer of 0 never ends a
 // menu, and a host that closes the editor from inside a menu's pass (from
 // its audioMasterIdle, as Ardour may) ends the menu, or the dialog an entry
-// opened, as a cancel.
+// opened, as a cancel. So does a host that hides or destroys its window
+// under them, and the editor stays open; closing one editor leaves another
+// editor's menu and dialog alone.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -35,6 +37,8 @@ struct StubHost {
     int productAsks = 0, endAsks = 0, passes = 0;
     int pickAtPass = 8;
     std::function<void()> pick;     // the musician's click on the entry, once the menu shows
+    int actAtPass = -1;
+    std::function<void()> act;      // what else the host does from its idle then
     std::function<void()> rescue;   // ends a menu that would never end
     bool rescued = false;
 
@@ -74,6 +78,8 @@ struct StubHost {
             call(effEditIdle);
         if (passes == pickAtPass && pick)
             pick();
+        if (passes == actAtPass && act)
+            act();
         if (passes == closeAtPass && editorOpen) {
             editorOpen = false;
             call(effEditClose);
@@ -113,6 +119,17 @@ int childWindows(Display* dpy, Window w)
     if (children)
         XFree(children);
     return (int)n;
+}
+
+// An engine made with host as its host, as the module's entry makes it.
+std::unique_ptr<Zuz303> engineFor(StubHost& host)
+{
+    StubHost::constructing = &host;
+    std::unique_ptr<Zuz303> engine(new Zuz303(StubHost::callback));
+    StubHost::constructing = nullptr;
+    host.fx = engine->getAeffect();
+    host.fx->resvd1 = (VstIntPtr)&host;
+    return engine;
 }
 
 class MenusInOtherHosts : public HostWindowOnScreen {
@@ -249,6 +266,236 @@ TEST_F(MenusInOtherHosts, OnlyOurHostIsAskedToEndAMenuAndAClosedEditorEndsIt)
         XSync(dpy, False);
         EXPECT_EQ(childWindows(dpy, parent), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// "Load Pattern" (entry 0) opens the scripted file panel; "Load knobs" (entry
+// 3, below one separator) switches knob loading at once.
+void pickPatchEntry(PointerRig& pointer, int x, int y, int entry)
+{
+    pointer.clickAt(x + 20, PointerRig::entryY(y, entry, entry > 0 ? 1 : 0));
+}
+
+// Ardour hides its plug-in window when the musician closes it, without
+// closing the editor; a host may also destroy its window first. A menu of the
+// editor up then, or the file panel its entry opened, ends as a cancel with
+// nothing chosen, and the editor stays open. Shown again (after a destroyed
+// window, in a new one the host opens the editor into again), its menus
+// work as before.
+TEST_F(MenusInOtherHosts, AHiddenOrDestroyedWindowEndsItsMenuOrPanelAndTheEditorStaysOpen)
+{
+    struct Case {
+        const char* name;
+        bool panel;    // the file panel is up when the window goes, else the menu
+        bool destroy;  // else hidden
+    };
+    const Case cases[] = {
+        {"menu, window hidden", false, false},
+        {"menu, window destroyed", false, true},
+        {"panel, window hidden", true, false},
+        {"panel, window destroyed", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StubHost host;
+        host.product = "Ardour";
+        host.idleEditorInPass = true;
+        std::unique_ptr<Zuz303> engine = engineFor(host);
+        auto* gui = dynamic_cast<Zuz303Gui*>(engine->getEditor());
+        ASSERT_NE(gui, nullptr);
+        ERect* r = nullptr;
+        ASSERT_EQ(host.call(effEditGetRect, &r), 1);
+        const int width = r->right - r->left, height = r->bottom - r->top;
+        if (!parent)
+            makeWindow(width, height);
+        ASSERT_EQ(host.call(effEditOpen, reinterpret_cast<void*>(parent)), 1);
+        host.editorOpen = true;
+        auto idleEditor = [&] {
+            if (host.editorOpen)
+                host.call(effEditIdle);
+        };
+        auto pointer = std::make_unique<PointerRig>(dpy, parent, w, h, idleEditor);
+        pointer->idle(40);
+
+        ScriptedDesktop& desktop = data.desktop;
+        desktop.calls.clear();
+        desktop.chosenPaths.clear();
+        desktop.chosenPaths.push_back({data.folder.file("one.pat")});
+        bool panelUp = true;
+        int holds = 0;
+        desktop.holdOpen = [&] {
+            if (++holds == 300)
+                host.rescued = true;
+            return panelUp && holds < 300;
+        };
+        int entry = c.panel ? 0 : 3;
+        pointer->whenMenuShows([&](int x, int y, int, int) {
+            host.pick = [&pointer, &entry, x, y] { pickPatchEntry(*pointer, x, y, entry); };
+            host.rescue = [&pointer, &panelUp] {
+                pointer->typeEscape();
+                panelUp = false;
+            };
+        });
+        // The menu's pick comes at pass 8: a menu still up then takes it.
+        host.actAtPass = c.panel ? 20 : 4;
+        host.act = [&] {
+            if (c.destroy)
+                XDestroyWindow(dpy, parent);
+            else
+                XUnmapWindow(dpy, parent);
+            XSync(dpy, False);
+        };
+        const int knobs = engine->getLoadParameters();
+        pointer->click(gui->getControl(112));
+        pointer->idle(5);
+
+        desktop.holdOpen = nullptr;
+        EXPECT_EQ(pointer->popups, 1);
+        EXPECT_GE(host.passes, host.actAtPass) << "the menu ended before the window went";
+        EXPECT_FALSE(host.rescued) << "the menu or the panel did not end";
+        EXPECT_EQ(desktop.calls.size(), c.panel ? 1u : 0u);
+        EXPECT_EQ(desktop.chosenPaths.size(), 1u) << "the panel ended with a choice";
+        EXPECT_EQ(engine->getLoadParameters(), knobs) << "the menu's entry acted";
+        XSync(dpy, False);
+        EXPECT_EQ(popupsOnScreen(dpy), 0) << "the menu stays on screen";
+        EXPECT_TRUE(gui->isEditorOpen());
+        EXPECT_NE(gui->getFrame(), nullptr);
+
+        host.actAtPass = -1;
+        if (c.destroy) {
+            parent = 0;
+            host.editorOpen = false;
+            host.call(effEditClose);
+            makeWindow(width, height);
+            ASSERT_EQ(host.call(effEditOpen, reinterpret_cast<void*>(parent)), 1);
+            host.editorOpen = true;
+            pointer = std::make_unique<PointerRig>(dpy, parent, w, h, idleEditor);
+        } else {
+            EXPECT_EQ(childWindows(dpy, parent), 1) << "the hidden editor's window went";
+            XMapWindow(dpy, parent);
+            XSync(dpy, False);
+        }
+        pointer->idle(20);
+        // Its menu opens and takes a pick as before.
+        entry = 3;
+        host.pickAtPass = host.passes + 4;
+        pointer->popups = 0;
+        pointer->whenMenuShows([&](int x, int y, int, int) {
+            host.pick = [&pointer, &entry, x, y] { pickPatchEntry(*pointer, x, y, entry); };
+        });
+        pointer->click(gui->getControl(112));
+        pointer->idle(5);
+        EXPECT_EQ(pointer->popups, 1);
+        EXPECT_NE(engine->getLoadParameters(), knobs) << "the menu shown again took no pick";
+        host.editorOpen = false;
+        host.call(effEditClose);
+    }
+}
+
+// Two editors of the module, each in its host's window, the host idling both
+// from its passes: closing A's while B's menu or file panel is up leaves B's
+// up, and it takes its choice; closing B's own ends it.
+TEST_F(MenusInOtherHosts, ClosingOneEditorLeavesAnotherEditorsMenuAndPanelAlone)
+{
+    struct Case {
+        const char* name;
+        bool panel;   // the file panel is up when an editor closes, else the menu
+        bool closeB;  // else A
+    };
+    const Case cases[] = {
+        {"A closed under B's menu", false, false},
+        {"A closed under B's panel", true, false},
+        {"B closed under its own menu", false, true},
+        {"B closed under its own panel", true, true},
+    };
+    ::Window windowA = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StubHost hostA, hostB;
+        hostA.product = hostB.product = "Ardour";
+        hostA.idleEditorInPass = hostB.idleEditorInPass = true;
+        std::unique_ptr<Zuz303> engineA = engineFor(hostA);
+        std::unique_ptr<Zuz303> engineB = engineFor(hostB);
+        auto* guiA = dynamic_cast<Zuz303Gui*>(engineA->getEditor());
+        auto* guiB = dynamic_cast<Zuz303Gui*>(engineB->getEditor());
+        ASSERT_TRUE(guiA && guiB);
+        ERect* r = nullptr;
+        ASSERT_EQ(hostB.call(effEditGetRect, &r), 1);
+        if (!windowA) {
+            // A's below B's.
+            windowA = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, r->right - r->left,
+                                          r->bottom - r->top, 0, 0, 0);
+            XMapWindow(dpy, windowA);
+            makeWindow(r->right - r->left, r->bottom - r->top);
+        }
+        ASSERT_EQ(hostA.call(effEditGetRect, &r), 1);
+        ASSERT_EQ(hostA.call(effEditOpen, reinterpret_cast<void*>(windowA)), 1);
+        hostA.editorOpen = true;
+        ASSERT_EQ(hostB.call(effEditOpen, reinterpret_cast<void*>(parent)), 1);
+        hostB.editorOpen = true;
+        PointerRig pointer(dpy, parent, w, h, [&] {
+            for (StubHost* host : {&hostA, &hostB})
+                if (host->editorOpen)
+                    host->call(effEditIdle);
+        });
+        pointer.idle(40);
+
+        ScriptedDesktop& desktop = data.desktop;
+        desktop.calls.clear();
+        desktop.chosenPaths.clear();
+        desktop.chosenPaths.push_back({data.folder.file("one.pat")});
+        int holds = 0;
+        bool rescued = false;
+        // The musician answers the panel at B's pass 30.
+        desktop.holdOpen = [&] {
+            if (++holds == 300)
+                rescued = true;
+            return hostB.passes < 30 && holds < 300;
+        };
+        const int entry = c.panel ? 0 : 3;
+        pointer.whenMenuShows([&](int x, int y, int, int) {
+            hostB.pick = [&pointer, entry, x, y] { pickPatchEntry(pointer, x, y, entry); };
+            hostB.rescue = [&pointer] { pointer.typeEscape(); };
+        });
+        StubHost& closing = c.closeB ? hostB : hostA;
+        hostB.actAtPass = c.panel ? 20 : 4;
+        hostB.act = [&closing] {
+            closing.editorOpen = false;
+            closing.call(effEditClose);
+        };
+        const int knobsB = engineB->getLoadParameters();
+        pointer.click(guiB->getControl(112));
+        pointer.idle(5);
+
+        desktop.holdOpen = nullptr;
+        EXPECT_EQ(pointer.popups, 1);
+        EXPECT_GE(hostB.passes, hostB.actAtPass) << "the menu ended before the close";
+        EXPECT_FALSE(hostB.rescued || rescued) << "the menu or the panel did not end";
+        EXPECT_EQ((c.closeB ? guiB : guiA)->getFrame(), nullptr);
+        EXPECT_FALSE((c.closeB ? guiB : guiA)->isEditorOpen());
+        EXPECT_TRUE((c.closeB ? guiA : guiB)->isEditorOpen());
+        if (c.panel) {
+            ASSERT_GE(desktop.calls.size(), 1u);
+            EXPECT_EQ(desktop.calls[0].kind, "openMultiple");  // "Load Pattern"
+            EXPECT_EQ(desktop.chosenPaths.size(), c.closeB ? 1u : 0u)
+                << (c.closeB ? "the closed editor's panel took a choice" : "B's panel ended without its choice");
+        } else {
+            EXPECT_EQ(engineB->getLoadParameters() != knobsB, !c.closeB)
+                << (c.closeB ? "the closed editor's menu took its pick" : "B's menu ended without its pick");
+        }
+        XSync(dpy, False);
+        EXPECT_EQ(popupsOnScreen(dpy), 0) << "the menu stays on screen";
+        for (StubHost* host : {&hostA, &hostB})
+            if (host->editorOpen) {
+                host->editorOpen = false;
+                host->call(effEditClose);
+            }
+    }
+    if (windowA)
+        XDestroyWindow(dpy, windowA);
 }
 
 }  // namespace
