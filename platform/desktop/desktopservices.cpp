@@ -10,8 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,13 +64,14 @@ std::string folderArgument(const std::string& startFolder)
 }
 
 // dialog: the program is a dialog the user answers; the windows are
-// serviced while it is up (setDialogWait).
+// serviced while it is up (setDialogWait). *ended tells whether the host's
+// modal pass ended it (or it never came up, the session being over).
 int spawnAndWait(const std::vector<std::string>& args, const std::string* input, std::string* out,
-                 bool dialog = false);
+                 bool dialog = false, bool* ended = nullptr);
 
-int runDialogProgram(const std::vector<std::string>& args, std::string* out = nullptr)
+int runDialogProgram(const std::vector<std::string>& args, std::string* out = nullptr, bool* ended = nullptr)
 {
-    return spawnAndWait(args, nullptr, out, true);
+    return spawnAndWait(args, nullptr, out, true, ended);
 }
 
 // zenity's save panel: filename (may be empty) fills the panel, filter (a
@@ -133,18 +136,151 @@ bool dialogWaitPass(std::vector<pollfd>& fds)
     return false;
 }
 
+// The file a program name stands for: a name with a slash as it is, any
+// other the first executable of that name along PATH.
+std::string findProgram(const std::string& name)
+{
+    if (name.empty() || name.find('/') != std::string::npos)
+        return name;
+    const char* env = std::getenv("PATH");
+    const std::string path = env ? env : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(':', start);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string dir = path.substr(start, end - start);
+        start = end + 1;
+        const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        struct stat st;
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+// How long what is left of a dialog's process group gets to go (its output
+// to end, SIGTERM to be heeded) before SIGKILL ends it.
+constexpr int kDialogEndGraceMs = 1000;
+
+// True once the process has ended. It is left a zombie, so that its id, the
+// id of its process group as well, is given to no other process meanwhile.
+bool processEnded(pid_t pid)
+{
+    siginfo_t info;
+    std::memset(&info, 0, sizeof info);
+    if (waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        return errno != EINTR;  // not ours to wait for any more
+    return info.si_pid == pid;
+}
+
+// Reads what the pipe has (after poll said so); false at its end.
+bool readOutput(int fd, std::string* out)
+{
+    char buf[4096];
+    const ssize_t n = ::read(fd, buf, sizeof(buf));
+    if (n > 0 && out)
+        out->append(buf, (size_t)n);
+    return n > 0 || (n < 0 && errno == EINTR);
+}
+
+// The dialog is over: it ended by itself, or the host ended it (its output
+// is then of no use). A launcher that runs the real dialog as its child, or
+// a child the dialog leaves behind, may hold the output open or run on: the
+// dialog's process group gets SIGTERM once the grace for its output is over
+// (at once when ended), and SIGKILL once the grace for that is over too.
+// Whatever of the group is still there then is killed before the dialog is
+// reaped: nothing of it is left running.
+int finishDialog(pid_t pid, int fd, bool ended, std::string* out)
+{
+    using Clock = std::chrono::steady_clock;
+    bool terminated = false;
+    auto deadline = Clock::now();
+    auto terminate = [&] {
+        ::kill(-pid, SIGTERM);
+        terminated = true;
+        deadline = Clock::now() + std::chrono::milliseconds(kDialogEndGraceMs);
+    };
+    if (ended)
+        terminate();
+    else
+        deadline += std::chrono::milliseconds(kDialogEndGraceMs);
+    while (fd >= 0 || !processEnded(pid)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            if (terminated)
+                break;
+            terminate();
+            continue;
+        }
+        if (gWaitService)
+            gWaitService();
+        pollfd output = {fd, POLLIN, 0};
+        const int n = ::poll(&output, fd >= 0 ? 1 : 0,
+                             (int)std::min<long long>(left, DesktopServices::kDialogWaitPassMs));
+        if (n > 0 && !readOutput(fd, ended ? nullptr : out)) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::kill(-pid, SIGKILL);
+    if (fd >= 0)
+        ::close(fd);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    if (ended)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Waits for a dialog, servicing the windows and running the host's modal
+// pass, until it ends or the host ends it.
+int waitForDialog(pid_t pid, int fd, std::string* out, bool* endedOut)
+{
+    bool ended = false;
+    while (!processEnded(pid)) {
+        std::vector<pollfd> answer;
+        if (fd >= 0)
+            answer.push_back({fd, POLLIN, 0});
+        if (dialogWaitPass(answer)) {
+            ended = true;
+            break;
+        }
+        if (fd >= 0 && answer[0].revents && !readOutput(fd, out)) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (endedOut)
+        *endedOut = ended;
+    return finishDialog(pid, fd, ended, out);
+}
+
 // Runs the program and waits for it. With input, the program reads it from
 // its standard input (a memory file, so a program that stops reading early
 // cannot stall or signal us) and its output and errors go nowhere unless out
 // collects the output.
-int spawnAndWait(const std::vector<std::string>& args, const std::string* input, std::string* out, bool dialog)
+int spawnAndWait(const std::vector<std::string>& args, const std::string* input, std::string* out, bool dialog,
+                 bool* ended)
 {
+    if (ended)
+        *ended = false;
     if (args.empty())
         return -1;
     // The host has ended its session: no dialog comes up any more.
-    if (dialog && modal::endRequested())
+    if (dialog && modal::endRequested()) {
+        if (ended)
+            *ended = true;
         return -1;
+    }
     modal::Loop modalLoop(dialog);
+    // Looked up here: where the spawn cannot report a failed exec (under an
+    // emulator) a missing program would look like one that exited with 127.
+    const std::string program = findProgram(args[0]);
+    if (program.empty() || ::access(program.c_str(), X_OK) != 0)
+        return -1;
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -186,8 +322,23 @@ int spawnAndWait(const std::vector<std::string>& args, const std::string* input,
         }
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (dialog) {
+        // A process group of its own, so that ending the dialog reaches what
+        // it started; SIGTERM ends it whatever the host blocks or ignores.
+        sigset_t none, defaults;
+        sigemptyset(&none);
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGTERM);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
     pid_t pid = 0;
-    const int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int err = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (inputFd >= 0)
         ::close(inputFd);
@@ -198,24 +349,11 @@ int spawnAndWait(const std::vector<std::string>& args, const std::string* input,
             ::close(pipeFds[0]);
         return -1;
     }
-    // The host ended the session: the dialog goes as if cancelled, and its
-    // closed output ends the reading below.
-    bool ended = false;
-    auto endDialog = [&] {
-        if (!ended)
-            ::kill(pid, SIGTERM);
-        ended = true;
-    };
+    if (dialog)
+        return waitForDialog(pid, out ? pipeFds[0] : -1, out, ended);
     if (out) {
         char buf[4096];
         for (;;) {
-            if (dialog && !ended) {
-                std::vector<pollfd> answer = {{pipeFds[0], POLLIN, 0}};
-                if (dialogWaitPass(answer))
-                    endDialog();
-                else if (!answer[0].revents)
-                    continue;
-            }
             const ssize_t n = ::read(pipeFds[0], buf, sizeof(buf));
             if (n > 0)
                 out->append(buf, (size_t)n);
@@ -225,20 +363,9 @@ int spawnAndWait(const std::vector<std::string>& args, const std::string* input,
         ::close(pipeFds[0]);
     }
     int status = 0;
-    for (;;) {
-        const pid_t done = waitpid(pid, &status, dialog && !ended ? WNOHANG : 0);
-        if (done == pid)
-            break;
-        if (done < 0 && errno != EINTR)
+    while (waitpid(pid, &status, 0) != pid)
+        if (errno != EINTR)
             return -1;
-        if (done == 0) {
-            std::vector<pollfd> nothing;
-            if (dialogWaitPass(nothing))
-                endDialog();
-        }
-    }
-    if (ended)
-        return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 }  // namespace
@@ -253,30 +380,6 @@ int runProgramWithInput(const std::vector<std::string>& args, const std::string&
     return spawnAndWait(args, &input, out);
 }
 
-namespace {
-// The file a program name stands for: a name with a slash as it is, any
-// other the first executable of that name along PATH.
-std::string findProgram(const std::string& name)
-{
-    if (name.empty() || name.find('/') != std::string::npos)
-        return name;
-    const char* env = std::getenv("PATH");
-    const std::string path = env ? env : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find(':', start);
-        if (end == std::string::npos)
-            end = path.size();
-        std::string dir = path.substr(start, end - start);
-        start = end + 1;
-        const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
-        struct stat st;
-        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
-}  // namespace
 
 bool startProgram(const std::vector<std::string>& args)
 {
@@ -427,7 +530,11 @@ std::string percentEncode(const std::string& text)
 void ZenityDesktop::alert(const std::string& title, const std::string& text)
 {
     beforeDialog();
-    if (runDialogProgram({dialogProgram, "--info", "--no-markup", "--title=" + title, "--text=" + text}) < 0)
+    // The text goes to stderr only when no dialog could show it.
+    bool ended = false;
+    if (runDialogProgram({dialogProgram, "--info", "--no-markup", "--title=" + title, "--text=" + text}, nullptr,
+                         &ended) < 0 &&
+        !ended)
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
 }
 
@@ -444,9 +551,11 @@ int ZenityDesktop::question(const std::string& title, const std::string& text,
     for (size_t i = 2; i < buttons.size(); ++i)
         args.push_back("--extra-button=" + buttons[i]);
     std::string out;
-    const int status = runDialogProgram(args, &out);
+    bool ended = false;
+    const int status = runDialogProgram(args, &out, &ended);
     if (status < 0) {
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+        if (!ended)
+            std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
         return -1;
     }
     if (status == 0)

@@ -79,7 +79,10 @@ public:
     bool openURL(const std::string& url) override;
     bool openFile(const std::string& path) override;
 
-    // The programs used; tests point these at stand-ins.
+    // The programs used; tests point these at stand-ins. A dialog runs in a
+    // process group of its own: once it is over, answered or ended by the
+    // host, nothing of that group runs on. An alert's or a question's text
+    // goes to stderr only when no dialog could be started.
     std::string dialogProgram = "zenity";
     std::string openerProgram = "xdg-open";
 };

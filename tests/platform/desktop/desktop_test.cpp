@@ -3,11 +3,15 @@
 // every path and address reaches them as one literal argument.
 #include "desktopservices.h"
 #include "macdialogs.h"
+#include "modalpass.h"
 #include "mydialogs.h"
 #include "programrecorder.h"
 #include "testsupport.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -333,6 +337,186 @@ TEST(Desktop, WaitingForADialogServicesTheWindowsUntilItAnswers)
     EXPECT_EQ(gServicePasses, 0);
     DesktopServices::setDialogWait(nullptr, nullptr);
     unsetenv("ANSWER");
+}
+
+// Whether a process runs (a zombie has ended), and its process group.
+struct ProcessState {
+    bool runs = false;
+    pid_t group = 0;
+};
+
+ProcessState processState(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos)
+        return {};
+    std::istringstream fields(stat.substr(name + 1));
+    char state = 0;
+    long parent = 0, group = 0;
+    fields >> state >> parent >> group;
+    return {state != 0 && state != 'Z' && state != 'X', (pid_t)group};
+}
+
+std::vector<pid_t> runningInGroup(pid_t group)
+{
+    std::vector<pid_t> found;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return found;
+    while (const dirent* e = readdir(proc)) {
+        const pid_t pid = (pid_t)std::atoi(e->d_name);
+        const ProcessState p = pid > 0 ? processState(pid) : ProcessState{};
+        if (p.runs && p.group == group)
+            found.push_back(pid);
+    }
+    closedir(proc);
+    return found;
+}
+
+// Whether the process has gone, or the group has nothing running; one that
+// was killed or is exiting may take a moment, one left running does not go.
+bool goesSoon(const std::function<bool()>& gone)
+{
+    for (int i = 0; i < 500 && !gone(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return gone();
+}
+
+// The host's modal pass that ends the dialog once the file is there.
+bool endOnceThere(void* file)
+{
+    return ::access(static_cast<const std::string*>(file)->c_str(), F_OK) == 0;
+}
+
+// A dialog program that runs the real dialog as its child (a launcher
+// without exec), or that answers and leaves a child behind, the child
+// holding the output: ended by the host, or once it answered, the call comes
+// back without waiting for the child, and nothing of the dialog runs on.
+TEST(Desktop, NothingOfADialogRunsOnOnceItIsOver)
+{
+    TempDataFolder dir;
+    const std::string child = dir.file("child.sh"), panel = dir.file("zenity");
+    // The child holds the output for half a minute, then marks its end.
+    std::ofstream(child) << "#!/bin/sh\ni=0\n"
+                            "while [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done\n"
+                            ": > \"$PANEL_DIR/finished\"\n";
+    std::ofstream(panel) << "#!/bin/sh\necho $$ > \"$PANEL_DIR/panel.pid\"\n"
+                            "\"$PANEL_DIR/child.sh\" &\n"
+                            "echo $! > \"$PANEL_DIR/child.part\"\n"
+                            "mv \"$PANEL_DIR/child.part\" \"$PANEL_DIR/child.pid\"\n"
+                            "if [ -n \"$PANEL_ANSWER\" ]; then printf '%s\\n' \"$PANEL_ANSWER\"; else wait; fi\n";
+    chmod(child.c_str(), 0755);
+    chmod(panel.c_str(), 0755);
+    setenv("PANEL_DIR", dir.path().c_str(), 1);
+    ZenityDesktop desk;
+    desk.dialogProgram = panel;
+    std::string childStarted = dir.file("child.pid");
+    std::vector<std::string> paths;
+    struct Case {
+        const char* what;
+        const char* answer;  // none: the host ends the dialog once its child runs
+        std::function<bool()> ask;
+    };
+    const Case cases[] = {
+        {"file panel ended by the host", nullptr,
+         [&] { return !desk.openFiles(dir.path(), {"pat"}, "Import", true, paths) && paths.empty(); }},
+        {"alert ended by the host", nullptr, [&] { desk.alert("T", "Saved."); return true; }},
+        {"file panel that answered", "/x/song.pat",
+         [&] {
+             return desk.openFiles(dir.path(), {"pat"}, "Import", true, paths) &&
+                    paths == std::vector<std::string>{"/x/song.pat"};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : {"panel.pid", "child.pid", "finished"})
+            std::remove(dir.file(f).c_str());
+        if (c.answer)
+            setenv("PANEL_ANSWER", c.answer, 1);
+        else
+            modal::addHostPass(&endOnceThere, &childStarted);
+        EXPECT_TRUE(c.ask());
+        modal::removeHostPass(&endOnceThere, &childStarted);
+        unsetenv("PANEL_ANSWER");
+
+        EXPECT_FALSE(dir.exists("finished")) << "the call waited for the dialog's child";
+        const pid_t panelPid = (pid_t)std::atoi(dir.read("panel.pid").c_str());
+        const pid_t childPid = (pid_t)std::atoi(dir.read("child.pid").c_str());
+        ASSERT_GT(panelPid, 0);
+        ASSERT_GT(childPid, 0);
+        EXPECT_FALSE(processState(panelPid).runs);
+        EXPECT_TRUE(goesSoon([&] { return !processState(childPid).runs; })) << "the dialog's child runs on";
+        EXPECT_TRUE(goesSoon([&] { return runningInGroup(panelPid).empty(); }));
+        if (processState(childPid).runs)
+            ::kill(childPid, SIGKILL);
+    }
+    unsetenv("PANEL_DIR");
+}
+
+// What fd 2 gets meanwhile, into a file.
+class StderrCapture {
+public:
+    explicit StderrCapture(const std::string& file) : file(file)
+    {
+        std::fflush(stderr);
+        saved = ::dup(STDERR_FILENO);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+    ~StderrCapture() { restore(); }
+    std::string text()
+    {
+        restore();
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    void restore()
+    {
+        if (saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        saved = -1;
+    }
+    std::string file;
+    int saved = -1;
+};
+
+// An alert's or a question's text goes to stderr when no dialog could show
+// it; one that was up until the host ended it is not repeated there.
+TEST(Desktop, TheTextGoesToStderrOnlyWhenNoDialogCouldShowIt)
+{
+    TempDataFolder dir;
+    const std::string panel = dir.file("zenity");
+    std::ofstream(panel) << "#!/bin/sh\n: > \"$PANEL_DIR/up\"\nexec sleep 30\n";
+    chmod(panel.c_str(), 0755);
+    setenv("PANEL_DIR", dir.path().c_str(), 1);
+    std::string up = dir.file("up");
+    ZenityDesktop desk;
+    for (bool question : {false, true})
+        for (bool missing : {false, true}) {
+            SCOPED_TRACE(std::string(question ? "question" : "alert") + (missing ? ", no program" : ", ended"));
+            std::remove(up.c_str());
+            desk.dialogProgram = missing ? dir.file("no-such-zenity") : panel;
+            if (!missing)
+                modal::addHostPass(&endOnceThere, &up);
+            StderrCapture capture(dir.file("stderr"));
+            if (question)
+                EXPECT_EQ(desk.question("Kelvarin Zox 2", "Clear the pattern?", {"OK", "Cancel"}), -1);
+            else
+                desk.alert("Kelvarin Zox 2", "Clear the pattern?");
+            const std::string printed = capture.text();
+            modal::removeHostPass(&endOnceThere, &up);
+            EXPECT_EQ(printed.find("Clear the pattern?") != std::string::npos, missing) << printed;
+        }
+    unsetenv("PANEL_DIR");
 }
 
 }  // namespace

@@ -247,7 +247,7 @@ std::string installStandInZenity(const TempDataFolder& folder)
     const fs::path bin = fs::path(folder.path()) / "bin";
     fs::create_directories(bin);
     const std::string script = (bin / "zenity").string();
-    std::ofstream(script) << "#!/bin/sh\necho \"$$ $*\" >> '" << folder.file("zenity.log") << "'\nexec sleep 300\n";
+    std::ofstream(script) << "#!/bin/sh\necho \"$$ $*\" >> '" << folder.file("zenity.log") << "'\nsleep 300\n";
     fs::permissions(script, fs::perms::owner_all);
     return bin.string();
 }
@@ -260,6 +260,7 @@ std::vector<std::string> standInZenityCalls(const TempDataFolder& folder, std::v
         lines.push_back(line);
         const pid_t pid = (pid_t)std::atoi(line.c_str());
         if (pid > 0 && ::kill(pid, 0) == 0) {
+            ::kill(-pid, SIGKILL);  // its process group, its child with it
             ::kill(pid, SIGKILL);
             if (running)
                 running->push_back(line);

@@ -85,7 +85,9 @@ int runEditorHostWithin(int limitSeconds, const std::vector<std::string>& argume
 
 // A "zenity" of the test's own in the folder's "bin/" (returned): each dialog
 // notes its process id and arguments as a line of the folder's "zenity.log"
-// and stays up, a dialog nobody answers, until it is ended.
+// and stays up, a dialog nobody answers, until it is ended. Like a launcher
+// that runs the real dialog as its child, it leaves that child (holding its
+// output) to whoever ends the dialog.
 std::string installStandInZenity(const TempDataFolder& folder);
 // The lines the stand-in noted; any of its dialogs still running is ended,
 // and its line goes into *running.
