@@ -39,6 +39,16 @@ struct StuckNotes : EditorClock, OpenEditor {
         click(a->getControl(3));
         a->close();
     }
+    // The key sounds while held and stops on its release.
+    void expectAHeldKeySounds(int tag)
+    {
+        down(OpenEditor::centre(gui()->getControl(tag)));
+        blocks(2);
+        EXPECT_EQ(engine().getVoiceGate(), 1);
+        up(OpenEditor::centre(gui()->getControl(tag)));
+        blocks(2);
+        EXPECT_EQ(engine().getVoiceGate(), 0);
+    }
     // Blocks of 64 frames; the MIDI the host received during them.
     std::vector<TestHost::Event> blocks(int n)
     {
@@ -108,13 +118,8 @@ TEST(StuckNotes, AnAuditionedKeyAlwaysGetsItsRelease)
         EXPECT_EQ(f.engine().getVoiceGate(), 0);
         EXPECT_FALSE(f.engine().isNoteHeld());
 
-        // The queue has room again: a key sounds while held and stops on release.
-        f.down(OpenEditor::centre(f.gui()->getControl(702)));
-        f.blocks(2);
-        EXPECT_EQ(f.engine().getVoiceGate(), 1);
-        f.up(OpenEditor::centre(f.gui()->getControl(702)));
-        f.blocks(2);
-        EXPECT_EQ(f.engine().getVoiceGate(), 0);
+        // The queue has room again.
+        f.expectAHeldKeySounds(702);
     }
 }
 
@@ -129,12 +134,7 @@ TEST(StuckNotes, ManyAuditionedClicksLeaveTheKeysPlaying)
         f.blocks(2);
     }
     ASSERT_EQ(f.engine().getVoiceGate(), 0);
-    f.down(OpenEditor::centre(f.gui()->getControl(704)));
-    f.blocks(2);
-    EXPECT_EQ(f.engine().getVoiceGate(), 1);
-    f.up(OpenEditor::centre(f.gui()->getControl(704)));
-    f.blocks(2);
-    EXPECT_EQ(f.engine().getVoiceGate(), 0);
+    f.expectAHeldKeySounds(704);
 }
 
 // Run/Stop pressed while the host has the plug-in switched off: switching it

@@ -93,6 +93,20 @@ protected:
             n += (m.data[0] & 0xF0) == 0x90 && m.data[2] > 0;
         return n;
     }
+    // The key sounds while held and stops on its release.
+    void expectAHeldKeySounds(int tag)
+    {
+        CControl* key = gui->getControl(tag);
+        ASSERT_NE(key, nullptr) << tag;
+        key->setValue(1.f);
+        gui->valueChanged(key);
+        blocks(2);
+        EXPECT_EQ(engine->getVoiceGate(), 1);
+        key->setValue(0.f);
+        gui->valueChanged(key);
+        blocks(2);
+        EXPECT_EQ(engine->getVoiceGate(), 0);
+    }
     bool runLightLit()
     {
         auto* key = dynamic_cast<CIlluButton*>(gui->getControl(715));
@@ -128,15 +142,7 @@ TEST_F(StuckNotes, AnAuditionedKeyAlwaysGetsItsRelease)
     EXPECT_EQ(engine->isRunning(), 0);
     EXPECT_EQ(engine->getVoiceGate(), 0);
 
-    CControl* key = gui->getControl(703);
-    key->setValue(1.f);
-    gui->valueChanged(key);
-    blocks(2);
-    EXPECT_EQ(engine->getVoiceGate(), 1);
-    key->setValue(0.f);
-    gui->valueChanged(key);
-    blocks(2);
-    EXPECT_EQ(engine->getVoiceGate(), 0);
+    expectAHeldKeySounds(703);
 }
 
 // Each auditioned click gives back the slot its press kept: after many of
@@ -148,15 +154,7 @@ TEST_F(StuckNotes, ManyAuditionedClicksLeaveTheKeysPlaying)
         blocks(2);
     }
     ASSERT_EQ(engine->getVoiceGate(), 0);
-    CControl* key = gui->getControl(704);
-    key->setValue(1.f);
-    gui->valueChanged(key);
-    blocks(2);
-    EXPECT_EQ(engine->getVoiceGate(), 1);
-    key->setValue(0.f);
-    gui->valueChanged(key);
-    blocks(2);
-    EXPECT_EQ(engine->getVoiceGate(), 0);
+    expectAHeldKeySounds(704);
 }
 
 TEST_F(StuckNotes, PressesWhileSwitchedOffAreDroppedOnResume)
