@@ -466,6 +466,8 @@ public:
     private:
         Zuz303& engine;
     };
+    // The host's restores applied so far; read under the state lock.
+    unsigned getRestoreCount() const { return chunkState.restores; }
     // Keeps a message for the end of the state change under way on this
     // thread, the lock's owner; false when none is.
     bool holdForStateChange(const VstMidiEvent& e);

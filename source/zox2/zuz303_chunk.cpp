@@ -142,6 +142,7 @@ VstInt32 Zuz303::setChunk(void* data, VstInt32 byteSize, bool /*isPreset*/)
         holdAudioBlocks();
     applyChunk(image);
     chunkState.chunk = image;
+    ++chunkState.restores;
     chunkState.restoring.store(false);
     // The editor shows it all on its next idle.
     setGuiShouldUpdate(1);
