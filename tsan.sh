@@ -9,7 +9,8 @@
 # patterns and marking learn targets, while an audio thread renders with the
 # sequencer running, MIDI out on and MIDI keys arriving; a host thread saving
 # and restoring state and selecting programs while each editor idles and
-# takes presses, menu picks, preference changes and analyzer edits; pattern
+# takes presses, menu picks, knob turns, preference changes and analyzer
+# edits, the host holding a lock its callback takes too; pattern
 # edits from menus, analyzers and MIDI key programming while the sequencer
 # plays; the main thread's Run/Stop presses without pause against fast
 # blocks; the refresh flag's order against a pattern switch; and the

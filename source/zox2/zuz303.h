@@ -346,6 +346,7 @@ public:
     void resetMidiOutput();  // output note table and queue cleared
     virtual void setMidiOutput(int on);
     virtual int sendMidiMessage(int delta, char status, char data1, char data2);
+    int sendMidiEvent(VstMidiEvent& e);  // to the host, never with our lock
     virtual void addMidiOutEvent(int delta, char status, char data1, char data2);  // audio thread
     // The audio thread's: false when the queue is full.
     bool queueMidiOut(int delta, int status, int data1, int data2);
@@ -452,6 +453,24 @@ public:
     // Held by the host's state calls (getChunk, setChunk, setProgram, the
     // Audio Unit's state) and by the editor's main-thread work on that state.
     StateLock& getStateLock() { return chunkState.stateLock; }
+    // A host's state call that changes the state (a restore, a program
+    // change): holds the state lock for its scope; what the engine sends the
+    // host meanwhile goes out as it ends, without the lock.
+    class StateChange {
+    public:
+        explicit StateChange(Zuz303& engine);
+        ~StateChange();
+        StateChange(const StateChange&) = delete;
+        StateChange& operator=(const StateChange&) = delete;
+
+    private:
+        Zuz303& engine;
+    };
+    // The host's restores applied so far; read under the state lock.
+    unsigned getRestoreCount() const { return chunkState.restores; }
+    // Keeps a message for the end of the state change under way on this
+    // thread, the lock's owner; false when none is.
+    bool holdForStateChange(const VstMidiEvent& e);
     // (end of section)
 
     // ---- pattern files, knob files, MIDI export, imports (zuz303_patternfiles.cpp, zuz303_imports.cpp) ----

@@ -169,11 +169,27 @@ int Zuz303::sendMidiMessage(int delta, char status, char data1, char data2)
     e.midiData[0] = status;
     e.midiData[1] = data1;
     e.midiData[2] = data2;
+    return sendMidiEvent(e);
+}
+
+int Zuz303::sendMidiEvent(VstMidiEvent& e)
+{
+    if (!getAudioMaster())
+        return 0;  // no host to tell (the Audio Unit's engine): no lock to let go of
     struct {
         VstInt32 numEvents;
         VstIntPtr reserved;
         VstEvent* events[2];
     } one{1, 0, {(VstEvent*)&e, nullptr}};
+    // The audio thread never holds the lock, and never comes past here.
+    if (!getStateLock().heldByThisThread())
+        return sendVstEventsToHost((VstEvents*)&one) ? 1 : 0;
+    // A host's restore or program change sends once it is whole. The editor's
+    // work tells the host without our lock, as automation does: the host may
+    // take a lock of its own that a host thread holds while it waits for ours.
+    if (holdForStateChange(e))
+        return 1;
+    StateLockGap gap;
     return sendVstEventsToHost((VstEvents*)&one) ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include "mychunk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -115,7 +116,7 @@ VstInt32 Zuz303::setChunk(void* data, VstInt32 byteSize, bool /*isPreset*/)
     if (version != kChunkVersion && !swapped)
         return byteSize;
 
-    std::lock_guard<StateLock> hold(chunkState.stateLock);
+    StateChange change(*this);
     // What a short block lacks comes from the engine as it is now, read while
     // no block runs. For a block of the other byte order the current state is
     // put into that order first, so that the swap below leaves it as it was.
@@ -141,10 +142,44 @@ VstInt32 Zuz303::setChunk(void* data, VstInt32 byteSize, bool /*isPreset*/)
         holdAudioBlocks();
     applyChunk(image);
     chunkState.chunk = image;
+    ++chunkState.restores;
     chunkState.restoring.store(false);
     // The editor shows it all on its next idle.
     setGuiShouldUpdate(1);
     return byteSize;
+}
+
+Zuz303::StateChange::StateChange(Zuz303& e) : engine(e)
+{
+    e.chunkState.stateLock.lock();
+    ++e.chunkState.changing;
+}
+
+Zuz303::StateChange::~StateChange()
+{
+    Zuz303ChunkState& c = engine.chunkState;
+    if (--c.changing > 0) {
+        c.stateLock.unlock();
+        return;
+    }
+    // Taken out while still ours: the next change keeps its own.
+    VstMidiEvent held[Zuz303ChunkState::kHeldMessages];
+    const int n = c.heldCount;
+    std::copy(c.held, c.held + n, held);
+    c.heldCount = 0;
+    c.stateLock.unlock();
+    for (int i = 0; i < n; ++i)
+        engine.sendMidiEvent(held[i]);
+}
+
+bool Zuz303::holdForStateChange(const VstMidiEvent& e)
+{
+    Zuz303ChunkState& c = chunkState;
+    if (c.changing == 0)
+        return false;
+    if (c.heldCount < Zuz303ChunkState::kHeldMessages)
+        c.held[c.heldCount++] = e;
+    return true;
 }
 
 void Zuz303::holdAudioBlocks()

@@ -3,6 +3,7 @@
 // topics go through Zuz303's methods.
 #pragma once
 
+#include "aeffectx.h"
 #include "statelock.h"
 #include "zuz303chunklayout.h"
 
@@ -21,4 +22,14 @@ struct Zuz303ChunkState {
     // The host's state calls and the editor's work on the same state, one at
     // a time (never taken by the audio thread).
     StateLock stateLock;
+    // Restores applied so far (under the lock): a dialog that keeps older
+    // state writes none of it back once this has moved on.
+    unsigned restores = 0;
+    // A host's state change under way (a restore, a program change) and the
+    // messages it sends the host meanwhile, which go out once it is whole,
+    // without the lock. Only the lock's owner touches these.
+    static constexpr int kHeldMessages = 128;  // a controller each, at most
+    int changing = 0;
+    int heldCount = 0;
+    VstMidiEvent held[kHeldMessages];
 };

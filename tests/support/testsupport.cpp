@@ -79,6 +79,16 @@ VstIntPtr TestHost::callback(AEffect* effect, VstInt32 opcode, VstInt32 index, V
         return kVstVersion;
     if (!host)
         return 0;
+    if (host->lock)
+        host->lock->lockInCallback();
+    struct Release {
+        HostLock* lock;
+        ~Release()
+        {
+            if (lock)
+                lock->unlock();
+        }
+    } release{host->lock};
     switch (opcode) {
     case audioMasterAutomate:
         host->automated.emplace_back(index, opt);

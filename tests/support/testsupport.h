@@ -5,8 +5,11 @@
 #include "zuz303.h"
 #include "zuz303probe.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A fresh data folder for one test; ZOX2_DATA_FOLDER points at it while the
@@ -27,6 +30,31 @@ private:
     bool hadPrevious = false;
 };
 
+// A lock of a host's own: its callbacks take it (lockInCallback), and its
+// threads hold it around their calls into the plug-in (lock). A callback
+// waiting for it goes before a host thread's next lock, so a host thread
+// calling in a loop never starves it.
+class HostLock {
+public:
+    void lock()
+    {
+        while (callbacksWaiting.load() > 0)
+            std::this_thread::yield();
+        mutex.lock();
+    }
+    void unlock() { mutex.unlock(); }
+    void lockInCallback()
+    {
+        ++callbacksWaiting;
+        mutex.lock();
+        --callbacksWaiting;
+    }
+
+private:
+    std::recursive_mutex mutex;  // the plug-in may call back on the thread that holds it
+    std::atomic<int> callbacksWaiting{0};
+};
+
 // Stands in for a host around an engine built directly in the test.
 struct TestHost {
     struct Event {
@@ -39,6 +67,7 @@ struct TestHost {
     VstTimeInfo time{};
     bool answerTime = false;
     int timeRequests = 0;
+    HostLock* lock = nullptr;  // taken by the callback (none: no lock)
 
     static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                           void* ptr, float opt);

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 namespace {
 constexpr unsigned kParamTextMax = 23;  // as the displays
@@ -77,7 +76,7 @@ void Zuz303::restoreParameterStore(const float* values)
 
 void Zuz303::setProgram(VstInt32 program)
 {
-    std::lock_guard<StateLock> hold(getStateLock());
+    StateChange change(*this);
     program = clampProgram(program);
     knobs.currentProgram = program;
     // Re-announce every value: moves the editor's controls and re-sends the echo.

@@ -43,6 +43,7 @@ int wavesamples = 0;
 WaveBuffer* wavebuffer = nullptr;
 float wavedivide = 16;
 EventLoopTimer* outTimer = nullptr;
+unsigned openedAt = 0;  // the engine's restore count when the dialog opened
 
 // Path buffers of the file panel and the data folder.
 constexpr size_t kPathSize = 256;
@@ -111,9 +112,16 @@ void updateWaveformView(Window* window)
     window->drawNow();
 }
 
+// A host's restore since the dialog opened ends it before it writes anything.
+bool restored(Window* window)
+{
+    return endIfRestored(window, outTimer, *zuz303, openedAt);
+}
+
 void SliderFeedbackProc(Window* window, CControl*, int16_t)
 {
     StateHold hold(&zuz303->getStateLock());
+    if (restored(window)) return;
     noteoffset = window->getControlValue(kScrollSlider);
     updateDialog(window);
 }
@@ -121,6 +129,7 @@ void SliderFeedbackProc(Window* window, CControl*, int16_t)
 void SpinFeedbackProc(Window* window, CControl*, int16_t part)
 {
     StateHold hold(&zuz303->getStateLock());
+    if (restored(window)) return;
     const int length = currentPattern->getLength();
     if (part == kControlUpButtonPart)
         currentPattern->setLength(length + 1);
@@ -194,6 +203,7 @@ OSStatus MyDrawEventHandler(const Event& event, Window*)
 void analyzeEventLoopTimer(Window* window)
 {
     StateHold hold(&zuz303->getStateLock());
+    if (restored(window)) return;
     for (int i = 0; i < kRows; i++) {
         const std::string text = window->getControlText({kPitchSignature, i}).substr(0, 4);
         const int at = noteoffset + i;
@@ -288,6 +298,7 @@ OSStatus AnalyzeHandler(const Event& event, Window* window)
 {
     StateHold hold(&zuz303->getStateLock());
     if (event.kind != EventKind::Command) return eventNotHandledErr;
+    if (restored(window)) return noErr;
     switch (event.command) {
         case fourCharCode("ok  "):
             endDialog(window, outTimer);
@@ -357,6 +368,7 @@ void AnalyzeDialog(Zuz303* engine, void* /*editor*/)
     // and its timer hold it again.
     StateHold hold(&engine->getStateLock());
     zuz303 = engine;
+    openedAt = engine->getRestoreCount();
     std::copy(engine->getPatternsPtr(), engine->getPatternsPtr() + kNumPatterns, backup_patterns);
     currentPattern = engine->getCurrentPatternPtr();
     prevNoteLength = engine->GetNoteLength();

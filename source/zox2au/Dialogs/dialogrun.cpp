@@ -3,6 +3,7 @@
 #include "carboneventloop.h"
 #include "carbonwindow.h"
 #include "desktopservices.h"
+#include "zuz303.h"
 
 using namespace carbon;
 
@@ -29,4 +30,12 @@ void runDialogWindow(Window* window, EventLoopTimer*& timer, std::function<void(
     removeEventLoopTimer(timer);
     timer = nullptr;
     delete window;
+}
+
+bool endIfRestored(Window* window, EventLoopTimer*& timer, const Zuz303& engine, unsigned openedAt)
+{
+    if (engine.getRestoreCount() == openedAt)
+        return false;
+    endDialog(window, timer);
+    return true;
 }

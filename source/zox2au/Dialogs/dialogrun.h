@@ -10,6 +10,7 @@ namespace carbon {
 class Window;
 class EventLoopTimer;
 }  // namespace carbon
+class Zuz303;
 
 // Installs the window's 50 ms timer (first after 50 ms) into timer, lets the
 // close box end the dialog, draws the open editors as they stand, shows the
@@ -21,3 +22,9 @@ void runDialogWindow(carbon::Window* window, carbon::EventLoopTimer*& timer,
 
 // Stops the timer and leaves the window's modal loop.
 void endDialog(carbon::Window* window, carbon::EventLoopTimer*& timer);
+
+// Asked under the state lock before the dialog writes anything: when the
+// host restored the engine's state since the dialog opened (openedAt: the
+// engine's restore count then), the restore stands and the dialog ends as a
+// cancel that writes nothing; true then.
+bool endIfRestored(carbon::Window* window, carbon::EventLoopTimer*& timer, const Zuz303& engine, unsigned openedAt);

@@ -31,6 +31,14 @@ EventLoopTimer* outTimer = nullptr;
 // Whether this opening's "Config.bak" was written: an older one from an
 // earlier opening must not be restored by Cancel.
 bool backupWritten = false;
+unsigned openedAt = 0;  // the engine's restore count when the dialog opened
+
+// A host's restore since the dialog opened ends it before it writes anything:
+// Cancel's backup is older than the restore.
+bool restored(Window* window)
+{
+    return endIfRestored(window, outTimer, *zuz303, openedAt);
+}
 
 void updateDialog(Window* window)
 {
@@ -59,6 +67,7 @@ void updateDialog(Window* window)
 void SliderFeedbackProc(Window* window, CControl*, int16_t, ControlID id)
 {
     StateHold hold(&zuz303->getStateLock());
+    if (restored(window)) return;
     const int v = window->getControlValue(id);
     if (id == kFilterPregain)
         zuz303->setVcoGain(v * 2 / 100.f + 1);
@@ -80,6 +89,7 @@ void InitDialog(Window* window)
 void prefsEventLoopTimer(Window* window)
 {
     StateHold hold(&zuz303->getStateLock());
+    if (restored(window)) return;
     const std::string text = window->getControlText(kAccentVelocity).substr(0, 4);
     zuz303->setAccentVelocity(std::atoi(text.c_str()));
 }
@@ -127,6 +137,7 @@ bool applyControl(Window* window, OSType command)
 OSStatus PreferencesHandler(const Event& event, Window* window)
 {
     StateHold hold(&zuz303->getStateLock());
+    if (restored(window)) return noErr;
     switch (event.command) {
         case fourCharCode("ok  "):
             endDialog(window, outTimer);
@@ -162,6 +173,7 @@ void PreferencesDialog(Zuz303* engine, DialogEditor* editor)
     StateHold hold(&engine->getStateLock());
     zuz303 = engine;
     zuz303gui = editor;
+    openedAt = engine->getRestoreCount();
     backupWritten = engine->WriteConfig("Config.bak") != 0;
 
     Window* window = Window::createFromNib(analyzeDialogNib(), kWindowName);

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 namespace {
 constexpr unsigned kParamTextMax = 23;  // as the displays
@@ -112,7 +111,7 @@ float Zuz303::getParameter(VstInt32 index)
 
 void Zuz303::setProgram(VstInt32 program)
 {
-    std::lock_guard<StateLock> hold(getStateLock());
+    StateChange change(*this);
     program = clampProgram(program);
     knobs.currentProgram = program;
     for (int i = 0; i < kNumParams; ++i)

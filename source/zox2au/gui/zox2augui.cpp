@@ -1,6 +1,7 @@
 #include "zox2augui.h"
 
 #include "auparameterlistener.h"
+#include "statelock.h"
 #include "vstgui.h"
 
 ZOX2AUGui::ZOX2AUGui(Zuz303Edit* engine, AudioUnit unit) : Zuz303Gui(engine), audioUnit(unit), editEngine(engine)
@@ -21,6 +22,10 @@ void ZOX2AUGui::postParameterEvent(uint32_t type, int id)
     AudioUnitEvent event{};
     event.mEventType = type;
     event.mArgument.mParameter = {audioUnit, (AudioUnitParameterID)id, kAudioUnitScope_Global, 0};
+    // Without our lock: a host's listener on this thread is called from here
+    // and may take a lock of the host's that a host thread holds while it
+    // waits for ours.
+    StateLockGap gap;
     AUEventListenerNotify(nullptr, nullptr, &event);
 }
 

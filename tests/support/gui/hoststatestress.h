@@ -1,8 +1,9 @@
 // A host thread saving and restoring the engine's state and selecting
 // programs, as hosts do from threads of their own (autosave, session load),
-// while the editor is open on the test's thread: idling, taking key presses
-// and menu picks. No audio thread runs. ThreadSanitizer (tsan.sh) judges the
-// races; the tests check what the editor shows once the host is done.
+// while the editor is open on the test's thread: idling, taking key presses,
+// menu picks and knob turns. No audio thread runs. ThreadSanitizer (tsan.sh)
+// judges the races; the tests check what the editor shows once the host is
+// done.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -35,6 +36,19 @@ void pickMenus(Editor* editor, int cycle, int k)
         pick(editor, editor->getOptionMenu(), kOptionEntries[(cycle + k) % 3]);
     else
         pick(editor, editor->getPatternMenu(), (cycle + k) % 4 < 2 ? 7 : 8);  // transpose +1, -1
+}
+
+// A knob turned as its control does it: the host hears of it (automation,
+// and the MIDI echo while knob transmission is on).
+template <class Editor>
+void turnKnob(Editor* editor, int cycle, int k)
+{
+    CControl* knob = editor->getControl(202);  // cutoff
+    ASSERT_NE(knob, nullptr);
+    editor->beginEdit(202);
+    knob->setValue((float)((cycle + k) % 10) / 10.f);
+    editor->valueChanged(knob);
+    editor->endEdit(202);
 }
 
 }  // namespace hoststate

@@ -1,21 +1,26 @@
 // The engine's state lock as the editor holds it: no menu or dialog of the
 // editor keeps it, so a host thread restoring a session goes through while
 // one is up, and the host's own pass may restore on the main thread inside
-// it; and the host hears of knob turns without it.
+// it; and the host hears of knob turns, their MIDI echo, MIDI out switched
+// off and a program change without it.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "chunkstress.h"
 #include "coffscreenplatformframe.h"
 #include "editorrig.h"
+#include "hostautosave.h"
 #include "modalpass.h"
 #include "mycontrols.h"
+#include "preferenceshandler.h"
 #include "statelock.h"
 #include "vstgui.h"
 
@@ -179,4 +184,102 @@ TEST(StateLockInEditorHostCalls, TheHostHearsOfAKnobTurnWithoutTheLock)
     EXPECT_EQ(gToldHolding, 0);
     gui->close();
     gEngine = nullptr;
+}
+
+namespace {
+// A host whose callback meets its autosave (effGetChunk on a thread of the
+// host's) on each MIDI message and automation, and notes what it was told.
+struct AutosavingHost {
+    AEffect* fx = nullptr;  // none while the engine is set up and goes
+    HostAutosave autosave{[this] {
+        void* data = nullptr;
+        fx->dispatcher(fx, effGetChunk, 0, 0, &data, 0);
+    }};
+    std::vector<std::string> told;  // "B0 7B 00", "automate 1"
+
+    static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr, void* ptr,
+                                          float)
+    {
+        if (opcode == audioMasterVersion)
+            return kVstVersion;
+        auto* host = effect ? (AutosavingHost*)effect->resvd1 : nullptr;
+        if (!host || !host->fx)
+            return 0;
+        if (opcode == audioMasterAutomate) {
+            host->autosave.meet();
+            host->told.push_back("automate " + std::to_string(index));
+        } else if (opcode == audioMasterProcessEvents && ptr) {
+            host->autosave.meet();
+            const auto* events = (VstEvents*)ptr;
+            for (int i = 0; i < events->numEvents; ++i) {
+                const auto* e = (VstMidiEvent*)events->events[i];
+                char text[16];
+                std::snprintf(text, sizeof text, "%02X %02X %02X", (unsigned char)e->midiData[0],
+                              (unsigned char)e->midiData[1], (unsigned char)e->midiData[2]);
+                host->told.push_back(text);
+            }
+        }
+        return 1;
+    }
+};
+}  // namespace
+
+TEST(StateLockInEditorHostCalls, AHostWhoseCallbackTakesTheLockOfItsAutosaveIsToldWithoutOurs)
+{
+    struct Case {
+        const char* name;
+        void (*act)(Zuz303Gui* gui, AEffect* fx);
+        std::vector<std::string> told;  // what reaches the host, in order
+    };
+    const Case cases[] = {
+        {"a knob turn: its MIDI echo, then automation",
+         [](Zuz303Gui* gui, AEffect*) {
+             CControl* cutoff = gui->getControl(202);
+             ASSERT_NE(cutoff, nullptr);
+             cutoff->setValue(0.5f);
+             gui->valueChanged(cutoff);
+         },
+         {"B0 4A 3F", "automate 1"}},
+        {"MIDI out switched off from the option menu", [](Zuz303Gui* gui, AEffect*) { chooseOptionEntry(gui, 1); },
+         {"B0 7B 00"}},
+        {"MIDI out switched off from the preferences",
+         [](Zuz303Gui* gui, AEffect*) {
+             gui->openPreferences();
+             PreferencesHandler* preferences = gui->getPreferencesHandler();
+             ASSERT_NE(preferences, nullptr);
+             CControl* box = preferences->getControl(25);
+             ASSERT_NE(box, nullptr);
+             box->setValue(0.f);
+             preferences->valueChanged(box);
+         },
+         {"B0 7B 00"}},
+        // The echo of each knob with a controller, by parameter, once the program is in place.
+        {"a program the host selects",
+         [](Zuz303Gui*, AEffect* fx) { fx->dispatcher(fx, effSetProgram, 0, 3, nullptr, 0); },
+         {"B0 47 3F", "B0 4A 3F", "B0 4C 00", "B0 4D 0C", "B0 4E 0C", "B0 4F 00", "B0 5C 1F", "B0 5B 00",
+          "B0 07 7F", "B0 46 00", "B0 50 00"}},
+    };
+    InstalledData data;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AutosavingHost host;
+        std::unique_ptr<Zuz303> engine(new Zuz303(AutosavingHost::callback));
+        AEffect* fx = engine->getAeffect();
+        fx->resvd1 = (VstIntPtr)&host;
+        auto* gui = dynamic_cast<Zuz303Gui*>(engine->getEditor());
+        ASSERT_NE(gui, nullptr);
+        ASSERT_TRUE(gui->open(nullptr));
+        engine->setMidiOutputChannel(0);
+        engine->setMidiOutput(1);
+        engine->setMidiTransmitKnobs(1);
+        ASSERT_EQ(engine->LookupCC(kParamCutoff), 74);
+        host.fx = fx;
+
+        c.act(gui, fx);
+        host.autosave.finish();
+        host.fx = nullptr;
+        EXPECT_FALSE(host.autosave.hung) << "the host waited for its autosave, which waited for our lock";
+        EXPECT_EQ(host.told, c.told);
+        gui->close();
+    }
 }

@@ -1,11 +1,14 @@
 // A host thread saving and restoring chunks and selecting programs while the
-// editor is open, idling, taking key presses, menu picks and preference
-// changes (tsan.sh runs it under ThreadSanitizer); then a restore from a
-// host thread shows in the window after the next idle.
+// editor is open, idling, taking key presses, menu picks, knob turns and
+// preference changes (tsan.sh runs it under ThreadSanitizer); the host's
+// thread holds a lock of the host's that its callback takes too, so a call
+// to the host with our lock held shows as a lock-order inversion. Then a
+// restore from a host thread shows in the window after the next idle.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -30,12 +33,23 @@ void clickPreference(PreferencesHandler* preferences, int tag)
 TEST(EditorStress, HostSavesAndRestoresStateWhileTheEditorWorks)
 {
     InstalledData data;
+    HostLock hostLock;
     auto e = makeEditorEngine();
+    e->host.lock = &hostLock;
     Zuz303& engine = *e->engine;
     Zuz303Gui* gui = e->gui();
     ASSERT_NE(gui, nullptr);
+    // Both states have MIDI out and the knob echo on: the editor's knob
+    // turns and the host's program changes send to the host.
+    engine.setMidiOutputChannel(0);
+    engine.setMidiOutput(1);
+    engine.setMidiTransmitKnobs(1);
     const std::vector<uint8_t> first = stressChunkOf(engine);
-    const std::vector<uint8_t> second = otherChunk(first);
+    std::vector<uint8_t> second = otherChunk(first);
+    Zuz303Chunk image;
+    std::memcpy(static_cast<void*>(&image), second.data(), second.size());
+    image.state.options |= kChunkOptionMidiOutput | kChunkOptionTransmitKnobs;
+    std::memcpy(second.data(), &image, second.size());
 
     ASSERT_TRUE(gui->open(nullptr));
     gui->openPreferences();
@@ -45,6 +59,7 @@ TEST(EditorStress, HostSavesAndRestoresStateWhileTheEditorWorks)
 
     const int calls = runHostStateStress(
         [&](int k) {
+            std::lock_guard<HostLock> hold(hostLock);
             // The host copies the image as it saves.
             void* data = nullptr;
             const int size = engine.getChunk(&data, false);
@@ -59,6 +74,7 @@ TEST(EditorStress, HostSavesAndRestoresStateWhileTheEditorWorks)
                 gui->idle();
                 editorstress::pressKeys(gui, engine, cycle, k);
                 hoststate::pickMenus(gui, cycle, k);
+                hoststate::turnKnob(gui, cycle, k);
                 clickPreference(preferences, kPreferences[(cycle * 8 + k) % 7]);
             }
         },

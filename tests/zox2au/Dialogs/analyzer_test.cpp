@@ -280,6 +280,27 @@ TEST_F(Analyzer, CancelRestoresEveryPatternAsItWas)
     EXPECT_EQ(engine->getWaveBuffer(0)->getLength(), 88200);
 }
 
+// A host thread restores another state while the dialog is up: the restore
+// stands, its patterns and its current pattern, however the dialog ends and
+// whatever its timer does meanwhile.
+TEST_F(Analyzer, AHostsRestoreWhileItIsUpStands)
+{
+    const std::vector<uint8_t> first = stressChunkOf(*engine);
+    const std::vector<uint8_t> second = otherChunk(first);  // current pattern 5
+    int k = 0;
+    for (const ClosingWay& way : closingWays()) {
+        SCOPED_TRACE(way.how);
+        const std::vector<uint8_t>& restored = k++ % 2 ? first : second;
+        ASSERT_NE(stressChunkOf(*engine), restored);
+        std::vector<uint8_t> after;
+        restoreFromHostThread(100, restored, &after);
+        closeIfUp(220, way.close, [this] { run(); });  // two ticks of its timer after the restore
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(stressChunkOf(*engine), after);
+        EXPECT_EQ(engine->getCurrentPattern(), restored == second ? 5 : 0);
+    }
+}
+
 TEST_F(Analyzer, PatternTextGoesThroughClipboardPatBothWays)
 {
     fillPattern(pattern());

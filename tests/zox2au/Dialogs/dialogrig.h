@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analyzerclipboard.h"
@@ -17,6 +18,7 @@
 #include "carbonwindow.h"
 #include "ccontrol.h"
 #include "cframe.h"
+#include "chunkstress.h"
 #include "desktopservices.h"
 #include "dialogeditor.h"
 #include "testsupport.h"
@@ -173,6 +175,30 @@ protected:
             ASSERT_NE(w, nullptr) << "no dialog open";
             step(w);
         });
+    }
+
+    // At ms a host thread restores chunk while the dialog is up, and keeps
+    // the engine's chunk right after in *after.
+    void restoreFromHostThread(uint64_t ms, const std::vector<uint8_t>& chunk, std::vector<uint8_t>* after)
+    {
+        at(ms, [this, &chunk, after](carbon::Window*) {
+            std::thread host([&] {
+                engine->setChunk(const_cast<uint8_t*>(chunk.data()), (VstInt32)chunk.size(), false);
+                *after = stressChunkOf(*engine);
+            });
+            host.join();
+        });
+    }
+    // At ms the user ends the dialog that way, if it is still up; the loop
+    // runs on after the dialog until then.
+    void closeIfUp(uint64_t ms, void (*close)(carbon::Window*), const std::function<void()>& runDialog)
+    {
+        const uint64_t end = carbon::eventLoopTime() + ms;
+        carbon::installEventLoopTimer(ms / 1000.0, 0, [close](carbon::EventLoopTimer*) {
+            if (carbon::Window* w = carbon::getAppModalWindow()) close(w);
+        });
+        runDialog();
+        if (carbon::eventLoopTime() <= end) carbon::runCurrentEventLoop((end + 1 - carbon::eventLoopTime()) / 1000.0);
     }
 
     carbon::VirtualClock clock;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
@@ -181,6 +182,32 @@ TEST_F(Preferences, CancelRestoresNothingWhenThisOpeningsBackupFailed)
     EXPECT_EQ(folder.read("Config.bak"), old) << "the failed write left the old file whole";
     EXPECT_FLOAT_EQ(engine->getVcoGain(), 1.4f);  // the live change stays
     EXPECT_NE(engine->getFilterMode(), 2);
+}
+
+// A host thread restores another state while the dialog is up: the restore
+// stands however the dialog ends; Cancel does not bring back the settings of
+// its opening.
+TEST_F(Preferences, AHostsRestoreWhileItIsUpStands)
+{
+    makeEngine("FilterMode = 1\nSyncMode = 0\n");
+    const std::vector<uint8_t> first = stressChunkOf(*engine);
+    std::vector<uint8_t> second = otherChunk(first);  // filter mode 2
+    Zuz303Chunk image;
+    std::memcpy(static_cast<void*>(&image), second.data(), second.size());
+    image.state.syncMode = 1;
+    std::memcpy(second.data(), &image, second.size());
+    int k = 0;
+    for (const ClosingWay& way : closingWays()) {
+        SCOPED_TRACE(way.how);
+        const bool toSecond = k++ % 2 == 0;
+        std::vector<uint8_t> after;
+        restoreFromHostThread(100, toSecond ? second : first, &after);
+        closeIfUp(220, way.close, [this] { run(); });
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(stressChunkOf(*engine), after);
+        EXPECT_EQ(engine->getFilterMode(), toSecond ? 2 : 1);
+        EXPECT_EQ(engine->getSyncMode(), toSecond ? 1 : 0);
+    }
 }
 
 TEST_F(Preferences, SaveWritesTheSettingsTheNextStartReads)

@@ -1,12 +1,15 @@
 // The view's panel while a host automates the unit from another thread: the
 // changes reach the editor through its listener on the main loop, never on
-// the automating thread.
+// the automating thread; and a host's listener hears the view's edits
+// without the engine's lock.
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "auparameterlistener.h"
 #include "carboneventloop.h"
+#include "hostautosave.h"
 #include "viewrig.h"
 #include "vstgui.h"
 
@@ -46,6 +49,46 @@ TEST(AUViewThreads, TheViewTakesAHostsEventListener)
     int host = 0;
     auto listener = [](void*, ComponentInstance, const AudioUnitParameter*, AudioUnitCarbonViewEventID, const void*) {};
     EXPECT_EQ(AudioUnitCarbonViewSetEventListener(rig.view, listener, &host), noErr);
+}
+
+// The host's listener on the main loop takes a lock of the host's that its
+// autosave thread holds while it saves the unit's state.
+TEST(AUViewThreads, AHostListenerTakingTheLockOfItsAutosaveHearsAKnobTurnWithoutOurs)
+{
+    ViewRig rig;
+    ASSERT_TRUE(rig.openView());
+    ZOX2AUGui* editor = rig.editor();
+    struct Ears {
+        HostAutosave autosave;
+        std::vector<AudioUnitEventType> heard;
+    } ears{HostAutosave([&rig] { rig.unit->saveState(); }), {}};
+    auto hear = [](void* self, void*, const AudioUnitEvent* e, uint64_t, AudioUnitParameterValue) {
+        auto* ears = static_cast<Ears*>(self);
+        ears->autosave.meet();
+        ears->heard.push_back(e->mEventType);
+    };
+    AUEventListenerRef listener = nullptr;
+    ASSERT_EQ(AUEventListenerCreate(hear, &ears, nullptr, nullptr, 0.f, 0.f, &listener), noErr);
+    for (AudioUnitEventType type : {kAudioUnitEvent_ParameterValueChange, kAudioUnitEvent_BeginParameterChangeGesture,
+                                    kAudioUnitEvent_EndParameterChangeGesture}) {
+        AudioUnitEvent e{};
+        e.mEventType = type;
+        e.mArgument.mParameter = {rig.unit->unit(), 1, kAudioUnitScope_Global, 0};
+        AUEventListenerAddEventType(listener, nullptr, &e);
+    }
+    CControl* cutoff = editor->getControl(202);
+    ASSERT_NE(cutoff, nullptr);
+    editor->beginEdit(202);
+    cutoff->setValue(0.25f);
+    editor->valueChanged(cutoff);
+    editor->endEdit(202);
+    ears.autosave.finish();
+    AUListenerDispose(listener);
+    EXPECT_FALSE(ears.autosave.hung) << "the host waited for its autosave, which waited for our lock";
+    EXPECT_EQ(ears.heard, (std::vector<AudioUnitEventType>{kAudioUnitEvent_BeginParameterChangeGesture,
+                                                           kAudioUnitEvent_ParameterValueChange,
+                                                           kAudioUnitEvent_EndParameterChangeGesture}));
+    EXPECT_FLOAT_EQ(rig.engine()->getParameter(1), 0.25f);
 }
 
 }  // namespace

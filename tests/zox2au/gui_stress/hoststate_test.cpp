@@ -1,15 +1,19 @@
 // The Audio Unit's view with the 32-bit editor open, idling, taking key
-// presses and menu picks, while a host thread saves and restores the unit's
-// state and selects programs on the engine (tsan.sh runs it under
-// ThreadSanitizer); then a state restored on a host thread shows in the
-// window after the next idle.
+// presses, menu picks and knob turns, while a host thread saves and restores
+// the unit's state and selects programs on the engine (tsan.sh runs it under
+// ThreadSanitizer); the host's thread holds a lock of the host's that its
+// listener on the main loop takes too, so a notification sent with our lock
+// held shows as a lock-order inversion. Then a state restored on a host
+// thread shows in the window after the next idle.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "auparameterlistener.h"
 #include "carboneventloop.h"
 #include "chunkstress.h"
 #include "hoststatestress.h"
@@ -30,9 +34,29 @@ TEST(VariantEditorStress, HostSavesAndRestoresStateWhileTheViewWorks)
     ASSERT_TRUE(rig.openView());
     ZOX2AUGui* editor = rig.editor();
     ASSERT_NE(editor, nullptr);
+    struct Ears {
+        HostLock hostLock;
+        int heard = 0;
+    } ears;
+    auto hear = [](void* self, void*, const AudioUnitEvent*, uint64_t, AudioUnitParameterValue) {
+        auto* ears = static_cast<Ears*>(self);
+        ears->hostLock.lockInCallback();
+        ++ears->heard;
+        ears->hostLock.unlock();
+    };
+    AUEventListenerRef listener = nullptr;
+    ASSERT_EQ(AUEventListenerCreate(hear, &ears, nullptr, nullptr, 0.f, 0.f, &listener), noErr);
+    for (AudioUnitEventType type : {kAudioUnitEvent_ParameterValueChange, kAudioUnitEvent_BeginParameterChangeGesture,
+                                    kAudioUnitEvent_EndParameterChangeGesture}) {
+        AudioUnitEvent e{};
+        e.mEventType = type;
+        e.mArgument.mParameter = {rig.unit->unit(), kParamCutoff, kAudioUnitScope_Global, 0};
+        AUEventListenerAddEventType(listener, nullptr, &e);
+    }
 
     const int calls = runHostStateStress(
         [&](int k) {
+            std::lock_guard<HostLock> hold(ears.hostLock);
             EXPECT_NE(rig.unit->saveState(), nullptr);
             EXPECT_EQ(rig.unit->restoreState(k % 2 ? *second : *first), noErr);
             engine->setProgram(k % kNumPrograms);
@@ -42,12 +66,15 @@ TEST(VariantEditorStress, HostSavesAndRestoresStateWhileTheViewWorks)
                 editor->idle();
                 editorstress::pressKeys(editor, *engine, cycle, k);
                 hoststate::pickMenus(editor, cycle, k);
+                hoststate::turnKnob(editor, cycle, k);
                 // The listeners' notifications, as the host's main loop runs them.
                 carbon::runCurrentEventLoop(0);
             }
         },
         12);
     EXPECT_GT(calls, 2);
+    AUListenerDispose(listener);
+    EXPECT_GT(ears.heard, 0);
 
     // A session loaded on a host thread: the next idle shows its pattern and
     // clock sync.

@@ -1,7 +1,7 @@
 // The 32-bit analyzer dialog editing rows and pitches (its 50 ms timer
 // writing the pitch fields) and ending in Cancel, while a host thread saves
-// and restores the unit's state and selects programs (tsan.sh judges the
-// races).
+// the unit's state and selects programs; then the host thread restoring the
+// state while the dialog is up, which ends it (tsan.sh judges the races).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -43,7 +43,6 @@ TEST(VariantPatternStress, AnalyzerEditsAndCancelWhileAHostThreadSavesAndRestore
         std::thread host([&] {
             for (int k = 0; !stop.load(); ++k) {
                 EXPECT_NE(rig.unit->saveState(), nullptr);
-                EXPECT_EQ(rig.unit->restoreState(k % 2 ? *second : *first), noErr);
                 engine->setProgram(k % kNumPrograms);
                 calls.store(k + 1);
             }
@@ -75,6 +74,38 @@ TEST(VariantPatternStress, AnalyzerEditsAndCancelWhileAHostThreadSavesAndRestore
     }
     EXPECT_EQ(actions, 40);
     EXPECT_GT(calls.load(), 40);
+
+    // Restores while the dialog edits: the first ends it, as a cancel.
+    stop.store(false);
+    calls.store(0);
+    bool okClicked = false;
+    {
+        std::thread host([&] {
+            for (int k = 0; !stop.load(); ++k) {
+                EXPECT_EQ(rig.unit->restoreState(k % 2 ? *first : *second), noErr);
+                calls.store(k + 1);
+            }
+        });
+        for (int k = 0; k < 8; ++k)
+            carbon::installEventLoopTimer((10 + 20 * k) / 1000.0, 0, [&, k](carbon::EventLoopTimer*) {
+                if (carbon::Window* w = carbon::getAppModalWindow())
+                    typeInto(w, {kPitchSignature, k}, kPitches[k % 4]);
+                const int before = calls.load();
+                while (calls.load() == before)
+                    std::this_thread::yield();
+            });
+        carbon::installEventLoopTimer(0.2, 0, [&](carbon::EventLoopTimer*) {
+            if (carbon::Window* w = carbon::getAppModalWindow()) {
+                okClicked = true;
+                clickCommand(w, "ok  ");
+            }
+        });
+        choosePatternEntry(editor, kMenuAnalyze);
+        carbon::runCurrentEventLoop(0.3);  // the steps after the dialog find none
+        stop.store(true);
+        host.join();
+    }
+    EXPECT_FALSE(okClicked) << "the dialog stayed up after a restore";
     rig.closeView();
 }
 
