@@ -7,7 +7,25 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
+
+// xclip serves a selection from a process it starts as it returns: the
+// selection may have no owner for a moment after it returned.
+template <typename Read>
+bool readWithin(Read read, std::chrono::seconds bound = std::chrono::seconds(10))
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        if (read())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
 
 TEST(Clipboard, ScriptedFormHoldsTextAndFailsWhenUnreachable)
 {
@@ -39,13 +57,15 @@ TEST(Clipboard, X11RoundTripThroughXclip)
     const std::string pattern = "C-U A.. $(id) `id` 'q' \"d\"\nD#D .S.\n";
     ASSERT_TRUE(clipboard.setText(pattern));
     std::string seen;
-    ASSERT_EQ(runProgram({"xclip", "-selection", "clipboard", "-out"}, &seen), 0);
+    ASSERT_TRUE(readWithin([&] {
+        seen.clear();
+        return runProgram({"xclip", "-selection", "clipboard", "-out"}, &seen) == 0;
+    }));
     EXPECT_EQ(seen, pattern);
 
     ASSERT_EQ(runProgramWithInput({"xclip", "-selection", "clipboard", "-in"}, "G-D ..A"), 0);
     std::string back;
-    ASSERT_TRUE(clipboard.getText(back));
-    EXPECT_EQ(back, "G-D ..A");
+    ASSERT_TRUE(readWithin([&] { return clipboard.getText(back) && back == "G-D ..A"; })) << back;
 
     clipboard.program = "zox2-no-such-clipboard-program";
     EXPECT_FALSE(clipboard.setText("x"));
