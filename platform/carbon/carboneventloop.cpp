@@ -191,7 +191,7 @@ OSStatus runAppModalLoopForWindow(Window* window)
 {
     if (!window || !isRegistered(window)) return paramErr;
     ModalRun run{window};
-    modal::Loop modalLoop;
+    modal::Loop modalLoop(modal::Shows::kOwnWindow);
     modalRuns().push_back(&run);
     // Compared only: the window may be disposed inside the loop.
     const CFrame* modalFrame = window->getFrame();

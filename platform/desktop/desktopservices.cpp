@@ -275,7 +275,7 @@ int spawnAndWait(const std::vector<std::string>& args, const std::string* input,
             *ended = true;
         return -1;
     }
-    modal::Loop modalLoop(dialog);
+    modal::Loop modalLoop(modal::Shows::kOwnWindow, dialog);
     // Looked up here: where the spawn cannot report a failed exec (under an
     // emulator) a missing program would look like one that exited with 127.
     const std::string program = findProgram(args[0]);
@@ -639,7 +639,7 @@ bool ZenityDesktop::openFile(const std::string& path)
 bool ScriptedDesktop::stayOpen()
 {
     // Each dialog is a modal loop, however short.
-    modal::Loop modalLoop;
+    modal::Loop modalLoop(modal::Shows::kOwnWindow);
     if (!holdOpen)
         return false;
     std::vector<pollfd> nothing;

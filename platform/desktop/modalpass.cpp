@@ -62,6 +62,7 @@ struct LoopAccess {
     static Owner*& owner(Loop* l) { return l->owner; }
     static bool& ended(Loop* l) { return l->ended; }
     static bool& sawShown(Loop* l) { return l->sawShown; }
+    static Shows shows(const Loop* l) { return l->shows; }
 };
 
 Owner::~Owner()
@@ -96,7 +97,7 @@ void addLoopHooks(LoopHook starting, LoopHook ending)
         h.list.push_back(pair);
 }
 
-Loop::Loop(bool active) : active(active)
+Loop::Loop(Shows shows, bool active) : active(active), shows(shows)
 {
     if (!active)
         return;
@@ -131,8 +132,18 @@ void endRunningLoops(const Owner* owner)
 
 namespace {
 
-// Ends the loops whose owner's window left the screen. Each owner is asked
-// once a pass (it may cost a round trip to the window system).
+// Whether a loop of this owner that keeps a window of its own runs, outside
+// the loop at index end.
+bool ownWindowOutside(const std::vector<Loop*>& loops, size_t end, const Owner* owner)
+{
+    return std::any_of(loops.begin(), loops.begin() + end, [owner](Loop* l) {
+        return LoopAccess::shows(l) == Shows::kOwnWindow && LoopAccess::owner(l) == owner;
+    });
+}
+
+// Ends the loops whose owner's window left the screen: a hidden one ends the
+// menus drawn over it, a gone one every loop. Each owner is asked once a pass
+// (it may cost a round trip to the window system).
 void watchOwnersWindows()
 {
     std::vector<std::pair<Owner*, Owner::WindowState>> asked;
@@ -150,7 +161,7 @@ void watchOwnersWindows()
             LoopAccess::sawShown(l) = true;
             break;
         case Owner::WindowState::kHidden:
-            if (LoopAccess::sawShown(l))
+            if (LoopAccess::sawShown(l) && LoopAccess::shows(l) == Shows::kMenu && !ownWindowOutside(loops, i, owner))
                 LoopAccess::ended(l) = true;
             break;
         case Owner::WindowState::kGone:

@@ -8,9 +8,12 @@
 // would, and any loop that starts afterwards ends at its first pass.
 // Each loop belongs to the editor whose work started it (its Owner). An
 // editor that closes under its loops (the host closes it from inside a pass)
-// ends its own loops as a cancel, and so does a host that hides or destroys
-// the editor's window under them; another editor's loops go on, unless they
-// run inside the ended ones (those must unwind first).
+// ends its own loops as a cancel, and so does a host that destroys the
+// editor's window under them; a host that hides that window (Ardour does, to
+// close it) ends only its menus drawn over it. A desktop panel or a dialog
+// window is a window of its own: it stays up, and its answer applies, until
+// given. Another editor's loops go on, unless they run inside the ended ones
+// (those must unwind first).
 //
 // Main thread only.
 #pragma once
@@ -47,9 +50,10 @@ void addLoopHooks(LoopHook starting, LoopHook ending);
 class Owner {
 public:
     enum class WindowState { kShown, kHidden, kGone };
-    // Asked as each of its loops starts and on each pass: a loop that has
-    // seen the window shown ends once it is hidden (unmapped, or an ancestor
-    // is); any ends once it is gone. A window not shown yet ends nothing.
+    // Asked as each of its loops starts and on each pass: a menu over the
+    // window that has seen it shown ends once it is hidden (unmapped, or an
+    // ancestor is); any loop ends once it is gone. A window not shown yet
+    // ends nothing.
     virtual WindowState modalWindowState() { return WindowState::kShown; }
 
 protected:
@@ -74,12 +78,18 @@ private:
     Owner* previous;
 };
 
+// What a loop keeps up: a popup menu, drawn over its owner's window (or over
+// the window of its own that an outer loop of the same owner keeps up, as a
+// dialog's pop-up button does), or a window of its own (a desktop panel or
+// alert, a dialog window), which outlives its owner's window being hidden.
+enum class Shows { kMenu, kOwnWindow };
+
 // Every modal loop of ours holds one while it runs (an inactive one does
 // nothing). Loops nest on the one thread: the innermost is the one that
 // calls runPass, and it ends when any loop it runs inside was ended.
 class Loop {
 public:
-    explicit Loop(bool active = true);
+    explicit Loop(Shows shows, bool active = true);
     ~Loop();
     Loop(const Loop&) = delete;
     Loop& operator=(const Loop&) = delete;
@@ -87,6 +97,7 @@ public:
 private:
     friend struct LoopAccess;
     const bool active;
+    const Shows shows;
     Owner* owner = nullptr;
     bool ended = false;
     bool sawShown = false;  // its owner's window was seen shown while it ran

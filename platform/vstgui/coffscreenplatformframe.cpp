@@ -35,7 +35,7 @@ bool COffscreenPlatformFrame::setSize(const CRect& size) {
 bool COffscreenPlatformFrame::popupMenu(COptionMenu* root, const CPoint&, COptionMenu*& chosenMenu,
                                         int32_t& chosenIndex) {
     popupCount++;
-    modal::Loop modalLoop;  // as the window's popup: up until the choice
+    modal::Loop modalLoop(modal::Shows::kMenu);  // up until the choice
     // Shown: the frame goes on idling while the menu is up.
     if (CFrame* frame = root->getFrame()) frame->idleWhilePopup();
     if (popupObserver) popupObserver(root);

@@ -586,7 +586,7 @@ bool CX11PlatformFrame::popupMenu(COptionMenu* root, const CPoint& where, COptio
                           &child);
     std::vector<PopupLevel*> levels;
     if (!openLevel(levels, root, rootX, rootY)) return false;
-    modal::Loop modalLoop;
+    modal::Loop modalLoop(modal::Shows::kMenu);
 
     // The press that opened the menu holds the pointer for the frame; the popup takes it over.
     ungrabPointer();

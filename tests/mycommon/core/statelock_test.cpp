@@ -61,14 +61,14 @@ TEST(StateLock, AModalLoopLetsGoOfItAndTakesItBackAtTheSameDepth)
     b.lock();
     std::thread otherA, otherB, inner;
     {
-        modal::Loop loop;
+        modal::Loop loop(modal::Shows::kMenu);
         EXPECT_FALSE(a.heldByThisThread());
         EXPECT_FALSE(b.heldByThisThread());
         EXPECT_TRUE(anotherThreadGetsIt(a, otherA));
         // Taken and left inside the loop, then a loop inside that one.
         a.lock();
         {
-            modal::Loop nested;
+            modal::Loop nested(modal::Shows::kOwnWindow);
             EXPECT_FALSE(a.heldByThisThread());
             EXPECT_TRUE(anotherThreadGetsIt(a, inner));
         }
@@ -102,7 +102,7 @@ TEST(StateLock, AGapAroundAHostCallLetsGoOfItAsALoopDoes)
     other.join();
     // Without a lock held, a gap or a loop changes nothing.
     {
-        modal::Loop loop;
+        modal::Loop loop(modal::Shows::kMenu);
         StateLockGap gap;
     }
     StateHold none(nullptr);

@@ -1,6 +1,8 @@
 // Whose modal loops end: a close ends its editor's loops and every loop
-// running inside them, and no other; an editor's window leaving the screen
-// ends its loops the same way; what ends one loop leaves the next one alone.
+// running inside them, and no other; an editor's window destroyed ends its
+// loops the same way, hidden only its menus drawn over it (a panel or a dialog
+// window, and a menu over one, stay up); what ends one loop leaves the next
+// one alone.
 #include "modalpass.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 namespace {
 
 using State = modal::Owner::WindowState;
+using modal::Shows;
 
 struct Editor : modal::Owner {
     State state = State::kShown;
@@ -18,14 +21,15 @@ struct Editor : modal::Owner {
 };
 
 // Loops nested in the order given, outermost first, each started under its
-// editor's scope (null: no scope, so it belongs to the loop it runs inside).
+// editor's scope (null: no scope, so it belongs to the loop it runs inside),
+// each showing what shows gives (menus where it gives nothing).
 class Nest {
 public:
-    explicit Nest(const std::vector<Editor*>& owners)
+    explicit Nest(const std::vector<Editor*>& owners, const std::vector<Shows>& shows = {})
     {
-        for (Editor* e : owners) {
-            modal::OwnerScope scope(e);
-            loops.push_back(std::make_unique<modal::Loop>());
+        for (size_t i = 0; i < owners.size(); ++i) {
+            modal::OwnerScope scope(owners[i]);
+            loops.push_back(std::make_unique<modal::Loop>(i < shows.size() ? shows[i] : Shows::kMenu));
         }
     }
     ~Nest()
@@ -78,19 +82,24 @@ TEST(ModalLoops, ACloseEndsItsOwnLoopsAndThoseRunningInsideThem)
     }
 }
 
-TEST(ModalLoops, AnEditorsWindowLeavingTheScreenEndsItsLoops)
+TEST(ModalLoops, AnEditorsWindowHiddenEndsItsMenusAndGoneEndsAllItsLoops)
 {
+    constexpr Shows kMenu = Shows::kMenu, kOwn = Shows::kOwnWindow;
     struct Case {
         const char* name;
+        Shows shows;  // A's loop
         State atStart, then;
         bool ends;
     };
     const Case cases[] = {
-        {"shown, then hidden", State::kShown, State::kHidden, true},
-        {"shown, then gone", State::kShown, State::kGone, true},
-        {"not shown yet, then gone", State::kHidden, State::kGone, true},
-        {"not shown yet, still hidden", State::kHidden, State::kHidden, false},
-        {"still shown", State::kShown, State::kShown, false},
+        {"menu, shown, then hidden", kMenu, State::kShown, State::kHidden, true},
+        {"menu, shown, then gone", kMenu, State::kShown, State::kGone, true},
+        {"menu, not shown yet, then gone", kMenu, State::kHidden, State::kGone, true},
+        {"menu, not shown yet, still hidden", kMenu, State::kHidden, State::kHidden, false},
+        {"menu, still shown", kMenu, State::kShown, State::kShown, false},
+        {"own window, shown, then hidden", kOwn, State::kShown, State::kHidden, false},
+        {"own window, shown, then gone", kOwn, State::kShown, State::kGone, true},
+        {"own window, not shown yet, then gone", kOwn, State::kHidden, State::kGone, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -98,20 +107,49 @@ TEST(ModalLoops, AnEditorsWindowLeavingTheScreenEndsItsLoops)
         Editor a, b;
         a.state = k.atStart;
         {
-            Nest nest({&b, &a});
+            Nest nest({&b, &a}, {kOwn, k.shows});
             a.state = k.then;
             EXPECT_EQ(nest.unwind(), (std::vector<bool>{k.ends, false}));
         }
         // Shown again, its next loop runs as before.
         a.state = State::kShown;
-        Nest again({&a});
+        Nest again({&a}, {k.shows});
         EXPECT_EQ(again.unwind(), std::vector<bool>{false});
     }
     // An editor that goes under its loop ends it.
     auto gone = std::make_unique<Editor>();
-    Nest nest({gone.get()});
+    Nest nest({gone.get()}, {kOwn});
     gone.reset();
     EXPECT_EQ(nest.unwind(), std::vector<bool>{true});
+}
+
+// A menu inside a window of its own of the same editor (a dialog's pop-up
+// button) is drawn over that window: hiding the editor's leaves both up.
+// Over another editor's dialog, a menu is its own editor's.
+TEST(ModalLoops, AMenuOverItsEditorsDialogOutlivesTheEditorsWindowHidden)
+{
+    constexpr Shows kMenu = Shows::kMenu, kOwn = Shows::kOwnWindow;
+    Editor a, b;
+    struct Case {
+        const char* name;
+        std::vector<Editor*> owners;  // outermost first; A's window is hidden
+        std::vector<Shows> shows;
+        std::vector<bool> ended;  // innermost first
+    };
+    const Case cases[] = {
+        {"A's menu over A's dialog", {&a, &a}, {kOwn, kMenu}, {false, false}},
+        {"a scopeless menu over A's dialog", {&a, nullptr}, {kOwn, kMenu}, {false, false}},
+        {"A's menu over B's dialog", {&b, &a}, {kOwn, kMenu}, {true, false}},
+        {"A's dialog over B's menu", {&b, &a}, {kMenu, kOwn}, {false, false}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        a.state = State::kShown;
+        Nest nest(k.owners, k.shows);
+        EXPECT_FALSE(modal::runPass());
+        a.state = State::kHidden;
+        EXPECT_EQ(nest.unwind(), k.ended);
+    }
 }
 
 }  // namespace

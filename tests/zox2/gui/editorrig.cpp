@@ -242,14 +242,40 @@ int runEditorHostWithin(int limitSeconds, const std::vector<std::string>& argume
     return status;
 }
 
-std::string installStandInZenity(const TempDataFolder& folder)
+namespace {
+
+// A "zenity" in the folder's "bin/" (returned) that notes its call, then runs
+// what follows.
+std::string installZenityScript(const TempDataFolder& folder, const std::string& then)
 {
     const fs::path bin = fs::path(folder.path()) / "bin";
     fs::create_directories(bin);
     const std::string script = (bin / "zenity").string();
-    std::ofstream(script) << "#!/bin/sh\necho \"$$ $*\" >> '" << folder.file("zenity.log") << "'\nsleep 300\n";
+    std::ofstream(script) << "#!/bin/sh\necho \"$$ $*\" >> '" << folder.file("zenity.log") << "'\n" << then;
     fs::permissions(script, fs::perms::owner_all);
     return bin.string();
+}
+
+}  // namespace
+
+std::string installStandInZenity(const TempDataFolder& folder)
+{
+    return installZenityScript(folder, "sleep 300\n");
+}
+
+std::string installAnsweringZenity(const TempDataFolder& folder)
+{
+    const std::string answer = folder.file("zenity.answer");
+    return installZenityScript(folder, "i=0\nwhile [ ! -e '" + answer + "' ] && [ $i -lt 600 ]; do\n"
+                                       "  sleep 0.1; i=$((i + 1))\ndone\n"
+                                       "[ -e '" + answer + "' ] || exit 1\ncat '" + answer + "'\n");
+}
+
+void answerStandInZenity(const TempDataFolder& folder, const std::string& line)
+{
+    // Whole when the stand-in sees it.
+    folder.write("zenity.answer.tmp", line + "\n");
+    std::rename(folder.file("zenity.answer.tmp").c_str(), folder.file("zenity.answer").c_str());
 }
 
 std::vector<std::string> standInZenityCalls(const TempDataFolder& folder, std::vector<std::string>* running)

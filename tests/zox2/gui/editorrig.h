@@ -89,6 +89,12 @@ int runEditorHostWithin(int limitSeconds, const std::vector<std::string>& argume
 // that runs the real dialog as its child, it leaves that child (holding its
 // output) to whoever ends the dialog.
 std::string installStandInZenity(const TempDataFolder& folder);
+// The same, but each dialog answers once the folder holds "zenity.answer":
+// it prints that file's text and exits as zenity does on OK. Unanswered for a
+// minute, it exits as a cancel.
+std::string installAnsweringZenity(const TempDataFolder& folder);
+// Its dialogs' answer: a line of text (a chosen path).
+void answerStandInZenity(const TempDataFolder& folder, const std::string& line);
 // The lines the stand-in noted; any of its dialogs still running is ended,
 // and its line goes into *running.
 std::vector<std::string> standInZenityCalls(const TempDataFolder& folder, std::vector<std::string>* running);

@@ -46,6 +46,34 @@ std::vector<uint32_t> HostWindowOnScreen::screenPixels(int width, int height)
     return windowPixels(dpy, parent, width, height);
 }
 
+void HideThenAnswer::pass()
+{
+    // Enough passes for the plug-in's loop to see each state.
+    constexpr int kPassesPerStep = 8;
+    switch (step) {
+    case kWaiting:
+        if (!up())
+            return;
+        XUnmapWindow(dpy, window);
+        break;
+    case kHidden:
+        if (++passes < kPassesPerStep)
+            return;
+        XMapWindow(dpy, window);
+        break;
+    case kShownAgain:
+        if (++passes < kPassesPerStep)
+            return;
+        answer();
+        break;
+    case kAnswered:
+        return;
+    }
+    XSync(dpy, False);
+    step = Step(step + 1);
+    passes = 0;
+}
+
 void EditorInHostWindow::SetUp()
 {
     HostWindowOnScreen::SetUp();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,28 @@ protected:
     _XDisplay* dpy = nullptr;
     unsigned long parent = 0;
     int w = 0, h = 0;  // the window's size when it was made
+};
+
+// What a host does from its passes while a window of the plug-in's own is
+// up (a file panel, a dialog: up() tells): it hides its window, shows it again
+// some passes later, and then the musician answers (answer()).
+class HideThenAnswer {
+public:
+    enum Step { kWaiting, kHidden, kShownAgain, kAnswered };
+    HideThenAnswer(_XDisplay* dpy, unsigned long window, std::function<bool()> up, std::function<void()> answer)
+        : dpy(dpy), window(window), up(std::move(up)), answer(std::move(answer))
+    {
+    }
+    // One pass of the host's.
+    void pass();
+    Step step = kWaiting;
+
+private:
+    _XDisplay* dpy;
+    unsigned long window;
+    std::function<bool()> up;
+    std::function<void()> answer;
+    int passes = 0;  // in this step
 };
 
 class EditorInHostWindow : public HostWindowOnScreen {

@@ -3,9 +3,11 @@
 // goes only to a host that names itself as ours, an answer of 0 never ends a
 // menu, and a host that closes the editor from inside a menu's pass (from
 // its audioMasterIdle, as Ardour may) ends the menu, or the dialog an entry
-// opened, as a cancel. So does a host that hides or destroys its window
-// under them, and the editor stays open; closing one editor leaves another
-// editor's menu and dialog alone.
+// opened, as a cancel. So does a host that destroys its window under them,
+// and one that hides it ends the menu; the editor stays open. A file panel is
+// a window of its own: hidden under it, the host's window leaves it up and its
+// answer applies. Closing one editor leaves another editor's menu and dialog
+// alone.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -40,6 +42,7 @@ struct StubHost {
     int actAtPass = -1;
     std::function<void()> act;      // what else the host does from its idle then
     std::function<void()> rescue;   // ends a menu that would never end
+    std::function<void()> everyPass;
     bool rescued = false;
 
     VstIntPtr call(VstInt32 op, void* ptr = nullptr) { return fx->dispatcher(fx, op, 0, 0, ptr, 0); }
@@ -80,6 +83,8 @@ struct StubHost {
             pick();
         if (passes == actAtPass && act)
             act();
+        if (everyPass)
+            everyPass();
         if (passes == closeAtPass && editorOpen) {
             editorOpen = false;
             call(effEditClose);
@@ -138,6 +143,24 @@ protected:
     {
         needsXTest = true;
         HostWindowOnScreen::SetUp();
+    }
+    // An engine of host, named "Ardour" and idling the editor from its
+    // passes, with the editor open in the host's window (made as large as the
+    // editor asks, shown).
+    void openInArdour(StubHost& host, std::unique_ptr<Zuz303>& engine, Zuz303Gui*& gui)
+    {
+        host.product = "Ardour";
+        host.idleEditorInPass = true;
+        engine = engineFor(host);
+        gui = dynamic_cast<Zuz303Gui*>(engine->getEditor());
+        ASSERT_NE(gui, nullptr);
+        ERect* r = nullptr;
+        ASSERT_EQ(host.call(effEditGetRect, &r), 1);
+        if (!parent)
+            makeWindow(r->right - r->left, r->bottom - r->top);
+        XMapWindow(dpy, parent);
+        ASSERT_EQ(host.call(effEditOpen, reinterpret_cast<void*>(parent)), 1);
+        host.editorOpen = true;
     }
     InstalledData data;
 };
@@ -281,11 +304,11 @@ void pickPatchEntry(PointerRig& pointer, int x, int y, int entry)
 
 // Ardour hides its plug-in window when the musician closes it, without
 // closing the editor; a host may also destroy its window first. A menu of the
-// editor up then, or the file panel its entry opened, ends as a cancel with
-// nothing chosen, and the editor stays open. Shown again (after a destroyed
-// window, in a new one the host opens the editor into again), its menus
-// work as before.
-TEST_F(MenusInOtherHosts, AHiddenOrDestroyedWindowEndsItsMenuOrPanelAndTheEditorStaysOpen)
+// editor up then, or the file panel its entry opened under a destroyed
+// window, ends as a cancel with nothing chosen, and the editor stays open.
+// Shown again (after a destroyed window, in a new one the host opens the
+// editor into again), its menus work as before.
+TEST_F(MenusInOtherHosts, AHiddenWindowEndsItsMenuADestroyedOneItsPanelTooAndTheEditorStaysOpen)
 {
     struct Case {
         const char* name;
@@ -295,24 +318,14 @@ TEST_F(MenusInOtherHosts, AHiddenOrDestroyedWindowEndsItsMenuOrPanelAndTheEditor
     const Case cases[] = {
         {"menu, window hidden", false, false},
         {"menu, window destroyed", false, true},
-        {"panel, window hidden", true, false},
         {"panel, window destroyed", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StubHost host;
-        host.product = "Ardour";
-        host.idleEditorInPass = true;
-        std::unique_ptr<Zuz303> engine = engineFor(host);
-        auto* gui = dynamic_cast<Zuz303Gui*>(engine->getEditor());
-        ASSERT_NE(gui, nullptr);
-        ERect* r = nullptr;
-        ASSERT_EQ(host.call(effEditGetRect, &r), 1);
-        const int width = r->right - r->left, height = r->bottom - r->top;
-        if (!parent)
-            makeWindow(width, height);
-        ASSERT_EQ(host.call(effEditOpen, reinterpret_cast<void*>(parent)), 1);
-        host.editorOpen = true;
+        std::unique_ptr<Zuz303> engine;
+        Zuz303Gui* gui = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openInArdour(host, engine, gui));
         auto idleEditor = [&] {
             if (host.editorOpen)
                 host.call(effEditIdle);
@@ -369,7 +382,7 @@ TEST_F(MenusInOtherHosts, AHiddenOrDestroyedWindowEndsItsMenuOrPanelAndTheEditor
             parent = 0;
             host.editorOpen = false;
             host.call(effEditClose);
-            makeWindow(width, height);
+            makeWindow(w, h);
             ASSERT_EQ(host.call(effEditOpen, reinterpret_cast<void*>(parent)), 1);
             host.editorOpen = true;
             pointer = std::make_unique<PointerRig>(dpy, parent, w, h, idleEditor);
@@ -390,6 +403,86 @@ TEST_F(MenusInOtherHosts, AHiddenOrDestroyedWindowEndsItsMenuOrPanelAndTheEditor
         pointer->idle(5);
         EXPECT_EQ(pointer->popups, 1);
         EXPECT_NE(engine->getLoadParameters(), knobs) << "the menu shown again took no pick";
+        host.editorOpen = false;
+        host.call(effEditClose);
+    }
+}
+
+// A file panel is a window of its own: the host hiding its window under it
+// (Ardour's close, a minimized host) leaves it up. Shown again, the musician
+// answers and the answer applies: "Load Pattern" takes its file from the
+// scripted panel, and "Export patterns" writes the bank a stand-in zenity
+// names.
+TEST_F(MenusInOtherHosts, AHiddenWindowLeavesItsPanelUpAndItsAnswerApplies)
+{
+    struct Case {
+        const char* name;
+        bool zenity;  // "Export patterns" through zenity, else "Load Pattern" through the scripted panel
+    };
+    const Case cases[] = {
+        {"scripted panel", false},
+        {"zenity", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StubHost host;
+        std::unique_ptr<Zuz303> engine;
+        Zuz303Gui* gui = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openInArdour(host, engine, gui));
+        PointerRig pointer(dpy, parent, w, h, [&] {
+            if (host.editorOpen)
+                host.call(effEditIdle);
+        });
+        pointer.idle(40);
+
+        // The patch menu's "Load Pattern" (112, entry 0); the pattern menu's
+        // "Export patterns" (105, entry 22 below six separators).
+        CControl* button = gui->getControl(c.zenity ? 105 : 112);
+        ASSERT_NE(button, nullptr);
+        ScriptedDesktop& scripted = data.desktop;
+        scripted.calls.clear();
+        scripted.chosenPaths.clear();
+        scripted.chosenPaths.push_back({data.folder.file("one.pat")});
+        ZenityDesktop zenity;
+        const std::string bank = data.folder.file("exported.pat");
+        bool panelUp = true;
+        int holds = 0;
+        scripted.holdOpen = [&] { return panelUp && ++holds < 3000; };
+        std::function<bool()> up = [&] { return scripted.calls.size() == 1; };
+        std::function<void()> answer = [&] { panelUp = false; };
+        if (c.zenity) {
+            zenity.dialogProgram = installAnsweringZenity(data.folder) + "/zenity";
+            DesktopServices::install(&zenity);
+            up = [&] { return data.folder.exists("zenity.log"); };
+            answer = [&] { answerStandInZenity(data.folder, bank); };
+        }
+        HideThenAnswer hide(dpy, parent, up, answer);
+        host.everyPass = [&] { hide.pass(); };
+        pointer.whenMenuShows([&](int x, int y, int, int) {
+            host.pick = [&pointer, &c, x, y] {
+                pointer.clickAt(x + 20, c.zenity ? PointerRig::entryY(y, 22, 6) : PointerRig::entryY(y, 0, 0));
+            };
+            host.rescue = [&pointer] { pointer.typeEscape(); };
+        });
+        pointer.click(button);
+        pointer.idle(5);
+
+        host.everyPass = nullptr;
+        scripted.holdOpen = nullptr;
+        DesktopServices::install(&scripted);
+        EXPECT_EQ(pointer.popups, 1);
+        EXPECT_FALSE(host.rescued) << "the menu did not end";
+        EXPECT_EQ(hide.step, HideThenAnswer::kAnswered) << "the panel ended under the hidden window";
+        if (c.zenity) {
+            std::vector<std::string> running;
+            EXPECT_EQ(standInZenityCalls(data.folder, &running).size(), 1u);
+            EXPECT_TRUE(running.empty()) << "the answered panel runs on";
+            EXPECT_TRUE(data.folder.exists("exported.pat")) << "the bank the panel named was not written";
+        } else {
+            EXPECT_EQ(scripted.calls.size(), 1u);
+            EXPECT_TRUE(scripted.chosenPaths.empty()) << "the panel ended without its choice";
+        }
+        EXPECT_TRUE(gui->isEditorOpen());
         host.editorOpen = false;
         host.call(effEditClose);
     }

@@ -1,9 +1,10 @@
 // The view's own dialogs against what its host does to its window and to
 // other views, on a virtual X server, pressed through XTest while the host
-// runs the view's event loop: a host that hides or destroys its window under
-// the option menu or "Preferences..." ends them as a cancel and the view
-// stays open; a host that closes another view of the module leaves the
-// dialog up.
+// runs the view's event loop: a host that destroys its window under the
+// option menu or "Preferences..." ends them as a cancel, one that hides it
+// ends the menu, and the view stays open; the dialog and a file panel are
+// windows of their own, which a hidden window or another view's close leaves
+// up until answered.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "carbonwindow.h"
 #include "hostwindow.h"
 #include "pointerrig.h"
+#include "preferencesdialog.h"
 #include "viewrig.h"
 #include "vstgui.h"
 
@@ -57,21 +59,30 @@ protected:
         bool stillUp = false;  // it was still up ten ticks of the host's timer later
         bool hung = false;
     };
-    // Picks "Preferences..." in the option menu (entry 17, below four
-    // separators). Once the dialog shows, the host's timer runs act; ten ticks
-    // later, if the dialog is still up, its OK is pressed when pressOk, else
-    // it is ended from outside (as a failure).
-    DialogRun runPreferences(const std::function<void()>& act, bool pressOk)
+    // Clicks entry i (below that many separators) of the first menu that
+    // shows; a second one is escaped.
+    void pickWhenMenuShows(int i, int separators)
     {
-        DialogRun run;
         pointer->popups = 0;
-        pointer->whenMenuShows([this](int x, int y, int, int) {
+        pointer->whenMenuShows([this, i, separators](int x, int y, int, int) {
             if (pointer->popups > 1)
                 pointer->typeEscape();
             else
-                pointer->clickAt(x + 20, PointerRig::entryY(y, 17, 4));
+                pointer->clickAt(x + 20, PointerRig::entryY(y, i, separators));
         });
+    }
+
+    // Picks "Preferences..." in the option menu (entry 17, below four
+    // separators). Once the dialog shows, the host's timer runs act on each
+    // tick (counted from 0) until it returns true; ten ticks later, if the
+    // dialog is still up, its OK is pressed when pressOk, else it is ended
+    // from outside (as a failure).
+    DialogRun runPreferences(const std::function<bool(int tick, carbon::Window* dialog)>& act, bool pressOk)
+    {
+        DialogRun run;
+        pickWhenMenuShows(17, 4);
         int ticks = -1;
+        bool acting = true;
         const auto start = std::chrono::steady_clock::now();
         carbon::EventLoopTimer* host = carbon::installEventLoopTimer(0.03, 0.03, [&](carbon::EventLoopTimer*) {
             carbon::Window* dialog = carbon::getAppModalWindow();
@@ -88,8 +99,10 @@ protected:
                 if (!XGetWindowAttributes(dpy, native, &a) || a.map_state != IsViewable)
                     return;
                 run.shown = true;
-                ticks = 0;
-                act();
+            }
+            if (acting) {
+                acting = !act(++ticks, dialog);
+                ticks = acting ? ticks : 0;
                 return;
             }
             if (++ticks != 10)
@@ -99,18 +112,24 @@ protected:
                 carbon::quitAppModalLoopForWindow(dialog);
                 return;
             }
-            const CRect r = dialog->getControl({carbon::fourCharCode("ok  "), 0})->getViewSize();
-            int x = 0, y = 0;
-            ::Window child;
-            XTranslateCoordinates(dpy, native, DefaultRootWindow(dpy), int(r.left + r.getWidth() / 2),
-                                  int(r.top + r.getHeight() / 2), &x, &y, &child);
-            pointer->clickAt(x, y);
+            clickOn(dialog, {carbon::fourCharCode("ok  "), 0});
         });
         pointer->click(rig->editor()->getControl(104));
         carbon::removeEventLoopTimer(host);
         EXPECT_EQ(pointer->popups, 1);
         EXPECT_EQ(carbon::getAppModalWindow(), nullptr);
         return run;
+    }
+
+    // A click in the middle of a control of the dialog.
+    void clickOn(carbon::Window* dialog, carbon::ControlID id)
+    {
+        const CRect r = dialog->getControl(id)->getViewSize();
+        int x = 0, y = 0;
+        ::Window child;
+        XTranslateCoordinates(dpy, dialog->getNativeWindow(), DefaultRootWindow(dpy), int(r.left + r.getWidth() / 2),
+                              int(r.top + r.getHeight() / 2), &x, &y, &child);
+        pointer->clickAt(x, y);
     }
 
     // Opens the option menu; at the third pass of the host's modal pass
@@ -164,11 +183,11 @@ protected:
 
 // Ardour hides its plug-in window without closing the view; a host may also
 // destroy it first. The option menu up then (the host acting from its modal
-// pass), or the "Preferences..." dialog (from its timer), ends as a cancel,
-// nothing chosen, and the view with its editor stays open. Shown again (a
-// destroyed window: in a new one the host opens a view into), the menu brings
-// the dialog up and its OK ends it.
-TEST_F(ViewDialogsInHostWindows, AHiddenOrDestroyedWindowEndsTheMenuOrDialogAndTheViewStaysOpen)
+// pass), or the "Preferences..." dialog (from its timer) under a destroyed
+// window, ends as a cancel, nothing chosen, and the view with its editor stays
+// open. Shown again (a destroyed window: in a new one the host opens a view
+// into), the menu brings the dialog up and its OK ends it.
+TEST_F(ViewDialogsInHostWindows, AHiddenWindowEndsTheMenuADestroyedOneTheDialogTooAndTheViewStaysOpen)
 {
     struct Case {
         const char* name;
@@ -178,7 +197,6 @@ TEST_F(ViewDialogsInHostWindows, AHiddenOrDestroyedWindowEndsTheMenuOrDialogAndT
     const Case cases[] = {
         {"menu, window hidden", false, false},
         {"menu, window destroyed", false, true},
-        {"dialog, window hidden", true, false},
         {"dialog, window destroyed", true, true},
     };
     for (const Case& c : cases) {
@@ -191,7 +209,12 @@ TEST_F(ViewDialogsInHostWindows, AHiddenOrDestroyedWindowEndsTheMenuOrDialogAndT
             XSync(dpy, False);
         };
         if (c.dialog) {
-            const DialogRun gone = runPreferences(act, false);
+            const DialogRun gone = runPreferences(
+                [&](int, carbon::Window*) {
+                    act();
+                    return true;
+                },
+                false);
             EXPECT_TRUE(gone.shown);
             EXPECT_FALSE(gone.stillUp) << "the dialog stayed up";
             EXPECT_FALSE(gone.hung);
@@ -213,12 +236,86 @@ TEST_F(ViewDialogsInHostWindows, AHiddenOrDestroyedWindowEndsTheMenuOrDialogAndT
             XSync(dpy, False);
             pointer->idle(5);
         }
-        const DialogRun again = runPreferences([] {}, true);
+        const DialogRun again = runPreferences([](int, carbon::Window*) { return true; }, true);
         EXPECT_TRUE(again.shown);
         EXPECT_TRUE(again.stillUp) << "the dialog shown again ended by itself";
         EXPECT_FALSE(again.hung) << "its OK did not end it";
         EXPECT_TRUE(rig->editor()->isEditorOpen());
     }
+}
+
+// The view's dialog and a file panel are windows of their own: the host
+// hiding its window under them (Ardour's close, a minimized host) leaves them
+// up. Shown again, the musician answers and the answer applies: the
+// preferences' "Volume leveling", ticked before the window went, goes into
+// "Config.ini" by Save; "Export patterns" writes the bank a stand-in zenity
+// names.
+TEST_F(ViewDialogsInHostWindows, AHiddenWindowLeavesTheDialogOrPanelUpAndItsAnswerApplies)
+{
+    // The preferences dialog: the host's timer ticks the box once the dialog
+    // shows, then hides its window.
+    {
+        SCOPED_TRACE("preferences dialog");
+        ASSERT_EQ(rig->engine()->getVCALeveling(), 0);
+        bool ticked = false;
+        HideThenAnswer hide(dpy, parent, [&] { return ticked; }, [&] {
+            clickOn(carbon::getAppModalWindow(), {carbon::fourCharCode("save"), 0});
+        });
+        const DialogRun run = runPreferences(
+            [&](int tick, carbon::Window* dialog) {
+                if (tick == 0) {
+                    clickOn(dialog, preferences::kFilterLeveling);
+                    ticked = true;
+                }
+                hide.pass();
+                return hide.step == HideThenAnswer::kAnswered;
+            },
+            true);
+        EXPECT_TRUE(run.shown);
+        EXPECT_TRUE(run.stillUp) << "the dialog ended under the hidden window";
+        EXPECT_FALSE(run.hung) << "its OK did not end it";
+        EXPECT_EQ(rig->engine()->getVCALeveling(), 1);
+        EXPECT_NE(rig->data.folder.read("Config.ini").find("VCALeveling = 1"), std::string::npos)
+            << "Save did not write the box's setting";
+    }
+    // "Export patterns" (the pattern menu 105, entry 22 below six separators),
+    // the host going on through its modal pass while the panel is up.
+    {
+        SCOPED_TRACE("zenity");
+        // Shown, whatever became of the dialog.
+        XMapWindow(dpy, parent);
+        XSync(dpy, False);
+        pointer->idle(5);
+        TempDataFolder& folder = rig->data.folder;
+        ZenityDesktop zenity;
+        zenity.dialogProgram = installAnsweringZenity(folder) + "/zenity";
+        const std::string bank = folder.file("exported.pat");
+        HideThenAnswer hide(
+            dpy, parent, [&] { return folder.exists("zenity.log"); }, [&] { answerStandInZenity(folder, bank); });
+        struct Pass {
+            HideThenAnswer* hide;
+            static bool call(void* data)
+            {
+                static_cast<Pass*>(data)->hide->pass();
+                return false;
+            }
+        } pass{&hide};
+        CControl* button = rig->editor()->getControl(105);
+        ASSERT_NE(button, nullptr);
+        ASSERT_EQ(rig->unit->setViewModalPass(&Pass::call, &pass), noErr);
+        DesktopServices::install(&zenity);
+        pickWhenMenuShows(22, 6);
+        pointer->click(button);
+        DesktopServices::install(&rig->data.desktop);
+        EXPECT_EQ(rig->unit->setViewModalPass(nullptr, nullptr), noErr);
+        EXPECT_EQ(pointer->popups, 1);
+        EXPECT_EQ(hide.step, HideThenAnswer::kAnswered) << "the panel ended under the hidden window";
+        std::vector<std::string> running;
+        EXPECT_EQ(standInZenityCalls(folder, &running).size(), 1u);
+        EXPECT_TRUE(running.empty()) << "the answered panel runs on";
+        EXPECT_TRUE(folder.exists("exported.pat")) << "the bank the panel named was not written";
+    }
+    EXPECT_TRUE(rig->editor()->isEditorOpen());
 }
 
 // Two views of the module, each in its host's window: the host closing
@@ -235,7 +332,12 @@ TEST_F(ViewDialogsInHostWindows, ClosingAnotherViewLeavesTheDialogUp)
     ASSERT_EQ(otherUnit->openView(&ZOX2AUViewEntry, other, 400, 300), noErr);
     pointer->idle(5);
 
-    const DialogRun run = runPreferences([&] { EXPECT_EQ(otherUnit->closeView(), noErr); }, true);
+    const DialogRun run = runPreferences(
+        [&](int, carbon::Window*) {
+            EXPECT_EQ(otherUnit->closeView(), noErr);
+            return true;
+        },
+        true);
     EXPECT_TRUE(run.shown);
     EXPECT_TRUE(run.stillUp) << "closing the other view ended this one's dialog";
     EXPECT_FALSE(run.hung) << "its OK did not end it";
