@@ -130,7 +130,10 @@ zox2_check_i386_guard() {
     mkdir -p "$dir"
     printf 'int main(void) { return 0; }\n' >"$dir/probe.c"
     gcc -m32 -o "$dir/probe" "$dir/probe.c"
-    if "$dir/probe" 2>/dev/null; then
+    # Under the guard the probe dies by SIGSYS, or fails to start where the
+    # kernel runs no i386 programs. Bash tells of a killed command on its own
+    # error output, so that is silenced around it too; no core is dumped.
+    if { (ulimit -c 0 && exec "$dir/probe"); } 2>/dev/null; then
         echo "An i386 program runs here without qemu-i386: a build step that forgets the emulator would go unseen" >&2
         return 1
     fi

@@ -29,13 +29,24 @@ cmake --build build-tsan --target "${tests[@]}"
 export TSAN_OPTIONS="halt_on_error=1:report_signal_unsafe=0:suppressions=$PWD/tests/tsan.supp"
 # The tests' temporary folders go into the build tree, as under ctest.
 export ZOX2_TEST_TMP="$PWD/build-tsan/testtmp"
+# Each program has a time limit (ZOX2_TSAN_LIMIT seconds): one that deadlocks
+# fails, named, and the next runs.
+limit="${ZOX2_TSAN_LIMIT:-300}"
 passed=0 failed=0
 for t in "${tests[@]}"; do
-    if "build-tsan/tests/$t"; then
+    status=0
+    started=$SECONDS
+    # The program's errors show; bash's own line about a killed one does not.
+    { timeout --kill-after=10 "$limit" "build-tsan/tests/$t" 2>&3 3>&-; } 3>&2 2>/dev/null || status=$?
+    if [ "$status" -eq 0 ]; then
         passed=$((passed + 1))
     else
         failed=$((failed + 1))
-        echo "tsan.sh: $t failed" >&2
+        if [ $((SECONDS - started)) -ge "$limit" ]; then
+            echo "tsan.sh: $t timed out after $limit s: a deadlock, or a wait that never ends" >&2
+        else
+            echo "tsan.sh: $t failed" >&2
+        fi
     fi
 done
 echo "tsan: $passed passed, $failed failed"

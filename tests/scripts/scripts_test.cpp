@@ -419,8 +419,44 @@ zox2_check_i386_guard bare || echo "bare: fails"
 ./noi386 bash -c "source '$scripts'; zox2_check_i386_guard guarded" && echo "guarded: holds"
 )sh");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("An i386 program runs here without qemu-i386"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("bare: fails\nguarded: holds\n"), std::string::npos) << r.output;
+    // Nothing about the probe the guard kills, where this kernel runs i386 programs itself.
+    EXPECT_EQ(r.output, "An i386 program runs here without qemu-i386: a build step that forgets the emulator would go "
+                        "unseen\nbare: fails\nguarded: holds\n");
+}
+
+// The stage's proof with stand-ins for the compiler's probe and qemu-i386, on
+// any kernel: a probe the guard kills (by SIGSYS, as the seccomp filter does)
+// or one that cannot start passes in silence; one that runs, or an emulator
+// that fails, gives one line and a failure.
+TEST_F(ScriptHelpers, ProofOfTheI386GuardSaysOnlyWhatIsWrong)
+{
+    const struct {
+        const char* probe;
+        int qemuStatus;
+        int status;
+        const char* output;
+    } cases[] = {
+        {"kill -SYS $$", 0, 0, ""},
+        {"exit 0", 0, 1, "An i386 program runs here without qemu-i386: a build step that forgets the emulator would go "
+                         "unseen\n"},
+        {"", 0, 0, ""},
+        {"kill -SYS $$", 1, 1, "i386 programs fail here even through qemu-i386\n"},
+    };
+    const std::string bin = dir + "bin/";
+    // gcc -m32 -o FILE SOURCE: FILE is the row's probe.
+    writeFile(bin + "gcc", "#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=\"$2\"; shift; done\n"
+                           "cp \"$PWD/standin-probe\" \"$out\"\n",
+              true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.probe) + ", emulator status " + std::to_string(c.qemuStatus));
+        // The empty row's probe: the start of an i386 ELF file, which a kernel without i386 support refuses.
+        const std::string elf("\177ELF\001\001\001\0\0\0\0\0\0\0\0\0\002\0\003\0", 20);
+        writeFile(dir + "standin-probe", *c.probe ? "#!/bin/sh\n" + std::string(c.probe) + "\n" : elf, true);
+        writeFile(bin + "qemu-i386", "#!/bin/sh\nexit " + std::to_string(c.qemuStatus) + "\n", true);
+        const Result r = runWithHelpers(dir, "unset NOI386_UNGUARDED; zox2_check_i386_guard proof || exit 1", bin);
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_EQ(r.output, c.output);
+    }
 }
 
 // Where the kernel gives no user namespace, the stage goes on after one line

@@ -6,7 +6,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +21,42 @@
 
 namespace {
 thread_local TestHost* constructingHost = nullptr;
+}
+
+void failAsDeadlock(const std::string& what)
+{
+    ADD_FAILURE() << "Deadlock: " << what;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::abort();
+}
+
+HostLock::HostLock()
+    : watcher([this] {
+          // Sleeps in short steps rather than on a condition variable, whose
+          // timed waits not every sanitizer follows.
+          const auto step = std::chrono::milliseconds(100);
+          const int limit = kDeadlockSeconds * 10;
+          int stuck = 0;
+          unsigned served = callbacksServed.load();
+          while (!stopWatching.load()) {
+              std::this_thread::sleep_for(step);
+              const unsigned now = callbacksServed.load();
+              stuck = callbacksWaiting.load() > 0 && now == served ? stuck + 1 : 0;
+              served = now;
+              if (stuck >= limit)
+                  failAsDeadlock("a host callback has waited " + std::to_string(kDeadlockSeconds) +
+                                 " s for the host's lock, which a host thread holds while it waits inside "
+                                 "the plug-in: the plug-in called the host with a lock of its own held");
+          }
+      })
+{
+}
+
+HostLock::~HostLock()
+{
+    stopWatching.store(true);
+    watcher.join();
 }
 
 std::string makeTempDir(const std::string& prefix)

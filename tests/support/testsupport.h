@@ -30,12 +30,25 @@ private:
     bool hadPrevious = false;
 };
 
+// Ends the test program at once with a failure that names what deadlocked:
+// a test whose threads wait for each other fails, it does not hang.
+[[noreturn]] void failAsDeadlock(const std::string& what);
+
 // A lock of a host's own: its callbacks take it (lockInCallback), and its
 // threads hold it around their calls into the plug-in (lock). A callback
 // waiting for it goes before a host thread's next lock, so a host thread
-// calling in a loop never starves it.
+// calling in a loop never starves it. A plug-in that calls the host with a
+// lock of its own held, which a host thread inside the lock waits for, holds
+// a callback here for good: when no waiting callback has got the lock for
+// kDeadlockSeconds, a watcher ends the program as a deadlock. The callbacks
+// still block in the lock itself, so ThreadSanitizer sees the lock order.
 class HostLock {
 public:
+    static constexpr int kDeadlockSeconds = 30;
+    HostLock();
+    ~HostLock();
+    HostLock(const HostLock&) = delete;
+    HostLock& operator=(const HostLock&) = delete;
     void lock()
     {
         while (callbacksWaiting.load() > 0)
@@ -47,12 +60,16 @@ public:
     {
         ++callbacksWaiting;
         mutex.lock();
+        ++callbacksServed;
         --callbacksWaiting;
     }
 
 private:
     std::recursive_mutex mutex;  // the plug-in may call back on the thread that holds it
     std::atomic<int> callbacksWaiting{0};
+    std::atomic<unsigned> callbacksServed{0};
+    std::atomic<bool> stopWatching{false};
+    std::thread watcher;
 };
 
 // Stands in for a host around an engine built directly in the test.

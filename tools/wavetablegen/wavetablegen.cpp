@@ -180,10 +180,10 @@ struct HighCycle {
 
 namespace {
 
-void synthesizeHigh(Wave& w, const std::vector<HighCycle>& spec)
+void synthesizeHigh(Wave& w, const std::vector<HighCycle>& plan)
 {
     for (int i = 0; i < w.highCount; ++i) {
-        const HighCycle h = spec[i];
+        const HighCycle h = plan[i];
         auto cycle = synthesize(w.coef, w.highLength, h.top, [&](int k) {
             return k > h.top - h.halved ? 0.5 : 1.0;
         });
@@ -364,8 +364,8 @@ int main(int argc, char** argv)
 
     // Scale: the saw's first high cycle reaches -1.0; the square's spans 1.5 from peak to peak.
     for (Wave* w : {&saw, &sq}) {
-        const auto& spec = w == &saw ? sawHigh : sqHigh;
-        auto base = synthesize(w->coef, w->highLength, spec[0].top, [](int) { return 1.0; });
+        const auto& plan = w == &saw ? sawHigh : sqHigh;
+        auto base = synthesize(w->coef, w->highLength, plan[0].top, [](int) { return 1.0; });
         double lo = base[0], hi = base[0];
         for (double x : base) {
             lo = std::min(lo, x);
@@ -373,7 +373,7 @@ int main(int argc, char** argv)
         }
         w->scale = w == &saw ? -1.0 / lo : 1.5 / (hi - lo);
         build(*w);
-        synthesizeHigh(*w, spec);
+        synthesizeHigh(*w, plan);
         buildMap(*w);
     }
 

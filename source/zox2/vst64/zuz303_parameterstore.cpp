@@ -70,8 +70,10 @@ void Zuz303::copyParameterStore(float* values)
 
 void Zuz303::restoreParameterStore(const float* values)
 {
-    for (int i = 0; i < kParameterStoreSize; ++i)
-        __atomic_store(&knobs.parameters[i], &values[i], __ATOMIC_RELAXED);
+    for (int i = 0; i < kParameterStoreSize; ++i) {
+        float value = values[i];  // the generic store takes a pointer to non-const
+        __atomic_store(&knobs.parameters[i], &value, __ATOMIC_RELAXED);
+    }
 }
 
 void Zuz303::setProgram(VstInt32 program)

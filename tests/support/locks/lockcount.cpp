@@ -45,8 +45,8 @@ F next(std::atomic<void*>& cache, const char* name)
 // Each replaces the C library's function for the whole program and forwards
 // to it; the calls of shared libraries reach these too.
 // The waits are cancellation points, declared without noexcept.
-#define ZOX2_COUNTED_AS(ret, name, params, args, spec)        \
-    extern "C" ret name params spec                           \
+#define ZOX2_COUNTED_AS(ret, name, params, args, exceptions)  \
+    extern "C" ret name params exceptions                     \
     {                                                         \
         static std::atomic<void*> real{nullptr};              \
         note();                                               \

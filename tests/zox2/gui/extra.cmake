@@ -2,5 +2,3 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(EDITORTEST_X11 REQUIRED IMPORTED_TARGET x11 xtst cairo)
 target_link_libraries(test_${topic} PRIVATE zox2editor testsupportgui PkgConfig::EDITORTEST_X11)
-# Files that never end (pipes, devices) must not hang a menu's handler.
-set(test_timeout 900)

@@ -126,11 +126,11 @@ TEST(Wavetables, HighCyclesFollowTheHarmonicRule)
 
         std::vector<int> top(t.tableCount, 0);
         for (int c = w.firstHigh; c < w.count; ++c) {
-            const auto spec = dft(t.data + t.starts[c], w.highLength);
-            top[(size_t)c] = highestHarmonic(spec, 1e-4);
+            const auto spectrum = dft(t.data + t.starts[c], w.highLength);
+            top[(size_t)c] = highestHarmonic(spectrum, 1e-4);
             // A cut-off copy of the base cycle: each kept harmonic whole or halved, phase unchanged.
             for (int k = 1; k <= top[(size_t)c]; ++k) {
-                const std::complex<double> ratio = spec[(size_t)k] / base[(size_t)k];
+                const std::complex<double> ratio = spectrum[(size_t)k] / base[(size_t)k];
                 const double g = std::abs(ratio);
                 EXPECT_TRUE(std::fabs(g - 1) < 1e-3 || std::fabs(g - 0.5) < 1e-3) << c << " h" << k << " " << g;
                 EXPECT_NEAR(std::arg(ratio), 0.0, 1e-3) << c << " h" << k;
@@ -165,10 +165,10 @@ TEST(Wavetables, SawIsAFallingRampWithAShortRise)
     // Low cycles keep every harmonic up to their own Nyquist, with a weakened fundamental down low.
     for (int c : {0, 20, 54}) {
         const int n = kSaw.lengths[c];
-        const auto spec = dft(kSaw.data + kSaw.starts[c], n);
-        EXPECT_GE(highestHarmonic(spec, 1e-5), (n - 1) / 2 - 1) << c;
+        const auto spectrum = dft(kSaw.data + kSaw.starts[c], n);
+        EXPECT_GE(highestHarmonic(spectrum, 1e-5), (n - 1) / 2 - 1) << c;
         if (c == 0) {
-            EXPECT_LT(std::abs(spec[1]) / std::abs(spec[2]), 0.9 / 0.4997);  // the high cycles keep 1 : 0.4997
+            EXPECT_LT(std::abs(spectrum[1]) / std::abs(spectrum[2]), 0.9 / 0.4997);  // the high cycles keep 1 : 0.4997
         }
     }
 }
