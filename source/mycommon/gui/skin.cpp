@@ -233,9 +233,31 @@ int Skin::Parse(const char* path)
     return parseFromPath(path);
 }
 
+// What Reset leaves as it is: a skin that turns out unreadable halfway
+// through leaves it as it was.
+struct Skin::Settings {
+    CColor transparentColor, cableTint;
+    int32_t cableType, version;
+    float ledColors[256][3];
+};
+
 int Skin::parseFromPath(const char* path)
 {
-    return parseFile(path, 0);
+    Settings before{transparentColor, cableTint, cableType, version, {}};
+    std::memcpy(before.ledColors, ledColors, sizeof ledColors);
+    filesRead = 0;
+    bytesRead = 0;
+    readTooMuch = false;
+    const int ok = parseFile(path, 0);
+    if (!readTooMuch)
+        return ok;
+    Reset();
+    transparentColor = before.transparentColor;
+    cableTint = before.cableTint;
+    cableType = before.cableType;
+    version = before.version;
+    std::memcpy(ledColors, before.ledColors, sizeof ledColors);
+    return 0;
 }
 
 void Skin::note(const char* what, const char* detail)
@@ -248,11 +270,22 @@ int Skin::parseFile(const char* path, int depth)
 {
     if (!path)
         return 0;
+    if (filesRead++ >= kMaxFilesRead) {
+        readTooMuch = true;
+        note("skin reads too many files", path);
+        return 0;
+    }
     char found[2048];
     resolve_path_nocase(path, found, sizeof found);
     Reader in;
     if (!readWholeFile(found, kMaxFileSize, in.text))
         return 0;
+    bytesRead += in.text.size();
+    if (bytesRead > kMaxBytesRead) {
+        readTooMuch = true;
+        note("skin reads too much text", path);
+        return 0;
+    }
 
     static const char* const keywords[] = {"NAME",    "CROSSFADE", "BLENDMODE", "TRANSPARENTCOLOR", "OFFSET",
                                            "CABLETYPE", "CABLETINT", "INCLUDE", "LEDCOLOR",         "VERSION"};
@@ -323,6 +356,8 @@ int Skin::parseFile(const char* path, int depth)
                 } else {
                     Reset();
                     parseFile(check_path(inc), depth + 1);
+                    if (readTooMuch)
+                        return 0;
                 }
                 break;
             }

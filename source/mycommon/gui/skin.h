@@ -7,6 +7,7 @@
 #include "ccolor.h"
 #include "crect.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CBitmap;
@@ -41,6 +42,11 @@ public:
     static constexpr int kMaxBitmaps = 1024;
     // INCLUDE nesting deeper than this is refused (a skin that includes itself).
     static constexpr int kMaxIncludeDepth = 8;
+    // What one parse may read, the skin and all it includes: the files read,
+    // and their bytes. Each INCLUDE line reads its file again, so a few lines
+    // nested would read millions; a skin that asks for more is unreadable.
+    static constexpr int kMaxFilesRead = 64;
+    static constexpr size_t kMaxBytesRead = 16u << 20;
 
     Skin();
     ~Skin();
@@ -100,6 +106,7 @@ public:
 
 private:
     struct Reader;
+    struct Settings;
     int parseFile(const char* path, int depth);
     void parseElement(Reader& in, int id, const char* ownName);
     void note(const char* what, const char* detail);
@@ -121,7 +128,9 @@ private:
     char baseDir[1024] = {};  // as long as a data folder may be
     int32_t crossfade = 0;
     int32_t version = 1;
-    int includeDepth = 0;
+    int filesRead = 0;
+    size_t bytesRead = 0;
+    bool readTooMuch = false;
     int problemCount = 0;
     char problem[300] = {};
 };

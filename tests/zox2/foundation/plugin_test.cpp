@@ -7,6 +7,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -178,6 +181,51 @@ TEST_F(PluginTest, RendersFiniteAudioThroughTheHostLayer)
         ASSERT_EQ(l[i], r[i]) << "mono voice on both outputs";
     }
     host->suspend();
+}
+
+// The names nm lists as defined in the module (its symbol table, or with
+// "-D" what it exports), demangled unless raw.
+std::vector<std::string> definedSymbols(const std::string& options)
+{
+    const CommandRun run = runCommand("nm --defined-only " + options + " '" ZOX2_SO_PATH "' 2>&1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> names;
+    std::istringstream in(run.output);
+    for (std::string line; std::getline(in, line);) {
+        // address, type letter, name
+        const size_t type = line.find(' ');
+        if (type != std::string::npos && type + 3 <= line.size())
+            names.push_back(line.substr(type + 3));
+    }
+    return names;
+}
+
+// The module holds one class of each area of the common library, also where
+// nothing in it calls one, and the dormant units; it exports its two entries
+// alone (beside the marks the linker defines in every module).
+TEST(PluginLibrary, HoldsEveryAreaOfItsLibrariesAndExportsOnlyItsEntries)
+{
+    const std::vector<std::string> held = definedSymbols("-C");
+    struct Area {
+        const char* what;
+        const char* member;  // a member function's prefix
+    } areas[] = {
+        {"spare controls", "CPatchCord::"}, {"spare controls", "CMyScope::"}, {"pixel renderer", "myContext::"},
+        {"image library", "Image_t::"},     {"Scala reader", "SCL::"},        {"plug-in base", "myPlugBase::"},
+        {"dormant units", "PhaserUnit::"},
+    };
+    for (const Area& a : areas) {
+        bool found = false;
+        for (const std::string& name : held)
+            found |= name.compare(0, std::strlen(a.member), a.member) == 0;
+        EXPECT_TRUE(found) << a.what << ": nothing of " << a.member;
+    }
+
+    std::set<std::string> exported;
+    for (const std::string& name : definedSymbols("-D"))
+        if (name != "__bss_start" && name != "_edata" && name != "_end")
+            exported.insert(name);
+    EXPECT_EQ(exported, (std::set<std::string>{"VSTPluginMain", "main"}));
 }
 
 }  // namespace

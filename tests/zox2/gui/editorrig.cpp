@@ -42,6 +42,15 @@ std::string InstalledData::defaultSkinText() const
     return folder.read("BeautifulScreen2.skn");
 }
 
+void chooseSkinThatIncludesItself(const InstalledData& data)
+{
+    std::string text = "BACKGROUND \"BeautifulScreen2/background.png\", 0, 0, 300, 200\n";
+    for (int i = 0; i < 12; ++i)
+        text += "INCLUDE \"Endless.skn\"\n";
+    data.folder.write("Endless.skn", text);
+    data.folder.write("Gui.ini", "Skin = \"Endless\"\n");
+}
+
 void InstalledData::copyDefaultSkin(const std::string& name) const
 {
     folder.write(name + ".skn", defaultSkinText());

@@ -25,6 +25,11 @@ public:
     std::string defaultSkinText() const;
 };
 
+// "Endless.skn", a skin with a window of 300 x 200 whose lines after the
+// first each include it again (read to the end, it would take days), named
+// by Gui.ini.
+void chooseSkinThatIncludesItself(const InstalledData& data);
+
 struct EditorEngine {
     TestHost host;
     std::unique_ptr<Zuz303> engine;

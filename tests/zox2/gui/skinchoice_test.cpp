@@ -9,6 +9,7 @@
 #include "editorrig.h"
 #include "mycontrols.h"
 #include "skin.h"
+#include "virtualx.h"
 #include "vstgui.h"
 
 namespace {
@@ -45,6 +46,25 @@ TEST(SkinChoice, NamesWithAPathOrMissingFilesFallBackToTheDefault)
         // The name asked for is kept and written back as it was.
         EXPECT_STREQ(gui.getSkinName(), r.requested);
     }
+}
+
+// A skin that includes itself without end is unreadable: the plug-in loads
+// and opens its editor with the default skin, keeping the name asked for.
+TEST(SkinChoice, ASkinIncludingItselfWithoutEndFallsBackToTheDefault)
+{
+    VirtualX x("1024x768x24");
+    if (!x.running())
+        GTEST_SKIP() << "no Xvfb on this machine";
+    InstalledData data;
+    chooseSkinThatIncludesItself(data);
+    std::string out;
+    ASSERT_EQ(runEditorHostWithin(120, {ZOX2_SO_PATH, "--editor", "--seconds", "1"}, &out), 0) << out;
+    EXPECT_NE(out.find("editor open: 820x440"), std::string::npos) << out;
+
+    Zuz303Gui gui(nullptr);
+    EXPECT_TRUE(gui.isSkinLoaded());
+    EXPECT_EQ(gui.getWindowWidth(), 820);
+    EXPECT_STREQ(gui.getSkinName(), "Endless");
 }
 
 TEST(SkinChoice, NoUsableSkinOrNoSettingsOpensNoWindow)

@@ -38,6 +38,26 @@ TEST(AudioUnitViewInTheHost, ShowsTheWholePanel)
     keepPicture(shown, w, 440, "ZOX2_EDITOR_SHOTS", "zox2au-host-view.png");
 }
 
+// The view's editor reads the skin Gui.ini names as zox2.so's does: one that
+// includes itself without end is unreadable, and the view opens with the
+// default skin.
+TEST(AudioUnitViewInTheHost, ASkinIncludingItselfWithoutEndFallsBackToTheDefault)
+{
+    VirtualX x("1024x768x24");
+    if (!x.running())
+        GTEST_SKIP() << "no Xvfb on this machine";
+    VariantGui g;
+    chooseSkinThatIncludesItself(g.data);
+    std::string out;
+    ASSERT_EQ(runEditorHostWithin(120, {"--au", ZOX2AU_SO_PATH, "--editor", "--seconds", "1"}, &out), 0) << out;
+    EXPECT_NE(out.find("editor open: 820x440"), std::string::npos) << out;
+
+    g.make();
+    EXPECT_TRUE(g.gui->isSkinLoaded());
+    EXPECT_EQ(g.gui->getWindowWidth(), 820);
+    EXPECT_STREQ(g.gui->getSkinName(), "Endless");
+}
+
 // The host renders while the view is open, answering the unit's tempo
 // questions: in sync mode the view shows the host's tempo, and a held key
 // runs the sequencer, whose run light blinks.

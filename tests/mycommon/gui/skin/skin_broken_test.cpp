@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -29,7 +34,30 @@ protected:
             skin.loadBitmaps(dir.c_str());
         return ok;
     }
+    // Parses path in a child process given a minute: false when that ended
+    // any other way than by finishing, so a skin read without end fails the
+    // test instead of hanging it.
+    bool parsesWithinAMinute(const std::string& path)
+    {
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            alarm(60);
+            skin.Parse(path.c_str());
+            _exit(0);
+        }
+        int status = 0;
+        return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
 };
+
+std::string repeated(const std::string& line, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += line;
+    return text;
+}
 
 TEST_F(BrokenSkins, SelfIncludeAndCyclesStopAtTheDepthLimit)
 {
@@ -47,6 +75,68 @@ TEST_F(BrokenSkins, SelfIncludeAndCyclesStopAtTheDepthLimit)
     ASSERT_EQ(load("a.skn"), 1);
     EXPECT_EQ(skin.getElementCount(), Skin::kMaxIncludeDepth + 1);
     EXPECT_GE(skin.getProblemCount(), 1);
+}
+
+// Each INCLUDE line reads its file again: a few lines, nested, would read
+// millions of files. A skin that reads more than a parse allows is
+// unreadable, and leaves the skin as an unreadable file does: empty, with
+// the settings a reset keeps as they were.
+TEST_F(BrokenSkins, IncludesThatReadTooMuchMakeTheSkinUnreadable)
+{
+    write("good.skn", "VERSION 2\nLEDCOLOR 5, 0.25, 0.5, 0.75\nTRANSPARENTCOLOR 1, 2, 3\nCABLETYPE 4\n"
+                      "CABLETINT 5, 6, 7\nCUTOFFKNOB \"k\", 1, 1, 1, 1\n");
+    const std::string settings = "VERSION 3\nLEDCOLOR 5, 1, 1, 1\nTRANSPARENTCOLOR 9, 9, 9\nCABLETYPE 9\n"
+                                 "CABLETINT 9, 9, 9\nDECAYKNOB \"d\", 1, 1, 1, 1\n";
+    std::vector<std::pair<std::string, std::string>> chain;
+    for (int i = 1; i <= Skin::kMaxIncludeDepth; ++i)
+        chain.emplace_back("chain" + std::to_string(i) + ".skn",
+                           settings + repeated("INCLUDE \"chain" + std::to_string(i + 1) + ".skn\"\n", 12));
+    chain.emplace_back("chain" + std::to_string(Skin::kMaxIncludeDepth + 1) + ".skn", settings);
+    const std::string comments = repeated("; " + std::string(1021, 'x') + "\n", 6 * 1024);
+    struct Row {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;  // the first is the skin
+    } rows[] = {
+        {"a file including itself twelve times", {{"evil.skn", settings + repeated("INCLUDE \"Evil.skn\"\n", 12)}}},
+        {"files including the next one twelve times, none twice on a chain", chain},
+        {"a file of 6 MB including itself twice",
+         {{"big.skn", settings + repeated("INCLUDE \"big.skn\"\n", 2) + comments}}},
+        {"one file included more often than a parse reads",
+         {{"many.skn", settings + repeated("INCLUDE \"leaf.skn\"\n", Skin::kMaxFilesRead)}, {"leaf.skn", settings}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        for (const auto& f : r.files)
+            write(f.first, f.second);
+        ASSERT_EQ(load("good.skn"), 1);
+        const std::string path = dir + r.files[0].first;
+        ASSERT_TRUE(parsesWithinAMinute(path));
+        EXPECT_EQ(skin.Parse(path.c_str()), 0);
+        EXPECT_EQ(skin.getElementCount(), 0);
+        EXPECT_STREQ(skin.getName(), "Default");
+        EXPECT_GE(skin.getProblemCount(), 1);
+        EXPECT_EQ(skin.getVersion(), 2);
+        float rgb[3];
+        skin.getColor(5, &rgb[0], &rgb[1], &rgb[2]);
+        EXPECT_EQ(rgb[0], 0.25f);
+        EXPECT_EQ(rgb[2], 0.75f);
+        EXPECT_EQ(skin.getTransparentColor(), CColor(1, 2, 3, 255));
+        EXPECT_EQ(skin.getCableTint(), CColor(5, 6, 7, 255));
+        EXPECT_EQ(skin.getCableType(), 4);
+        for (const auto& f : r.files)
+            std::remove((dir + f.first).c_str());
+    }
+
+    // Up to what a parse reads, a skin including one file from many places
+    // loads as ever: every INCLUDE resets, the last one's elements stay.
+    write("leaf.skn", "ACCENTKNOB \"a\", 1, 1, 1, 1\n");
+    write("fits.skn", "DECAYKNOB \"d\", 1, 1, 1, 1\n" + repeated("INCLUDE \"leaf.skn\"\n", Skin::kMaxFilesRead - 1) +
+                          "VOLUMEKNOB \"v\", 1, 1, 1, 1\n");
+    ASSERT_EQ(skin.Parse((dir + "fits.skn").c_str()), 1);
+    ASSERT_EQ(skin.getElementCount(), 2);
+    EXPECT_EQ(skin.getElement(0)->id, 206);
+    EXPECT_EQ(skin.getElement(1)->id, 209);
+    EXPECT_EQ(skin.getProblemCount(), 0);
 }
 
 TEST_F(BrokenSkins, IncludesMayNotLeaveTheSkinFolder)
