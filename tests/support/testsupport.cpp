@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -231,6 +233,60 @@ bool runProgram(const std::vector<std::string>& argv, const std::string& stdoutP
     if (waitpid(pid, &status, 0) != pid)
         return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+namespace {
+struct ProcessState {
+    bool runs = false;
+    pid_t group = 0;
+};
+
+ProcessState processState(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos)
+        return {};
+    std::istringstream fields(stat.substr(name + 1));
+    char state = 0;
+    long parent = 0, group = 0;
+    fields >> state >> parent >> group;
+    return {state != 0 && state != 'Z' && state != 'X', (pid_t)group};
+}
+}  // namespace
+
+bool processRuns(pid_t pid)
+{
+    return processState(pid).runs;
+}
+
+std::vector<pid_t> runningInGroup(pid_t group)
+{
+    std::vector<pid_t> found;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return found;
+    while (const dirent* e = readdir(proc)) {
+        const pid_t pid = (pid_t)std::atoi(e->d_name);
+        const ProcessState p = pid > 0 ? processState(pid) : ProcessState{};
+        if (p.runs && p.group == group)
+            found.push_back(pid);
+    }
+    closedir(proc);
+    return found;
+}
+
+bool groupEndsWithin(pid_t group, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!runningInGroup(group).empty()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 std::vector<uint8_t> readFileBytes(const std::string& path)

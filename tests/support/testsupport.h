@@ -5,6 +5,8 @@
 #include "zuz303.h"
 #include "zuz303probe.h"
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -119,6 +121,13 @@ std::vector<std::string> hostArguments(const std::vector<std::string>& arguments
 // standard output goes to stdoutPath when given, else with standard error
 // nowhere. True when it exits with status 0.
 bool runProgram(const std::vector<std::string>& argv, const std::string& stdoutPath = "");
+// Whether a process runs (one that has ended, a zombie, does not), by /proc.
+bool processRuns(pid_t pid);
+// The processes of a process group that run.
+std::vector<pid_t> runningInGroup(pid_t group);
+// Whether nothing of the group runs within the time: what was just killed or
+// is exiting may take a moment, what is left running does not go.
+bool groupEndsWithin(pid_t group, int milliseconds);
 // Whole files as bytes.
 std::vector<uint8_t> readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -8,7 +8,6 @@
 #include "programrecorder.h"
 #include "testsupport.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <signal.h>
@@ -339,45 +338,8 @@ TEST(Desktop, WaitingForADialogServicesTheWindowsUntilItAnswers)
     unsetenv("ANSWER");
 }
 
-// Whether a process runs (a zombie has ended), and its process group.
-struct ProcessState {
-    bool runs = false;
-    pid_t group = 0;
-};
-
-ProcessState processState(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    std::getline(in, stat);
-    const size_t name = stat.rfind(')');
-    if (name == std::string::npos)
-        return {};
-    std::istringstream fields(stat.substr(name + 1));
-    char state = 0;
-    long parent = 0, group = 0;
-    fields >> state >> parent >> group;
-    return {state != 0 && state != 'Z' && state != 'X', (pid_t)group};
-}
-
-std::vector<pid_t> runningInGroup(pid_t group)
-{
-    std::vector<pid_t> found;
-    DIR* proc = opendir("/proc");
-    if (!proc)
-        return found;
-    while (const dirent* e = readdir(proc)) {
-        const pid_t pid = (pid_t)std::atoi(e->d_name);
-        const ProcessState p = pid > 0 ? processState(pid) : ProcessState{};
-        if (p.runs && p.group == group)
-            found.push_back(pid);
-    }
-    closedir(proc);
-    return found;
-}
-
-// Whether the process has gone, or the group has nothing running; one that
-// was killed or is exiting may take a moment, one left running does not go.
+// Whether the process has gone; one that was killed or is exiting may take a
+// moment, one left running does not go.
 bool goesSoon(const std::function<bool()>& gone)
 {
     for (int i = 0; i < 500 && !gone(); ++i)
@@ -455,10 +417,10 @@ TEST(Desktop, NothingOfADialogRunsOnOnceItIsOver)
             const pid_t childPid = (pid_t)std::atoi(dir.read("child.pid").c_str());
             ASSERT_GT(panelPid, 0);
             ASSERT_GT(childPid, 0);
-            EXPECT_FALSE(processState(panelPid).runs);
-            EXPECT_TRUE(goesSoon([&] { return !processState(childPid).runs; })) << "the dialog's child runs on";
-            EXPECT_TRUE(goesSoon([&] { return runningInGroup(panelPid).empty(); }));
-            if (processState(childPid).runs)
+            EXPECT_FALSE(processRuns(panelPid));
+            EXPECT_TRUE(goesSoon([&] { return !processRuns(childPid); })) << "the dialog's child runs on";
+            EXPECT_TRUE(groupEndsWithin(panelPid, 10000));
+            if (processRuns(childPid))
                 ::kill(-panelPid, SIGKILL);
         }
     unsetenv("PANEL_DIR");
