@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -127,6 +128,29 @@ std::unique_ptr<Zuz303> makeEngine(TestHost& host)
     constructingHost = nullptr;
     engine->getAeffect()->resvd1 = (VstIntPtr)&host;
     return engine;
+}
+
+std::vector<size_t> sentByStateChangesInARow(Zuz303& engine, TestHost& host)
+{
+    void* saved = nullptr;
+    const VstInt32 size = engine.getChunk(&saved, false);
+    const std::vector<char> chunk(static_cast<const char*>(saved), static_cast<const char*>(saved) + size);
+    std::vector<char> restored;
+    auto restore = [&] {
+        restored = chunk;
+        engine.setChunk(restored.data(), (VstInt32)restored.size(), false);
+    };
+    const std::function<void()> changes[] = {
+        [&] { engine.setProgram(3); }, [&] { engine.setProgram(5); }, restore,
+        [&] { engine.setProgram(3); }, restore,                       [&] { engine.setProgram(7); },
+    };
+    std::vector<size_t> sent;
+    for (const auto& change : changes) {
+        host.sent.clear();
+        change();
+        sent.push_back(host.sent.size());
+    }
+    return sent;
 }
 
 std::vector<float> render(Zuz303& engine, int frames, int block)

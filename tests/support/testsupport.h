@@ -79,6 +79,12 @@ struct TestHost {
 // its files from whatever ZOX2_DATA_FOLDER says at that moment.
 std::unique_ptr<Zuz303> makeEngine(TestHost& host);
 
+// The host's state changes in a row, each on engine as it stands after the
+// last: program 3, program 5, a restore of the state first saved, program 3
+// again, the same restore again, program 7. How many MIDI messages each sent
+// the host (its knob echo when MIDI out and the knob echo are on).
+std::vector<size_t> sentByStateChangesInARow(Zuz303& engine, TestHost& host);
+
 // Renders frames of mono audio (left output) with processReplacing in blocks.
 std::vector<float> render(Zuz303& engine, int frames, int block = 512);
 

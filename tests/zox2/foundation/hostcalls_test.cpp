@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <new>
 #include <vector>
 
@@ -105,35 +104,7 @@ TEST(HostCalls, EachStateChangeInARowSendsItsOwnEchoesOnly)
     e->setMidiOutputChannel(0);
     e->setMidiOutput(1);
     e->setMidiTransmitKnobs(1);
-    void* saved = nullptr;
-    const VstInt32 size = e->getChunk(&saved, false);
-    ASSERT_GT(size, 0);
-    const std::vector<char> chunk((const char*)saved, (const char*)saved + size);
-    std::vector<char> restored;
-    auto restore = [&] {
-        restored = chunk;
-        e->setChunk(restored.data(), (VstInt32)restored.size(), false);
-    };
-    const struct {
-        const char* what;
-        std::function<void()> change;
-        size_t echoes;
-    } changes[] = {
-        {"program 3", [&] { e->setProgram(3); }, 11},
-        {"program 5", [&] { e->setProgram(5); }, 11},
-        {"a restore", restore, 0},
-        {"program 3 again", [&] { e->setProgram(3); }, 11},
-        {"another restore", restore, 0},
-        {"program 7", [&] { e->setProgram(7); }, 11},
-    };
-    for (const auto& c : changes) {
-        SCOPED_TRACE(c.what);
-        host.sent.clear();
-        c.change();
-        EXPECT_EQ(host.sent.size(), c.echoes);
-        for (const TestHost::Event& m : host.sent)
-            EXPECT_EQ(m.data[0], 0xB0) << "a controller on channel 1";
-    }
+    EXPECT_EQ(sentByStateChangesInARow(*e, host), (std::vector<size_t>{11, 11, 0, 11, 0, 11}));
 }
 
 // Events a host delivers while the plug-in is switched off do not play late
