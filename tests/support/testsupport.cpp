@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -167,6 +169,29 @@ std::unique_ptr<Zuz303> makeEngine(TestHost& host)
     return engine;
 }
 
+std::vector<size_t> sentByStateChangesInARow(Zuz303& engine, TestHost& host)
+{
+    void* saved = nullptr;
+    const VstInt32 size = engine.getChunk(&saved, false);
+    const std::vector<char> chunk(static_cast<const char*>(saved), static_cast<const char*>(saved) + size);
+    std::vector<char> restored;
+    auto restore = [&] {
+        restored = chunk;
+        engine.setChunk(restored.data(), (VstInt32)restored.size(), false);
+    };
+    const std::function<void()> changes[] = {
+        [&] { engine.setProgram(3); }, [&] { engine.setProgram(5); }, restore,
+        [&] { engine.setProgram(3); }, restore,                       [&] { engine.setProgram(7); },
+    };
+    std::vector<size_t> sent;
+    for (const auto& change : changes) {
+        host.sent.clear();
+        change();
+        sent.push_back(host.sent.size());
+    }
+    return sent;
+}
+
 std::vector<float> render(Zuz303& engine, int frames, int block)
 {
     std::vector<float> out;
@@ -271,6 +296,60 @@ bool runProgram(const std::vector<std::string>& argv, const std::string& stdoutP
     if (waitpid(pid, &status, 0) != pid)
         return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+namespace {
+struct ProcessState {
+    bool runs = false;
+    pid_t group = 0;
+};
+
+ProcessState processState(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos)
+        return {};
+    std::istringstream fields(stat.substr(name + 1));
+    char state = 0;
+    long parent = 0, group = 0;
+    fields >> state >> parent >> group;
+    return {state != 0 && state != 'Z' && state != 'X', (pid_t)group};
+}
+}  // namespace
+
+bool processRuns(pid_t pid)
+{
+    return processState(pid).runs;
+}
+
+std::vector<pid_t> runningInGroup(pid_t group)
+{
+    std::vector<pid_t> found;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return found;
+    while (const dirent* e = readdir(proc)) {
+        const pid_t pid = (pid_t)std::atoi(e->d_name);
+        const ProcessState p = pid > 0 ? processState(pid) : ProcessState{};
+        if (p.runs && p.group == group)
+            found.push_back(pid);
+    }
+    closedir(proc);
+    return found;
+}
+
+bool groupEndsWithin(pid_t group, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!runningInGroup(group).empty()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 std::vector<uint8_t> readFileBytes(const std::string& path)

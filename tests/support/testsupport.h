@@ -5,6 +5,8 @@
 #include "zuz303.h"
 #include "zuz303probe.h"
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -94,6 +96,12 @@ struct TestHost {
 // its files from whatever ZOX2_DATA_FOLDER says at that moment.
 std::unique_ptr<Zuz303> makeEngine(TestHost& host);
 
+// The host's state changes in a row, each on engine as it stands after the
+// last: program 3, program 5, a restore of the state first saved, program 3
+// again, the same restore again, program 7. How many MIDI messages each sent
+// the host (its knob echo when MIDI out and the knob echo are on).
+std::vector<size_t> sentByStateChangesInARow(Zuz303& engine, TestHost& host);
+
 // Renders frames of mono audio (left output) with processReplacing in blocks.
 std::vector<float> render(Zuz303& engine, int frames, int block = 512);
 
@@ -136,6 +144,13 @@ std::vector<std::string> hostArguments(const std::vector<std::string>& arguments
 // standard output goes to stdoutPath when given, else with standard error
 // nowhere. True when it exits with status 0.
 bool runProgram(const std::vector<std::string>& argv, const std::string& stdoutPath = "");
+// Whether a process runs (one that has ended, a zombie, does not), by /proc.
+bool processRuns(pid_t pid);
+// The processes of a process group that run.
+std::vector<pid_t> runningInGroup(pid_t group);
+// Whether nothing of the group runs within the time: what was just killed or
+// is exiting may take a moment, what is left running does not go.
+bool groupEndsWithin(pid_t group, int milliseconds);
 // Whole files as bytes.
 std::vector<uint8_t> readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -8,7 +8,6 @@
 #include "programrecorder.h"
 #include "testsupport.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <signal.h>
@@ -339,45 +338,8 @@ TEST(Desktop, WaitingForADialogServicesTheWindowsUntilItAnswers)
     unsetenv("ANSWER");
 }
 
-// Whether a process runs (a zombie has ended), and its process group.
-struct ProcessState {
-    bool runs = false;
-    pid_t group = 0;
-};
-
-ProcessState processState(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    std::getline(in, stat);
-    const size_t name = stat.rfind(')');
-    if (name == std::string::npos)
-        return {};
-    std::istringstream fields(stat.substr(name + 1));
-    char state = 0;
-    long parent = 0, group = 0;
-    fields >> state >> parent >> group;
-    return {state != 0 && state != 'Z' && state != 'X', (pid_t)group};
-}
-
-std::vector<pid_t> runningInGroup(pid_t group)
-{
-    std::vector<pid_t> found;
-    DIR* proc = opendir("/proc");
-    if (!proc)
-        return found;
-    while (const dirent* e = readdir(proc)) {
-        const pid_t pid = (pid_t)std::atoi(e->d_name);
-        const ProcessState p = pid > 0 ? processState(pid) : ProcessState{};
-        if (p.runs && p.group == group)
-            found.push_back(pid);
-    }
-    closedir(proc);
-    return found;
-}
-
-// Whether the process has gone, or the group has nothing running; one that
-// was killed or is exiting may take a moment, one left running does not go.
+// Whether the process has gone; one that was killed or is exiting may take a
+// moment, one left running does not go.
 bool goesSoon(const std::function<bool()>& gone)
 {
     for (int i = 0; i < 500 && !gone(); ++i)
@@ -393,20 +355,23 @@ bool endOnceThere(void* file)
 
 // A dialog program that runs the real dialog as its child (a launcher
 // without exec), or that answers and leaves a child behind, the child
-// holding the output: ended by the host, or once it answered, the call comes
-// back without waiting for the child, and nothing of the dialog runs on.
+// holding the output, heeding SIGTERM or not: ended by the host, or once it
+// answered, the call comes back without waiting for the child, and nothing
+// of the dialog runs on.
 TEST(Desktop, NothingOfADialogRunsOnOnceItIsOver)
 {
     TempDataFolder dir;
     const std::string child = dir.file("child.sh"), panel = dir.file("zenity");
-    // The child holds the output for half a minute, then marks its end.
-    std::ofstream(child) << "#!/bin/sh\ni=0\n"
+    // The child tells it runs (from then on ignoring SIGTERM if asked) and
+    // holds the output for half a minute, then marks its end.
+    std::ofstream(child) << "#!/bin/sh\n[ -z \"$CHILD_IGNORES_TERM\" ] || trap '' TERM\n"
+                            "echo $$ > \"$PANEL_DIR/child.part\"\n"
+                            "mv \"$PANEL_DIR/child.part\" \"$PANEL_DIR/child.pid\"\ni=0\n"
                             "while [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done\n"
                             ": > \"$PANEL_DIR/finished\"\n";
     std::ofstream(panel) << "#!/bin/sh\necho $$ > \"$PANEL_DIR/panel.pid\"\n"
-                            "\"$PANEL_DIR/child.sh\" &\n"
-                            "echo $! > \"$PANEL_DIR/child.part\"\n"
-                            "mv \"$PANEL_DIR/child.part\" \"$PANEL_DIR/child.pid\"\n"
+                            "\"$PANEL_DIR/child.sh\" &\ni=0\n"
+                            "while [ ! -e \"$PANEL_DIR/child.pid\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
                             "if [ -n \"$PANEL_ANSWER\" ]; then printf '%s\\n' \"$PANEL_ANSWER\"; else wait; fi\n";
     chmod(child.c_str(), 0755);
     chmod(panel.c_str(), 0755);
@@ -430,29 +395,34 @@ TEST(Desktop, NothingOfADialogRunsOnOnceItIsOver)
                     paths == std::vector<std::string>{"/x/song.pat"};
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        for (const char* f : {"panel.pid", "child.pid", "finished"})
-            std::remove(dir.file(f).c_str());
-        if (c.answer)
-            setenv("PANEL_ANSWER", c.answer, 1);
-        else
-            modal::addHostPass(&endOnceThere, &childStarted);
-        EXPECT_TRUE(c.ask());
-        modal::removeHostPass(&endOnceThere, &childStarted);
-        unsetenv("PANEL_ANSWER");
+    for (bool childIgnoresTerm : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (childIgnoresTerm ? ", its child ignoring SIGTERM" : ""));
+            for (const char* f : {"panel.pid", "child.pid", "finished"})
+                std::remove(dir.file(f).c_str());
+            paths.clear();
+            if (childIgnoresTerm)
+                setenv("CHILD_IGNORES_TERM", "1", 1);
+            if (c.answer)
+                setenv("PANEL_ANSWER", c.answer, 1);
+            else
+                modal::addHostPass(&endOnceThere, &childStarted);
+            EXPECT_TRUE(c.ask());
+            modal::removeHostPass(&endOnceThere, &childStarted);
+            unsetenv("PANEL_ANSWER");
+            unsetenv("CHILD_IGNORES_TERM");
 
-        EXPECT_FALSE(dir.exists("finished")) << "the call waited for the dialog's child";
-        const pid_t panelPid = (pid_t)std::atoi(dir.read("panel.pid").c_str());
-        const pid_t childPid = (pid_t)std::atoi(dir.read("child.pid").c_str());
-        ASSERT_GT(panelPid, 0);
-        ASSERT_GT(childPid, 0);
-        EXPECT_FALSE(processState(panelPid).runs);
-        EXPECT_TRUE(goesSoon([&] { return !processState(childPid).runs; })) << "the dialog's child runs on";
-        EXPECT_TRUE(goesSoon([&] { return runningInGroup(panelPid).empty(); }));
-        if (processState(childPid).runs)
-            ::kill(childPid, SIGKILL);
-    }
+            EXPECT_FALSE(dir.exists("finished")) << "the call waited for the dialog's child";
+            const pid_t panelPid = (pid_t)std::atoi(dir.read("panel.pid").c_str());
+            const pid_t childPid = (pid_t)std::atoi(dir.read("child.pid").c_str());
+            ASSERT_GT(panelPid, 0);
+            ASSERT_GT(childPid, 0);
+            EXPECT_FALSE(processRuns(panelPid));
+            EXPECT_TRUE(goesSoon([&] { return !processRuns(childPid); })) << "the dialog's child runs on";
+            EXPECT_TRUE(groupEndsWithin(panelPid, 10000));
+            if (processRuns(childPid))
+                ::kill(-panelPid, SIGKILL);
+        }
     unsetenv("PANEL_DIR");
 }
 
@@ -489,8 +459,15 @@ private:
     int saved = -1;
 };
 
+// The host's modal pass once its session is over.
+bool sessionOver(void*)
+{
+    return true;
+}
+
 // An alert's or a question's text goes to stderr when no dialog could show
-// it; one that was up until the host ended it is not repeated there.
+// it; one that was up until the host ended it, or that never came up because
+// the host's session was over, is not repeated there.
 TEST(Desktop, TheTextGoesToStderrOnlyWhenNoDialogCouldShowIt)
 {
     TempDataFolder dir;
@@ -500,13 +477,22 @@ TEST(Desktop, TheTextGoesToStderrOnlyWhenNoDialogCouldShowIt)
     setenv("PANEL_DIR", dir.path().c_str(), 1);
     std::string up = dir.file("up");
     ZenityDesktop desk;
+    enum Way { kEndedByTheHost, kNoProgram, kSessionOver };
+    const struct {
+        Way way;
+        const char* what;
+    } ways[] = {{kEndedByTheHost, "ended"}, {kNoProgram, "no program"}, {kSessionOver, "session over"}};
     for (bool question : {false, true})
-        for (bool missing : {false, true}) {
-            SCOPED_TRACE(std::string(question ? "question" : "alert") + (missing ? ", no program" : ", ended"));
+        for (const auto& w : ways) {
+            SCOPED_TRACE(std::string(question ? "question, " : "alert, ") + w.what);
             std::remove(up.c_str());
-            desk.dialogProgram = missing ? dir.file("no-such-zenity") : panel;
-            if (!missing)
+            desk.dialogProgram = w.way == kNoProgram ? dir.file("no-such-zenity") : panel;
+            if (w.way == kEndedByTheHost)
                 modal::addHostPass(&endOnceThere, &up);
+            if (w.way == kSessionOver) {
+                modal::addHostPass(&sessionOver, nullptr);
+                ASSERT_TRUE(modal::runPass());
+            }
             StderrCapture capture(dir.file("stderr"));
             if (question)
                 EXPECT_EQ(desk.question("Kelvarin Zox 2", "Clear the pattern?", {"OK", "Cancel"}), -1);
@@ -514,7 +500,9 @@ TEST(Desktop, TheTextGoesToStderrOnlyWhenNoDialogCouldShowIt)
                 desk.alert("Kelvarin Zox 2", "Clear the pattern?");
             const std::string printed = capture.text();
             modal::removeHostPass(&endOnceThere, &up);
-            EXPECT_EQ(printed.find("Clear the pattern?") != std::string::npos, missing) << printed;
+            modal::removeHostPass(&sessionOver, nullptr);
+            EXPECT_EQ(printed.find("Clear the pattern?") != std::string::npos, w.way == kNoProgram) << printed;
+            EXPECT_EQ(dir.exists("up"), w.way == kEndedByTheHost);
         }
     unsetenv("PANEL_DIR");
 }

@@ -112,8 +112,10 @@ TEST(HostEditorSession, AnAlertAtOpeningEndsWithTheSession)
         const std::string bin = installStandInZenity(data.folder);
         const std::string wav = data.folder.file("session.wav");
         std::string out;
-        // Far beyond the session's two seconds: 124 means it hung.
-        EXPECT_EQ(runEditorHostWithin(120, {ZOX2_SO_PATH, "--editor", "--seconds", "2", "--out", wav}, &out, bin), 0)
+        // A minute, far beyond the session's two seconds: 124 means it hung,
+        // waiting for the alert (or its child); -1, that something of the
+        // alert ran on.
+        EXPECT_EQ(runEditorHostWithin(60, {ZOX2_SO_PATH, "--editor", "--seconds", "2", "--out", wav}, &out, bin), 0)
             << out;
         std::vector<std::string> running;
         const auto calls = standInZenityCalls(data.folder, &running);

@@ -93,6 +93,20 @@ TEST(HostCalls, StartUpSendsNoMidiWhateverTheMemoryHeld)
     }
 }
 
+// The host's state changes in a row, program changes and restores: a
+// program change sends the host the echo of every knob with a controller, a
+// restore sends nothing, and none sends what the changes before it sent.
+TEST(HostCalls, EachStateChangeInARowSendsItsOwnEchoesOnly)
+{
+    TempDataFolder data;
+    TestHost host;
+    auto e = makeEngine(host);
+    e->setMidiOutputChannel(0);
+    e->setMidiOutput(1);
+    e->setMidiTransmitKnobs(1);
+    EXPECT_EQ(sentByStateChangesInARow(*e, host), (std::vector<size_t>{11, 11, 0, 11, 0, 11}));
+}
+
 // Events a host delivers while the plug-in is switched off do not play late
 // once it is switched on again.
 TEST(HostCalls, ResumeDropsEventsDeliveredWhileSuspended)

@@ -12,12 +12,21 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "coffscreenplatformframe.h"
 #include "cx11platformframe.h"
 #include "mycontrols.h"
 #include "vstgui.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -225,6 +234,67 @@ int runEditorHost(const std::vector<std::string>& arguments, std::string* out)
     return status;
 }
 
+namespace {
+// How long the output of a program that has ended may stay open: only what
+// it started and left running keeps it open longer.
+constexpr int kOutputCloseSeconds = 5;
+
+// Runs argv (searched along PATH, no shell) with its standard output into
+// *out; its exit status. Should its output stay open once it has ended,
+// the run fails (-1, noted in *out) instead of waiting for what holds it.
+int runLeavingNothing(const std::vector<std::string>& argv, std::string* out)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    pid_t pid = 0;
+    const int err = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    if (err != 0) {
+        ::close(pipeFds[0]);
+        return -1;
+    }
+    int status = 0;
+    bool ended = false, open = true;
+    Clock::time_point closeBy;
+    while (open) {
+        if (!ended && waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            closeBy = Clock::now() + std::chrono::seconds(kOutputCloseSeconds);
+        }
+        if (ended && Clock::now() > closeBy)
+            break;
+        pollfd p = {pipeFds[0], POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        char buf[4096];
+        const ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
+        if (n > 0)
+            out->append(buf, (size_t)n);
+        else if (n == 0 || errno != EINTR)
+            open = false;
+    }
+    ::close(pipeFds[0]);
+    if (open) {
+        *out += "\n[" + argv[0] + " has ended, yet what it started holds its output open]\n";
+        return -1;
+    }
+    while (!ended && waitpid(pid, &status, 0) != pid)
+        if (errno != EINTR)
+            return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+}  // namespace
+
 int runEditorHostWithin(int limitSeconds, const std::vector<std::string>& arguments, std::string* out,
                         const std::string& programsFirst)
 {
@@ -239,7 +309,7 @@ int runEditorHostWithin(int limitSeconds, const std::vector<std::string>& argume
     const char* asanBefore = std::getenv("ASAN_OPTIONS");
     const std::string asanSaved = asanBefore ? asanBefore : "";
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    const int status = runProgram(timed, out);
+    const int status = runLeavingNothing(timed, out);
     if (asanBefore)
         setenv("ASAN_OPTIONS", asanSaved.c_str(), 1);
     else
@@ -293,10 +363,10 @@ std::vector<std::string> standInZenityCalls(const TempDataFolder& folder, std::v
     std::istringstream in(folder.exists("zenity.log") ? folder.read("zenity.log") : "");
     for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
+        // Each dialog runs in a process group of its own, its child with it.
         const pid_t pid = (pid_t)std::atoi(line.c_str());
-        if (pid > 0 && ::kill(pid, 0) == 0) {
-            ::kill(-pid, SIGKILL);  // its process group, its child with it
-            ::kill(pid, SIGKILL);
+        if (pid > 0 && !groupEndsWithin(pid, 2000)) {
+            ::kill(-pid, SIGKILL);
             if (running)
                 running->push_back(line);
         }

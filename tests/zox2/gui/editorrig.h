@@ -83,8 +83,9 @@ void expectEditorShowsWhatTheHostPlays(const std::vector<std::string>& plugin, c
 // design, until it ends: its leak check is off, this process keeps its own.
 int runEditorHost(const std::vector<std::string>& arguments, std::string* out);
 // The same, ended by timeout(1) after limitSeconds (status 124) should the
-// session hang; programsFirst, when given, is searched before PATH (where a
-// stand-in "zenity" lies).
+// session hang, and failing (-1) should its output stay open for seconds
+// after the host has ended (what it started runs on); programsFirst, when
+// given, is searched before PATH (where a stand-in "zenity" lies).
 int runEditorHostWithin(int limitSeconds, const std::vector<std::string>& arguments, std::string* out,
                         const std::string& programsFirst = "");
 
@@ -100,8 +101,8 @@ std::string installStandInZenity(const TempDataFolder& folder);
 std::string installAnsweringZenity(const TempDataFolder& folder);
 // Its dialogs' answer: a line of text (a chosen path).
 void answerStandInZenity(const TempDataFolder& folder, const std::string& line);
-// The lines the stand-in noted; any of its dialogs still running is ended,
-// and its line goes into *running.
+// The lines the stand-in noted; a dialog of which anything (it, its child)
+// still runs a moment later is ended, and its line goes into *running.
 std::vector<std::string> standInZenityCalls(const TempDataFolder& folder, std::vector<std::string>* running);
 
 // "X,Y@S": a click for zox2-host at the middle of the control, or on entry i

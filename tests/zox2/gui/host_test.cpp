@@ -190,7 +190,9 @@ TEST(PluginEditor, TheSessionGoesOnThroughAMenuAndADialogAndEndsWithTheDialogUp)
     gui->close();
     const std::string bin = installStandInZenity(data.folder);
     std::string out;
-    EXPECT_EQ(runEditorHostWithin(120, args, &out, bin), 0) << out;
+    // A minute, far beyond the session's eight seconds: 124 means it waited
+    // for the panel (or its child); -1, that something of the panel ran on.
+    EXPECT_EQ(runEditorHostWithin(60, args, &out, bin), 0) << out;
 
     std::vector<std::string> running;
     const auto calls = standInZenityCalls(data.folder, &running);

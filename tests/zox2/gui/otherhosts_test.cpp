@@ -137,6 +137,13 @@ std::unique_ptr<Zuz303> engineFor(StubHost& host)
     return engine;
 }
 
+// "Load Pattern" (entry 0) opens the scripted file panel; "Load knobs" (entry
+// 3, below one separator) switches knob loading at once.
+void pickPatchEntry(PointerRig& pointer, int x, int y, int entry)
+{
+    pointer.clickAt(x + 20, PointerRig::entryY(y, entry, entry > 0 ? 1 : 0));
+}
+
 class MenusInOtherHosts : public HostWindowOnScreen {
 protected:
     void SetUp() override
@@ -162,7 +169,41 @@ protected:
         ASSERT_EQ(host.call(effEditOpen, reinterpret_cast<void*>(parent)), 1);
         host.editorOpen = true;
     }
+
+    // The scripted file panel: no calls yet and one file to choose. Once up
+    // it stays while up() says so and no rescue ended it; at its 300th pass
+    // it ends by itself, noting *rescued (no pass of the host ended it).
+    void scriptPanel(std::function<bool()> up, bool* rescued)
+    {
+        ScriptedDesktop& desktop = data.desktop;
+        desktop.calls.clear();
+        desktop.chosenPaths.clear();
+        desktop.chosenPaths.push_back({data.folder.file("one.pat")});
+        panelUp = true;
+        holds = 0;
+        desktop.holdOpen = [this, up, rescued] {
+            if (++holds == 300)
+                *rescued = true;
+            return panelUp && up() && holds < 300;
+        };
+    }
+    // Once the patch menu shows, host's pick clicks the entry (as it is
+    // then), and host's rescue (of a menu no pass ends) types Escape and
+    // ends the panel.
+    void pickOnceTheMenuShows(PointerRig& pointer, StubHost& host, const int& entry)
+    {
+        pointer.whenMenuShows([this, &pointer, &host, &entry](int x, int y, int, int) {
+            host.pick = [&pointer, &entry, x, y] { pickPatchEntry(pointer, x, y, entry); };
+            host.rescue = [this, &pointer] {
+                pointer.typeEscape();
+                panelUp = false;
+            };
+        });
+    }
+
     InstalledData data;
+    bool panelUp = true;
+    int holds = 0;
 };
 
 TEST_F(MenusInOtherHosts, OnlyOurHostIsAskedToEndAMenuAndAClosedEditorEndsIt)
@@ -198,11 +239,7 @@ TEST_F(MenusInOtherHosts, OnlyOurHostIsAskedToEndAMenuAndAClosedEditorEndsIt)
         host.vendorAnswer = c.vendorAnswer;
         host.idleEditorInPass = c.idleEditorInPass;
         host.closeAtPass = c.closeAtPass;
-        StubHost::constructing = &host;
-        std::unique_ptr<Zuz303> engine(new Zuz303(StubHost::callback));
-        StubHost::constructing = nullptr;
-        host.fx = engine->getAeffect();
-        host.fx->resvd1 = (VstIntPtr)&host;
+        std::unique_ptr<Zuz303> engine = engineFor(host);
         auto* gui = dynamic_cast<Zuz303Gui*>(engine->getEditor());
         ASSERT_NE(gui, nullptr);
 
@@ -223,29 +260,10 @@ TEST_F(MenusInOtherHosts, OnlyOurHostIsAskedToEndAMenuAndAClosedEditorEndsIt)
         ASSERT_NE(button, nullptr);
         const int knobs = engine->getLoadParameters();
         ScriptedDesktop& desktop = data.desktop;
-        desktop.calls.clear();
-        desktop.chosenPaths.clear();
-        const std::string file = data.folder.file("one.pat");
-        desktop.chosenPaths.push_back({file});
-        bool panelUp = true;
-        int holds = 0;
-        desktop.holdOpen = [&] {
-            // A panel the closed editor no longer passes to the host ends here.
-            if (++holds == 300)
-                host.rescued = true;
-            return panelUp && holds < 300;
-        };
+        // A panel the closed editor no longer passes to the host ends there.
+        scriptPanel([] { return true; }, &host.rescued);
         const int entry = c.dialog ? 0 : 3;
-        pointer.whenMenuShows([&](int x, int y, int, int) {
-            // "Load knobs", entry 3 below one separator, switches knob loading.
-            host.pick = [&pointer, x, y, entry] {
-                pointer.clickAt(x + 20, PointerRig::entryY(y, entry, entry > 0 ? 1 : 0));
-            };
-            host.rescue = [&pointer, &panelUp] {
-                pointer.typeEscape();
-                panelUp = false;
-            };
-        });
+        pickOnceTheMenuShows(pointer, host, entry);
         const int passesBefore = host.passes;
         pointer.click(button);
         pointer.idle(5);
@@ -295,13 +313,6 @@ TEST_F(MenusInOtherHosts, OnlyOurHostIsAskedToEndAMenuAndAClosedEditorEndsIt)
 
 namespace {
 
-// "Load Pattern" (entry 0) opens the scripted file panel; "Load knobs" (entry
-// 3, below one separator) switches knob loading at once.
-void pickPatchEntry(PointerRig& pointer, int x, int y, int entry)
-{
-    pointer.clickAt(x + 20, PointerRig::entryY(y, entry, entry > 0 ? 1 : 0));
-}
-
 // Ardour hides its plug-in window when the musician closes it, without
 // closing the editor; a host may also destroy its window first. A menu of the
 // editor up then, or the file panel its entry opened under a destroyed
@@ -334,24 +345,9 @@ TEST_F(MenusInOtherHosts, AHiddenWindowEndsItsMenuADestroyedOneItsPanelTooAndThe
         pointer->idle(40);
 
         ScriptedDesktop& desktop = data.desktop;
-        desktop.calls.clear();
-        desktop.chosenPaths.clear();
-        desktop.chosenPaths.push_back({data.folder.file("one.pat")});
-        bool panelUp = true;
-        int holds = 0;
-        desktop.holdOpen = [&] {
-            if (++holds == 300)
-                host.rescued = true;
-            return panelUp && holds < 300;
-        };
+        scriptPanel([] { return true; }, &host.rescued);
         int entry = c.panel ? 0 : 3;
-        pointer->whenMenuShows([&](int x, int y, int, int) {
-            host.pick = [&pointer, &entry, x, y] { pickPatchEntry(*pointer, x, y, entry); };
-            host.rescue = [&pointer, &panelUp] {
-                pointer->typeEscape();
-                panelUp = false;
-            };
-        });
+        pickOnceTheMenuShows(*pointer, host, entry);
         // The menu's pick comes at pass 8: a menu still up then takes it.
         host.actAtPass = c.panel ? 20 : 4;
         host.act = [&] {
@@ -396,9 +392,7 @@ TEST_F(MenusInOtherHosts, AHiddenWindowEndsItsMenuADestroyedOneItsPanelTooAndThe
         entry = 3;
         host.pickAtPass = host.passes + 4;
         pointer->popups = 0;
-        pointer->whenMenuShows([&](int x, int y, int, int) {
-            host.pick = [&pointer, &entry, x, y] { pickPatchEntry(*pointer, x, y, entry); };
-        });
+        pickOnceTheMenuShows(*pointer, host, entry);
         pointer->click(gui->getControl(112));
         pointer->idle(5);
         EXPECT_EQ(pointer->popups, 1);
@@ -537,22 +531,11 @@ TEST_F(MenusInOtherHosts, ClosingOneEditorLeavesAnotherEditorsMenuAndPanelAlone)
         pointer.idle(40);
 
         ScriptedDesktop& desktop = data.desktop;
-        desktop.calls.clear();
-        desktop.chosenPaths.clear();
-        desktop.chosenPaths.push_back({data.folder.file("one.pat")});
-        int holds = 0;
         bool rescued = false;
         // The musician answers the panel at B's pass 30.
-        desktop.holdOpen = [&] {
-            if (++holds == 300)
-                rescued = true;
-            return hostB.passes < 30 && holds < 300;
-        };
+        scriptPanel([&hostB] { return hostB.passes < 30; }, &rescued);
         const int entry = c.panel ? 0 : 3;
-        pointer.whenMenuShows([&](int x, int y, int, int) {
-            hostB.pick = [&pointer, entry, x, y] { pickPatchEntry(pointer, x, y, entry); };
-            hostB.rescue = [&pointer] { pointer.typeEscape(); };
-        });
+        pickOnceTheMenuShows(pointer, hostB, entry);
         StubHost& closing = c.closeB ? hostB : hostA;
         hostB.actAtPass = c.panel ? 20 : 4;
         hostB.act = [&closing] {

@@ -113,6 +113,15 @@ TEST_F(VariantSettings, KnobSnapshotGoesStraightToTheFields)
     EXPECT_TRUE(host.sent.empty());                                          // no echo
 }
 
+// The host's program changes and restores in a row: each echoes the knobs
+// of the program it applies (a restore too), none what the changes before
+// it sent.
+TEST_F(VariantSettings, EachStateChangeInARowSendsItsOwnEchoesOnly)
+{
+    make("MidiOutput = 1\nMidiOutputChannel = 0\nMidiTransmitKnobs = 1\n");
+    EXPECT_EQ(sentByStateChangesInARow(*engine, host), (std::vector<size_t>(6, 11)));
+}
+
 TEST_F(VariantSettings, KeyProgrammingByChannel)
 {
     make("MidiKeyProgramming = 1\n");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "aucarbonviewbase.h"
+#include "auparameterlistener.h"
 #include "autesthost.h"
 #include "chunkstress.h"
 #include "editorrig.h"
@@ -64,6 +65,24 @@ public:
         const std::vector<uint8_t> bytes = otherChunk(chunk->bytes());
         other->set(ZOX2AU::kStateKey, AUValue::data(bytes.data(), bytes.size()));
         return true;
+    }
+
+    // A host's listener on the unit, told of the parameter's value changes
+    // and gestures; null when none could be made. Disposed of by the caller.
+    AUEventListenerRef listenToParameter(AUEventListenerProc hear, void* ears, AudioUnitParameterID id) const
+    {
+        AUEventListenerRef listener = nullptr;
+        if (AUEventListenerCreate(hear, ears, nullptr, nullptr, 0.f, 0.f, &listener) != noErr)
+            return nullptr;
+        for (AudioUnitEventType type : {kAudioUnitEvent_ParameterValueChange,
+                                        kAudioUnitEvent_BeginParameterChangeGesture,
+                                        kAudioUnitEvent_EndParameterChangeGesture}) {
+            AudioUnitEvent e{};
+            e.mEventType = type;
+            e.mArgument.mParameter = {unit->unit(), id, kAudioUnitScope_Global, 0};
+            AUEventListenerAddEventType(listener, nullptr, &e);
+        }
+        return listener;
     }
 
     InstalledData data;

@@ -67,15 +67,8 @@ TEST(AUViewThreads, AHostListenerTakingTheLockOfItsAutosaveHearsAKnobTurnWithout
         ears->autosave.meet();
         ears->heard.push_back(e->mEventType);
     };
-    AUEventListenerRef listener = nullptr;
-    ASSERT_EQ(AUEventListenerCreate(hear, &ears, nullptr, nullptr, 0.f, 0.f, &listener), noErr);
-    for (AudioUnitEventType type : {kAudioUnitEvent_ParameterValueChange, kAudioUnitEvent_BeginParameterChangeGesture,
-                                    kAudioUnitEvent_EndParameterChangeGesture}) {
-        AudioUnitEvent e{};
-        e.mEventType = type;
-        e.mArgument.mParameter = {rig.unit->unit(), 1, kAudioUnitScope_Global, 0};
-        AUEventListenerAddEventType(listener, nullptr, &e);
-    }
+    AUEventListenerRef listener = rig.listenToParameter(hear, &ears, 1);
+    ASSERT_NE(listener, nullptr);
     CControl* cutoff = editor->getControl(202);
     ASSERT_NE(cutoff, nullptr);
     editor->beginEdit(202);

@@ -44,15 +44,8 @@ TEST(VariantEditorStress, HostSavesAndRestoresStateWhileTheViewWorks)
         ++ears->heard;
         ears->hostLock.unlock();
     };
-    AUEventListenerRef listener = nullptr;
-    ASSERT_EQ(AUEventListenerCreate(hear, &ears, nullptr, nullptr, 0.f, 0.f, &listener), noErr);
-    for (AudioUnitEventType type : {kAudioUnitEvent_ParameterValueChange, kAudioUnitEvent_BeginParameterChangeGesture,
-                                    kAudioUnitEvent_EndParameterChangeGesture}) {
-        AudioUnitEvent e{};
-        e.mEventType = type;
-        e.mArgument.mParameter = {rig.unit->unit(), kParamCutoff, kAudioUnitScope_Global, 0};
-        AUEventListenerAddEventType(listener, nullptr, &e);
-    }
+    AUEventListenerRef listener = rig.listenToParameter(hear, &ears, kParamCutoff);
+    ASSERT_NE(listener, nullptr);
 
     const int calls = runHostStateStress(
         [&](int k) {
