@@ -6,6 +6,7 @@
 #include "aeffguieditor.h"
 #include "cdrawcontext.h"
 #include "iplatformframe.h"
+#include "modalpass.h"
 #include "platformticks.h"
 
 CFrame::CFrame(const CRect& s, void* window, AEffGUIEditor* ed)
@@ -125,6 +126,7 @@ void CFrame::idleWhilePopup() {
 
 void CFrame::doIdleStuff() {
     remember();
+    if (gestureRunning && !gestureEnded) gestureEnded = modal::runPass();
     runIdleWork();
     forget();
 }
@@ -210,9 +212,19 @@ CMouseEventResult CFrame::platformOnMouseDown(const CPoint& where, const CButton
     if (pollingMouse) {
         if (getMouseEnabled() && platform && platform->getSurface()) {
             CDrawContext context(platform->getSurface());
+            // The control holds the thread until the release. As in a modal
+            // loop, the host goes on through its pass on each of the
+            // gesture's idles, and a gesture the host or the window's state
+            // ends reads as let go from then on.
+            modal::Loop gesture(modal::Shows::kMenu);
+            const bool outerRunning = gestureRunning, outerEnded = gestureEnded;
+            gestureRunning = true;
+            gestureEnded = false;
             // The polled buttons never carry the double-click mark: leave it
             // out so the first pass does not read as a change of buttons.
             mouse(&context, p, buttons & ~kDoubleClick);
+            gestureRunning = outerRunning;
+            gestureEnded = outerEnded;
             r = kMouseEventHandled;
         }
         updateDirtyRegion();

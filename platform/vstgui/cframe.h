@@ -44,18 +44,25 @@ public:
 
     // Pumps window events, runs the view idle when due, and redraws what is dirty.
     void idle();
-    // The same without window events: what a polling gesture calls on each pass.
+    // The same without window events: what a polling gesture calls on each
+    // pass. During a press the frame sent in polling mode it also runs the
+    // host's modal pass (modalpass.h).
     void doIdleStuff();
 
     // Polling mode (the older toolkit's controls): a press goes to the view's
     // mouse(), which follows the drag through the pointer source until the
-    // release; moves and releases in between are not sent to views.
+    // release; moves and releases in between are not sent to views. The
+    // gesture is a modal loop of the frame's editor: once the host asks the
+    // loops to end, or the editor's window is hidden or gone, the pointer
+    // reads as let go.
     void setPollingMouse(bool state) { pollingMouse = state; }
     bool getPollingMouse() const { return pollingMouse; }
     // The pointer polling reads: one set here (not owned; tests play a
     // track), else the window's, else none.
     void setPointerSource(IPointerSource* source) { pointerSource = source; }
     IPointerSource* getPointerSource() const;
+    // The gesture running now was ended: polling reads no button held.
+    bool gestureWasEnded() const { return gestureRunning && gestureEnded; }
     // Redraws the invalid regions now.
     void updateDirtyRegion();
     // Brings the window up to date before something holds up the idle (a
@@ -113,6 +120,7 @@ private:
     uint64_t nextIdleTicks = 0;
     bool idleRanOnce = false;
     bool pollingMouse = false;
+    bool gestureRunning = false, gestureEnded = false;
     IPointerSource* pointerSource = nullptr;
     bool inIdle = false;
     std::function<void()> onRelease;

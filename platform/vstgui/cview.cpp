@@ -155,7 +155,7 @@ void CView::mouse(CDrawContext*, CPoint& where, int32_t buttons) {
 
 int32_t CView::pollPointer(CPoint& where) const {
     IPointerSource* source = frame ? frame->getPointerSource() : nullptr;
-    if (!source) return 0;
+    if (!source || frame->gestureWasEnded()) return 0;
     CPoint p = where;
     localToFrame(p);
     int32_t buttons = 0;

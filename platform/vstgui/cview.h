@@ -51,10 +51,11 @@ public:
     virtual void mouse(CDrawContext* context, CPoint& where, int32_t buttons = -1);
     // The pointer now, in the parent's coordinates like the points of mouse
     // events, and the buttons and modifiers held (CButton bits); no button
-    // when the view is in no frame or the frame has no pointer.
+    // when the view is in no frame, the frame has no pointer or its gesture
+    // was ended.
     int32_t pollPointer(CPoint& where) const;
     // Lets the frame draw and run its view idle in the middle of a polling
-    // gesture, without taking window events.
+    // gesture, without taking window events; the host's pass runs too.
     void doIdleStuff();
 
     virtual bool onDrop(CDragContainer* drag, const CPoint& where);

@@ -3,62 +3,132 @@
 #include "fileio.h"
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-void put32(std::FILE* f, uint32_t v)
+
+// The header's sizes are 32 bits: the RIFF size counts 36 bytes of header
+// beside the samples.
+constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFu - 36u;
+constexpr long kRiffSizeAt = 4, kDataSizeAt = 40;
+
+void put32(unsigned char* b, uint32_t v)
 {
-    unsigned char b[4] = {(unsigned char)v, (unsigned char)(v >> 8), (unsigned char)(v >> 16), (unsigned char)(v >> 24)};
-    std::fwrite(b, 1, 4, f);
+    b[0] = (unsigned char)v;
+    b[1] = (unsigned char)(v >> 8);
+    b[2] = (unsigned char)(v >> 16);
+    b[3] = (unsigned char)(v >> 24);
 }
-void put16(std::FILE* f, uint16_t v)
+
+void put16(unsigned char* b, uint16_t v)
 {
-    unsigned char b[2] = {(unsigned char)v, (unsigned char)(v >> 8)};
-    std::fwrite(b, 1, 2, f);
+    b[0] = (unsigned char)v;
+    b[1] = (unsigned char)(v >> 8);
 }
+
+bool write32At(std::FILE* f, long at, uint32_t v)
+{
+    unsigned char b[4];
+    put32(b, v);
+    return std::fseek(f, at, SEEK_SET) == 0 && std::fwrite(b, 1, 4, f) == 4;
+}
+
 }  // namespace
 
-bool writeWav(const std::string& path, const std::vector<float>& interleaved, int channels, int sampleRate,
-              bool asFloat, std::string* error)
+WavStream::WavStream(const std::string& path, int channels, int sampleRate, bool asFloat)
+    : out(std::make_unique<AtomicFileWriter>(path.c_str())), path(path), channels(channels), asFloat(asFloat)
 {
-    AtomicFileWriter out(path.c_str());
-    std::FILE* f = out.file();
-    if (!f) {
-        if (error)
-            *error = "cannot write " + path;
-        return false;
-    }
+    std::FILE* f = out->file();
+    if (!f)
+        return;
+    // The sizes stay 0 until the commit.
     const uint32_t bytesPerSample = asFloat ? 4 : 2;
-    const uint32_t dataBytes = (uint32_t)(interleaved.size() * bytesPerSample);
-    std::fwrite("RIFF", 1, 4, f);
-    put32(f, 36 + dataBytes);
-    std::fwrite("WAVE", 1, 4, f);
-    std::fwrite("fmt ", 1, 4, f);
-    put32(f, 16);
-    put16(f, asFloat ? 3 : 1);
-    put16(f, (uint16_t)channels);
-    put32(f, (uint32_t)sampleRate);
-    put32(f, (uint32_t)sampleRate * channels * bytesPerSample);
-    put16(f, (uint16_t)(channels * bytesPerSample));
-    put16(f, (uint16_t)(bytesPerSample * 8));
-    std::fwrite("data", 1, 4, f);
-    put32(f, dataBytes);
-    for (float s : interleaved) {
+    unsigned char h[44];
+    std::memcpy(h, "RIFF", 4);
+    put32(h + 4, 36);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    put32(h + 16, 16);
+    put16(h + 20, asFloat ? 3 : 1);
+    put16(h + 22, (uint16_t)channels);
+    put32(h + 24, (uint32_t)sampleRate);
+    put32(h + 28, (uint32_t)sampleRate * channels * bytesPerSample);
+    put16(h + 32, (uint16_t)(channels * bytesPerSample));
+    put16(h + 34, (uint16_t)(bytesPerSample * 8));
+    std::memcpy(h + 36, "data", 4);
+    put32(h + 40, 0);
+    failed = std::fwrite(h, 1, sizeof h, f) != sizeof h;
+}
+
+WavStream::~WavStream() = default;
+
+bool WavStream::opened(std::string* error) const
+{
+    if (out->file() && !failed)
+        return true;
+    if (error)
+        *error = "cannot write " + path;
+    return false;
+}
+
+bool WavStream::fits(long long frames, int channels, bool asFloat)
+{
+    return frames >= 0 && channels > 0 &&
+           (uint64_t)frames <= kMaxDataBytes / ((uint64_t)channels * (asFloat ? 4u : 2u));
+}
+
+bool WavStream::fail(const std::string& message, std::string* error)
+{
+    failed = true;
+    if (error)
+        *error = message;
+    return false;
+}
+
+bool WavStream::append(const float* interleaved, size_t frames, std::string* error)
+{
+    std::FILE* f = out->file();
+    if (!f || failed)
+        return fail("write failed: " + path, error);
+    const size_t samples = frames * (size_t)channels;
+    const size_t size = asFloat ? 4 : 2;
+    if (dataBytes + (uint64_t)samples * size > kMaxDataBytes)
+        return fail(path + ": more audio than a WAV file holds (4 GB)", error);
+    bytes.resize(samples * size);
+    for (size_t i = 0; i < samples; ++i) {
+        const float s = interleaved[i];
         if (asFloat) {
             uint32_t bits;
             static_assert(sizeof(bits) == sizeof(s), "float size");
             std::memcpy(&bits, &s, 4);
-            put32(f, bits);
+            put32(&bytes[i * 4], bits);
         } else {
             float c = std::isfinite(s) ? s : 0.f;
             c = c > 1.f ? 1.f : (c < -1.f ? -1.f : c);
-            put16(f, (uint16_t)(int16_t)std::lrint(c * 32767.f));
+            put16(&bytes[i * 2], (uint16_t)(int16_t)std::lrint(c * 32767.f));
         }
     }
-    const bool ok = out.commit();
-    if (!ok && error)
-        *error = "write failed: " + path;
-    return ok;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size())
+        return fail("write failed: " + path, error);
+    dataBytes += bytes.size();
+    return true;
+}
+
+bool WavStream::commit(std::string* error)
+{
+    std::FILE* f = out->file();
+    if (!f || failed)
+        return fail(f ? "write failed: " + path : "cannot write " + path, error);
+    if (!write32At(f, kRiffSizeAt, (uint32_t)(36 + dataBytes)) || !write32At(f, kDataSizeAt, (uint32_t)dataBytes) ||
+        !out->commit())
+        return fail("write failed: " + path, error);
+    return true;
+}
+
+bool writeWav(const std::string& path, const std::vector<float>& interleaved, int channels, int sampleRate,
+              bool asFloat, std::string* error)
+{
+    WavStream wav(path, channels, sampleRate, asFloat);
+    return wav.opened(error) && wav.append(interleaved.data(), interleaved.size() / (size_t)channels, error) &&
+           wav.commit(error);
 }

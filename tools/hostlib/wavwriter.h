@@ -1,8 +1,46 @@
-// Writes interleaved audio as a RIFF/WAVE file, 16-bit PCM or 32-bit float.
+// Writes interleaved audio as a RIFF/WAVE file, 16-bit PCM or 32-bit float:
+// whole, or as it is made.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class AtomicFileWriter;
+
+// A WAV file that takes the audio as it comes, so nothing but a block is
+// held in memory. It grows in a temporary file beside the path; commit sets
+// the header's sizes and gives it its name. Without a commit nothing is left.
+class WavStream {
+public:
+    WavStream(const std::string& path, int channels, int sampleRate, bool asFloat);
+    ~WavStream();
+    WavStream(const WavStream&) = delete;
+    WavStream& operator=(const WavStream&) = delete;
+
+    // False, with a message, when the file could not be made.
+    bool opened(std::string* error) const;
+    // Whether frames of audio fit the 32-bit sizes of a WAV file's header.
+    static bool fits(long long frames, int channels, bool asFloat);
+    // Adds frames of interleaved samples. False, with a message, when the
+    // file cannot take them (a failed write, or more than a WAV file holds);
+    // the stream then takes nothing more and cannot be committed.
+    bool append(const float* interleaved, size_t frames, std::string* error);
+    bool commit(std::string* error);
+
+private:
+    bool fail(const std::string& message, std::string* error);
+
+    std::unique_ptr<AtomicFileWriter> out;
+    std::string path;
+    int channels;
+    bool asFloat;
+    uint64_t dataBytes = 0;
+    bool failed = false;
+    std::vector<unsigned char> bytes;  // the samples of one append as written
+};
 
 bool writeWav(const std::string& path, const std::vector<float>& interleaved, int channels, int sampleRate,
               bool asFloat, std::string* error = nullptr);

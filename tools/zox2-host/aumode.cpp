@@ -229,10 +229,10 @@ int runAudioUnit(const Options& o)
 
     AuTarget target(host, !o.noTime);
     AuViewFace face(host, bundle->entry(kViewEntry), name);
-    std::unique_ptr<Renderer> rendered;
+    Played rendered;
     const int status = play(target, o.editor ? &face : nullptr, o, rendered);
     host.close();
     if (status != 0)
         return status;
-    return writeAudio(*rendered, o);
+    return writeAudio(rendered, o);
 }

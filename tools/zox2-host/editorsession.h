@@ -2,8 +2,9 @@
 // its time about every 25 ms while the host renders audio as the wall clock
 // goes, clicks where asked, saves screenshots of what the screen shows over
 // the window and closes it. The timeline goes on while a menu, dialog or
-// alert of the editor holds the thread, from the opening on, and the session
-// ends at its time whatever is open.
+// alert of the editor, or a control following a held button, holds the
+// thread, from the opening on, and the session ends at its time whatever is
+// open.
 #pragma once
 
 #include <chrono>
@@ -53,9 +54,9 @@ public:
     virtual void idleUntil(Clock::time_point until) = 0;
     virtual void close() = 0;
     // The session's step for the time a modal loop of the editor (a menu, a
-    // dialog) holds the thread inside idleUntil: the editor's layers run it
-    // on every pass of any such loop, and end their loops once it returns
-    // true. Null removes it.
+    // dialog, a held control) holds the thread inside idleUntil: the
+    // editor's layers run it on every pass of any such loop, and end their
+    // loops once it returns true. Null removes it.
     virtual void setModalStep(std::function<bool()> step) = 0;
 };
 

@@ -25,12 +25,19 @@ struct Options {
     EditorOptions editorOptions;
 };
 
-// Renders what the options ask for into renderer: all at once, or, with a
-// face, while the editor is open and as the wall clock goes. 0, or 1 with a
-// message printed.
-int play(RenderTarget& target, EditorFace* face, const Options& o, std::unique_ptr<Renderer>& renderer);
-// Writes the rendered audio when the options keep it; 0, or 1 with a message.
-int writeAudio(const Renderer& renderer, const Options& o);
+// What a run rendered, and the WAV file it wrote as it played (none when the
+// options keep no audio).
+struct Played {
+    std::unique_ptr<WavStream> wav;
+    std::unique_ptr<Renderer> renderer;  // goes first: it writes to wav
+};
+
+// Renders what the options ask for: all at once, or, with a face, while the
+// editor is open and as the wall clock goes. 0, or 1 with a message printed.
+int play(RenderTarget& target, EditorFace* face, const Options& o, Played& played);
+// Puts the WAV file in place when the options keep the audio; 0, or 1 with a
+// message.
+int writeAudio(Played& played, const Options& o);
 
 // The two kinds of plug-in: each loads, sets up, plays and finishes its own.
 int runVstPlugin(const Options& o);

@@ -5,8 +5,6 @@
 // while it renders in real time.
 #include "hostrun.h"
 
-#include "../hostlib/wavwriter.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -56,11 +54,14 @@ void usage()
                  "  --idles N          idle at least N times, however long that takes\n"
                  "  --click X,Y[@S]    click at window point X,Y at second S (default: 0.5 s, then\n"
                  "                     every 0.2 s); beyond the window the click lands on whatever\n"
-                 "                     the screen shows there (the window is at the screen's top left)\n"
+                 "                     the screen shows there (the window is at the screen's top left);\n"
+                 "                     press and release reach the editor together, between two\n"
+                 "                     blocks, so a key clicked this way sounds no note\n"
                  "  The clicks, screenshots and rendering go on while a menu, dialog or alert of the\n"
-                 "  editor is up (also one it shows as it opens), and the session ends at its time\n"
-                 "  whatever is open (the menu, dialog or alert ends as if cancelled). An editor that\n"
-                 "  declines to open leaves the window empty for the session.\n"
+                 "  editor is up (also one it shows as it opens) or a control of the Audio Unit's view\n"
+                 "  follows a held button, and the session ends at its time whatever is open (the\n"
+                 "  menu, dialog or alert ends as if cancelled, the control as if let go). An editor\n"
+                 "  that declines to open leaves the window empty for the session.\n"
                  "  --screenshot F.png[@S]\n"
                  "                     save what the screen shows over the window (menus and dialogs\n"
                  "                     on it too) as PNG at second S of the session, or before\n"
@@ -229,7 +230,7 @@ int main(int argc, char** argv)
     return o.audioUnit ? runAudioUnit(o) : runVstPlugin(o);
 }
 
-int play(RenderTarget& target, EditorFace* face, const Options& o, std::unique_ptr<Renderer>& renderer)
+int play(RenderTarget& target, EditorFace* face, const Options& o, Played& played)
 {
     std::string error;
     RenderPlan plan;
@@ -254,11 +255,24 @@ int play(RenderTarget& target, EditorFace* face, const Options& o, std::unique_p
         return 1;
     }
     const long long frames = (long long)std::llround(seconds * o.rate);
+    // The file is made first: it takes each block as it is rendered.
+    if (!face || o.outGiven) {
+        if (!WavStream::fits(frames, 2, o.asFloat)) {
+            std::fprintf(stderr, "zox2-host: %.0f seconds is more than a WAV file holds (4 GB)\n", seconds);
+            return 1;
+        }
+        played.wav = std::make_unique<WavStream>(o.out, 2, (int)o.rate, o.asFloat);
+        if (!played.wav->opened(&error)) {
+            std::fprintf(stderr, "zox2-host: %s\n", error.c_str());
+            return 1;
+        }
+        plan.out = played.wav.get();
+    }
     if (!face) {
         plan.total = frames;
         plan.progress = !o.quiet;
-        renderer = std::make_unique<Renderer>(target, std::move(plan));
-        if (!renderer->renderTo(frames, &error)) {
+        played.renderer = std::make_unique<Renderer>(target, std::move(plan));
+        if (!played.renderer->renderTo(frames, &error)) {
             std::fprintf(stderr, "zox2-host: %s\n", error.c_str());
             return 1;
         }
@@ -267,9 +281,8 @@ int play(RenderTarget& target, EditorFace* face, const Options& o, std::unique_p
 
     // The editor's session: whole blocks as the wall clock has them due, and
     // no more at once than fits before the next idle.
-    plan.keepAudio = o.outGiven;
-    renderer = std::make_unique<Renderer>(target, std::move(plan));
-    Renderer& r = *renderer;
+    played.renderer = std::make_unique<Renderer>(target, std::move(plan));
+    Renderer& r = *played.renderer;
     EditorOptions session = o.editorOptions;
     session.seconds = seconds;
     session.quiet = o.quiet;
@@ -293,15 +306,16 @@ int play(RenderTarget& target, EditorFace* face, const Options& o, std::unique_p
     return 0;
 }
 
-int writeAudio(const Renderer& r, const Options& o)
+int writeAudio(Played& played, const Options& o)
 {
-    if (o.editor && !o.outGiven)
+    if (!played.wav)
         return 0;
     std::string error;
-    if (!writeWav(o.out, r.audio(), 2, (int)o.rate, o.asFloat, &error)) {
+    if (!played.wav->commit(&error)) {
         std::fprintf(stderr, "zox2-host: %s\n", error.c_str());
         return 1;
     }
+    const Renderer& r = *played.renderer;
     if (!o.quiet)
         std::printf("wrote %s (%.2f s, peak %.3f)\n", o.out.c_str(), r.renderedSeconds(), r.peak());
     return 0;

@@ -5,11 +5,12 @@
 #include <cstdio>
 
 Renderer::Renderer(RenderTarget& target, RenderPlan p)
-    : target(target), plan(std::move(p)), left((size_t)plan.block), right((size_t)plan.block)
+    : target(target),
+      plan(std::move(p)),
+      left((size_t)plan.block),
+      right((size_t)plan.block),
+      interleaved(plan.out ? 2 * (size_t)plan.block : 0)
 {
-    // Room for up to ten minutes at 48 kHz at once; longer renders grow.
-    if (plan.keepAudio && plan.total != LLONG_MAX)
-        interleaved.reserve((size_t)std::min<long long>(plan.total * 2, 2LL * 48000 * 600));
 }
 
 void Renderer::applyTransport()
@@ -57,12 +58,15 @@ bool Renderer::renderTo(long long to, std::string* error, Clock::time_point dead
         std::fill(right.begin(), right.end(), 0.f);
         if (!target.render(left.data(), right.data(), frames, done, error))
             return false;
-        for (int i = 0; i < frames; ++i) {
+        for (int i = 0; i < frames; ++i)
             peakLevel = std::max(peakLevel, std::max(std::fabs(left[i]), std::fabs(right[i])));
-            if (plan.keepAudio) {
-                interleaved.push_back(left[i]);
-                interleaved.push_back(right[i]);
+        if (plan.out) {
+            for (int i = 0; i < frames; ++i) {
+                interleaved[2 * (size_t)i] = left[i];
+                interleaved[2 * (size_t)i + 1] = right[i];
             }
+            if (!plan.out->append(interleaved.data(), (size_t)frames, error))
+                return false;
         }
         done += frames;
         if (plan.progress && plan.total != LLONG_MAX && plan.total > plan.rate * 10) {

@@ -1,10 +1,12 @@
 // The host's render loop, one for every mode: it delivers MIDI at its times,
-// makes the transport changes asked for, renders block by block and keeps
-// what it rendered. Plain rendering runs it to the end at once; an editor
-// session runs it as the wall clock goes, between the editor's idles.
+// makes the transport changes asked for, renders block by block and writes
+// each block to the WAV file as it goes. Plain rendering runs it to the end
+// at once; an editor session runs it as the wall clock goes, between the
+// editor's idles.
 #pragma once
 
 #include "../hostlib/smfreader.h"
+#include "../hostlib/wavwriter.h"
 
 #include <chrono>
 #include <climits>
@@ -42,7 +44,7 @@ struct RenderPlan {
     long long total = LLONG_MAX;  // frames; LLONG_MAX: as far as the caller asks
     std::vector<TimedMidi> midi;  // sorted by time
     std::vector<TransportChange> transport;  // sorted by time
-    bool keepAudio = true;
+    WavStream* out = nullptr;  // stereo; none: the audio is not kept
     bool progress = false;  // a percentage on standard error for long renders
 };
 
@@ -53,11 +55,11 @@ public:
 
     // Renders blocks up to frame to (at most the plan's total), the last one
     // shorter when to is not a block's end. After each block it stops once
-    // deadline has passed. False with a message when the target fails.
+    // deadline has passed. False with a message when the target fails or the
+    // file does not take the block.
     bool renderTo(long long to, std::string* error, Clock::time_point deadline = Clock::time_point::max());
     long long rendered() const { return done; }
     double renderedSeconds() const { return (double)done / plan.rate; }
-    const std::vector<float>& audio() const { return interleaved; }  // stereo, when kept
     float peak() const { return peakLevel; }
 
 private:
@@ -66,7 +68,7 @@ private:
 
     RenderTarget& target;
     RenderPlan plan;
-    std::vector<float> left, right, interleaved;
+    std::vector<float> left, right, interleaved;  // interleaved: one block
     size_t nextMidi = 0, nextChange = 0;
     long long done = 0;
     int lastPercent = -1;

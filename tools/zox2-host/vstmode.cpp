@@ -205,7 +205,7 @@ int runVstPlugin(const Options& o)
     host->resume();
     VstTarget target(*host, o.block, o.rate);
     VstEditorFace face(*host);
-    std::unique_ptr<Renderer> rendered;
+    Played rendered;
     const int status = play(target, o.editor ? &face : nullptr, o, rendered);
     host->suspend();
     if (status != 0)
@@ -220,5 +220,5 @@ int runVstPlugin(const Options& o)
             return 1;
         }
     }
-    return writeAudio(*rendered, o);
+    return writeAudio(rendered, o);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "guitest.h"
+#include "modalpass.h"
 #include "testsupport.h"
 
 extern char** environ;
@@ -201,4 +202,63 @@ TEST(PollingFrame, ViewsWithoutAPollingFormGetTheirEventsFromThePointer) {
     EXPECT_TRUE(leanedRight);
     EXPECT_FALSE(rocker->isEditing());
     EXPECT_TRUE(track.finished());
+}
+
+// A polling press holds the thread until the release: the host's pass runs
+// on each of its idles, seeing the press as it stands, and once the host asks
+// the loops to end the pointer reads as let go, though the button is still
+// held. A press that starts after the ask ends at its first pass.
+TEST(PollingFrame, AHeldPressRunsTheHostsPassUntilTheHostEndsIt) {
+    TestFrame window(100, 100);
+    CBitmap* strip = makeStrip(20, 20, 2, imageColour);
+    auto* kick = new CKickButton(CRect(10, 10, 30, 30), nullptr, 1, 20, strip);
+    strip->forget();
+    RecordingListener ears;
+    kick->setListener(&ears);
+    window->addView(kick);
+    CScriptedPointer track;
+    window->setPollingMouse(true);
+    window->setPointerSource(&track);
+
+    struct Host {
+        CKickButton* kick;
+        int endAt;
+        std::vector<float> seen;  // the key as each pass finds it
+    };
+    auto pass = [](void* data) {
+        auto* h = static_cast<Host*>(data);
+        h->seen.push_back(h->kick->getValue());
+        return int(h->seen.size()) >= h->endAt;
+    };
+    const struct {
+        int endAt, held;
+        size_t passes;
+        bool trackLeft;
+    } cases[] = {
+        {100, 6, 6, false},  // the release ends it: one pass an idle
+        {3, 40, 3, true},    // the host ends it while held
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.endAt);
+        Host host{kick, c.endAt, {}};
+        modal::addHostPass(pass, &host);
+        for (int i = 0; i < c.held; ++i) track.add(CPoint(20, 20), kLButton);
+        ears.heard.clear();
+        window.down(20, 20, kLButton);
+        EXPECT_EQ(host.seen, std::vector<float>(c.passes, 1.f));
+        EXPECT_EQ(ears.values(1), (std::vector<float>{1.f, 0.f})) << "one press, one release";
+        EXPECT_EQ(kick->getValue(), 0.f);
+        EXPECT_EQ(!track.finished(), c.trackLeft);
+        if (c.trackLeft) {
+            // The host asked before this press: it ends at its first pass.
+            const size_t before = track.getReads();
+            window.down(20, 20, kLButton);
+            EXPECT_EQ(ears.values(1), (std::vector<float>{1.f, 0.f, 1.f, 0.f}));
+            EXPECT_LE(size_t(track.getReads()) - before, 2u);
+        }
+        modal::removeHostPass(pass, &host);
+        CPoint where;
+        int32_t buttons = 0;
+        while (!track.finished()) track.readPointer(where, buttons);
+    }
 }

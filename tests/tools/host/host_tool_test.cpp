@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,61 @@ TEST(HostTool, TheAudioUnitRefusesWhatItCannotFollow)
     const CommandRun wrong = runHost(std::string("--au ") + ZOX2_SO_PATH + " --quiet --out " + data.file("x.wav"));
     EXPECT_NE(wrong.status, 0);
     EXPECT_NE(wrong.output.find("exports no ZOX2AUEntry"), std::string::npos) << wrong.output;
+}
+
+// The host writes each block to the file as it renders it: a long render
+// takes no more memory than a short one. Python runs the host, measures its
+// largest resident size and reads the files it wrote; sox writes each again
+// byte for byte.
+TEST(HostTool, WritesTheWavAsItPlays)
+{
+    TempDataFolder data;
+    const char* script =
+        "import resource, subprocess, sys, wave\n"
+        "host = sys.argv[1:]\n"
+        "def run(seconds, out):\n"
+        "    subprocess.run(host + ['--seconds', str(seconds), '--out', out], check=True)\n"
+        "    with wave.open(out) as w:\n"
+        "        assert (w.getnframes(), w.getnchannels(), w.getsampwidth()) == (seconds * 44100, 2, 2), out\n"
+        "    subprocess.run(['sox', out, 'again.wav'], check=True)\n"
+        "    assert open(out, 'rb').read() == open('again.wav', 'rb').read(), out\n"
+        "    return resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss\n"
+        "short = run(10, 'short.wav')\n"
+        "print(run(200, 'long.wav') - short)\n";
+    std::string command = "cd '" + data.path() + "' && python3 -c \"" + script + "\"";
+    for (const std::string& a : hostArguments({TESTSYNTH_PATH, "--note", "69:0:200", "--quiet"}))
+        command += " '" + a + "'";
+    const CommandRun r = runCommand(command + " 2>&1");
+    ASSERT_EQ(r.status, 0) << r.output;
+    // 200 s kept in memory would be 70 MB more.
+    EXPECT_LT(std::atol(r.output.c_str()), 16 * 1024) << "kB more for 190 s more";
+}
+
+// A file that cannot take the audio, or more audio than a WAV file holds,
+// fails the run with a message and leaves nothing behind.
+TEST(HostTool, AWavThatCannotBeWrittenIsReported)
+{
+    const struct {
+        const char* options;
+        const char* message;
+    } cases[] = {
+        {"--seconds 2", "write failed: "},
+        {"--seconds 50000 --float", "50000 seconds is more than a WAV file holds (4 GB)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        TempDataFolder data;
+        CommandRun r;
+        {
+            FileSizeLimit limit(64 * 1024);
+            // A host that renders all before it finds out would take hours.
+            r = runCommand(std::string("timeout 60 ") + ZOX2_HOST_COMMAND + " " + TESTSYNTH_PATH +
+                           " --note 69:0:2 --quiet " + c.options + " --out " + data.file("x.wav") + " 2>&1");
+        }
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_TRUE(folderEntries(data.path()).empty());
+    }
 }
 
 }  // namespace

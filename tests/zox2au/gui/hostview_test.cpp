@@ -3,12 +3,50 @@
 // and idled by its own timer, judged against the 32-bit editor's own drawing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <thread>
+
 #include "variantgui.h"
 #include "wavebuffer.h"
 #include "virtualx.h"
 #include "vstgui.h"
 
+// Last: Xlib's macros clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
 namespace {
+
+// Whether a top-level window of that name holds a mapped child (the view's pane).
+bool paneShown(Display* dpy, const char* name)
+{
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    bool shown = false;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count))
+        return false;
+    for (unsigned i = 0; i < count && !shown; ++i) {
+        char* title = nullptr;
+        if (!XFetchName(dpy, children[i], &title) || !title)
+            continue;
+        const bool named = std::string(title) == name;
+        XFree(title);
+        Window* inner = nullptr;
+        unsigned n = 0;
+        if (named && XQueryTree(dpy, children[i], &root, &parent, &inner, &n)) {
+            for (unsigned k = 0; k < n && !shown; ++k) {
+                XWindowAttributes a;
+                shown = XGetWindowAttributes(dpy, inner[k], &a) && a.map_state == IsViewable;
+            }
+            if (inner)
+                XFree(inner);
+        }
+    }
+    if (children)
+        XFree(children);
+    return shown;
+}
 
 TEST(AudioUnitViewInTheHost, ShowsTheWholePanel)
 {
@@ -132,6 +170,68 @@ TEST(AudioUnitViewInTheHost, TheSessionGoesOnThroughItsMenusAndDialogs)
     WaveBuffer wave;
     ASSERT_TRUE(wave.load(wav.c_str()));
     EXPECT_NEAR(wave.getLength(), 10.5 * wave.getSampleRate(), 512);
+}
+
+// A key of the view held with the pointer while the host renders sounds
+// from the press to the release: the session renders on while the key's
+// press holds the thread.
+TEST(AudioUnitViewInTheHost, AKeyHeldInTheViewSoundsUntilItsRelease)
+{
+    VirtualX x("1024x768x24");
+    if (!x.running())
+        GTEST_SKIP() << "no Xvfb on this machine";
+    VariantGui g;
+    g.makeOpen();
+    const CControl* key = g.gui->getControl(700);
+    ASSERT_NE(key, nullptr);
+    const CRect r = key->getViewSize();
+    g.gui->close();
+    const std::string wav = g.data.folder.file("held.wav");
+    int status = -1;
+    std::string out;
+    std::thread host([&] {
+        status = runEditorHostWithin(120, {"--au", ZOX2AU_SO_PATH, "--editor", "--seconds", "5", "--quiet", "--out",
+                                           wav},
+                                     &out);
+    });
+    Display* dpy = XOpenDisplay(x.display().c_str());
+    ASSERT_NE(dpy, nullptr);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!paneShown(dpy, "zox2au.so") && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool shown = paneShown(dpy, "zox2au.so");
+    // The host's window is at the screen's top left.
+    const double held = 1.5;
+    if (shown) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        XTestFakeMotionEvent(dpy, DefaultScreen(dpy), (int)(r.left + r.right) / 2, (int)(r.top + r.bottom) / 2,
+                             CurrentTime);
+        XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+        XFlush(dpy);
+        std::this_thread::sleep_for(std::chrono::milliseconds((int)(held * 1000)));
+        XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+        XFlush(dpy);
+    }
+    XCloseDisplay(dpy);
+    host.join();
+    ASSERT_TRUE(shown) << out;
+    ASSERT_EQ(status, 0) << out;
+
+    WaveBuffer wave;
+    ASSERT_TRUE(wave.load(wav.c_str()));
+    int first = -1, last = -1;
+    for (int i = 0; i < wave.getLength(); ++i)
+        if (std::fabs(wave.Fetch(i)) > 0.01f) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    ASSERT_GE(first, 0) << "no sound";
+    // The whole hold sounds, and nothing else does; under a slow emulator the
+    // session may render less than the wall clock's time.
+    const double sounded = (double)(last - first) / wave.getSampleRate();
+    EXPECT_GT(sounded, held * 0.6);
+    EXPECT_LT(sounded, held + 0.5);
 }
 
 }  // namespace
