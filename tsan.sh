@@ -35,14 +35,14 @@ limit="${ZOX2_TSAN_LIMIT:-300}"
 passed=0 failed=0
 for t in "${tests[@]}"; do
     status=0
-    started=$SECONDS
     # The program's errors show; bash's own line about a killed one does not.
     { timeout --kill-after=10 "$limit" "build-tsan/tests/$t" 2>&3 3>&-; } 3>&2 2>/dev/null || status=$?
     if [ "$status" -eq 0 ]; then
         passed=$((passed + 1))
     else
         failed=$((failed + 1))
-        if [ $((SECONDS - started)) -ge "$limit" ]; then
+        # timeout's own statuses: the limit ran out (124), or SIGKILL after it (137).
+        if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
             echo "tsan.sh: $t timed out after $limit s: a deadlock, or a wait that never ends" >&2
         else
             echo "tsan.sh: $t failed" >&2
