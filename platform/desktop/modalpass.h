@@ -80,9 +80,12 @@ private:
 
 // What a loop keeps up: a popup menu, drawn over its owner's window (or over
 // the window of its own that an outer loop of the same owner keeps up, as a
-// dialog's pop-up button does), or a window of its own (a desktop panel or
-// alert, a dialog window), which outlives its owner's window being hidden.
-enum class Shows { kMenu, kOwnWindow };
+// dialog's pop-up button does), a window of its own (a desktop panel or
+// alert, a dialog window), which outlives its owner's window being hidden,
+// or nothing: a control following a held button, which reads the release
+// whether the window is hidden or not (what its release opens, a menu or a
+// dialog, runs inside it and goes by its own kind).
+enum class Shows { kMenu, kOwnWindow, kNothing };
 
 // Every modal loop of ours holds one while it runs (an inactive one does
 // nothing). Loops nest on the one thread: the innermost is the one that

@@ -214,9 +214,9 @@ CMouseEventResult CFrame::platformOnMouseDown(const CPoint& where, const CButton
             CDrawContext context(platform->getSurface());
             // The control holds the thread until the release. As in a modal
             // loop, the host goes on through its pass on each of the
-            // gesture's idles, and a gesture the host or the window's state
-            // ends reads as let go from then on.
-            modal::Loop gesture(modal::Shows::kMenu);
+            // gesture's idles, and a gesture the host ends, or its window
+            // gone, reads as let go from then on.
+            modal::Loop gesture(modal::Shows::kNothing);
             const bool outerRunning = gestureRunning, outerEnded = gestureEnded;
             gestureRunning = true;
             gestureEnded = false;

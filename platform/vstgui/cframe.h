@@ -53,8 +53,8 @@ public:
     // mouse(), which follows the drag through the pointer source until the
     // release; moves and releases in between are not sent to views. The
     // gesture is a modal loop of the frame's editor: once the host asks the
-    // loops to end, or the editor's window is hidden or gone, the pointer
-    // reads as let go.
+    // loops to end, or the editor's window is gone, the pointer reads as let
+    // go.
     void setPollingMouse(bool state) { pollingMouse = state; }
     bool getPollingMouse() const { return pollingMouse; }
     // The pointer polling reads: one set here (not owned; tests play a
