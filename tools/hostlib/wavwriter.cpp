@@ -2,11 +2,56 @@
 
 #include "fileio.h"
 
+#include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
+
+// The stream a signal cleans up after. kMaking: a stream is making its
+// temporary file and writing its path, which the handler does not read then;
+// a signal meanwhile (kCaught) is left to the stream, which removes the file
+// and ends of it. kGrowing: gCoveredPath names the file, which the handler
+// removes (kEnding) before the signal ends the process.
+enum CoverState : int { kNone, kMaking, kCaught, kGrowing, kEnding };
+std::atomic<int> gCover{kNone};
+std::atomic<int> gCaughtSignal{0};
+std::atomic<bool> gCoverInstalled{false};
+char gCoveredPath[4096];
+constexpr int kCoveredSignals[] = {SIGINT, SIGTERM, SIGHUP};
+static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
+
+// In a handler the signal comes again as it returns, now to end the process.
+void again(int sig)
+{
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void removeUnfinished(int sig)
+{
+    int state = gCover.load();
+    for (;;) {
+        if (state == kMaking) {
+            gCaughtSignal.store(sig);
+            if (gCover.compare_exchange_weak(state, kCaught))
+                return;
+        } else if (state == kGrowing) {
+            if (gCover.compare_exchange_weak(state, kEnding)) {
+                ::unlink(gCoveredPath);
+                break;
+            }
+        } else if (state == kNone) {
+            break;
+        } else {
+            return;  // another signal ends the process already
+        }
+    }
+    again(sig);
+}
 
 // The header's sizes are 32 bits: the RIFF size counts 36 bytes of header
 // beside the samples.
@@ -36,9 +81,43 @@ bool write32At(std::FILE* f, long at, uint32_t v)
 
 }  // namespace
 
-WavStream::WavStream(const std::string& path, int channels, int sampleRate, bool asFloat)
-    : out(std::make_unique<AtomicFileWriter>(path.c_str())), path(path), channels(channels), asFloat(asFloat)
+void WavStream::removeUnfinishedOnSignal()
 {
+    if (gCoverInstalled.exchange(true))
+        return;
+    for (int sig : kCoveredSignals) {
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
+            continue;  // a program started to ignore it (nohup, a background job) goes on so
+        struct sigaction handler {};
+        handler.sa_handler = removeUnfinished;
+        sigemptyset(&handler.sa_mask);
+        handler.sa_flags = SA_RESTART;
+        sigaction(sig, &handler, nullptr);
+    }
+}
+
+WavStream::WavStream(const std::string& path, int channels, int sampleRate, bool asFloat)
+    : path(path), channels(channels), asFloat(asFloat)
+{
+    int none = kNone;
+    const bool covering = gCoverInstalled.load() && gCover.compare_exchange_strong(none, kMaking);
+    out = std::make_unique<AtomicFileWriter>(path.c_str());
+    if (covering) {
+        const std::string& temporary = out->temporaryPath();
+        const bool fits = !temporary.empty() && temporary.size() < sizeof gCoveredPath;
+        if (fits)
+            std::memcpy(gCoveredPath, temporary.c_str(), temporary.size() + 1);
+        int making = kMaking;
+        if (!gCover.compare_exchange_strong(making, fits ? kGrowing : kNone)) {
+            // A signal came while the file was made: it goes, then the signal ends us.
+            out.reset();
+            const int sig = gCaughtSignal.load();
+            again(sig);
+            _exit(128 + sig);
+        }
+        covered = fits;
+    }
     std::FILE* f = out->file();
     if (!f)
         return;
@@ -60,7 +139,21 @@ WavStream::WavStream(const std::string& path, int channels, int sampleRate, bool
     failed = std::fwrite(h, 1, sizeof h, f) != sizeof h;
 }
 
-WavStream::~WavStream() = default;
+WavStream::~WavStream()
+{
+    out.reset();
+    uncover();
+}
+
+// Once its temporary file is gone, renamed or removed.
+void WavStream::uncover()
+{
+    if (!covered)
+        return;
+    covered = false;
+    int growing = kGrowing;
+    gCover.compare_exchange_strong(growing, kNone);
+}
 
 bool WavStream::opened(std::string* error) const
 {
@@ -119,10 +212,11 @@ bool WavStream::commit(std::string* error)
     std::FILE* f = out->file();
     if (!f || failed)
         return fail(f ? "write failed: " + path : "cannot write " + path, error);
-    if (!write32At(f, kRiffSizeAt, (uint32_t)(36 + dataBytes)) || !write32At(f, kDataSizeAt, (uint32_t)dataBytes) ||
-        !out->commit())
+    if (!write32At(f, kRiffSizeAt, (uint32_t)(36 + dataBytes)) || !write32At(f, kDataSizeAt, (uint32_t)dataBytes))
         return fail("write failed: " + path, error);
-    return true;
+    const bool committed = out->commit();
+    uncover();
+    return committed || fail("write failed: " + path, error);
 }
 
 bool writeWav(const std::string& path, const std::vector<float>& interleaved, int channels, int sampleRate,

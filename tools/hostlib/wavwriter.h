@@ -15,6 +15,13 @@ class AtomicFileWriter;
 // the header's sizes and gives it its name. Without a commit nothing is left.
 class WavStream {
 public:
+    // From now on SIGINT, SIGTERM and SIGHUP (those not ignored) remove the
+    // temporary file of the stream that grows at that moment before they end
+    // the process as they would have: its status still tells the signal, and
+    // the file at the path stays as it was. One stream at a time is covered.
+    // For a program's main: a library leaves signals to its program.
+    static void removeUnfinishedOnSignal();
+
     WavStream(const std::string& path, int channels, int sampleRate, bool asFloat);
     ~WavStream();
     WavStream(const WavStream&) = delete;
@@ -32,6 +39,7 @@ public:
 
 private:
     bool fail(const std::string& message, std::string* error);
+    void uncover();
 
     std::unique_ptr<AtomicFileWriter> out;
     std::string path;
@@ -39,6 +47,7 @@ private:
     bool asFloat;
     uint64_t dataBytes = 0;
     bool failed = false;
+    bool covered = false;  // its temporary file goes on a signal
     std::vector<unsigned char> bytes;  // the samples of one append as written
 };
 

@@ -2,7 +2,7 @@
 // at its rectangle, knobs, lights and digits at sample values, and the areas
 // that have no picture (about box, menu anchors) outlined.
 //
-//   skinpreview DATAFOLDER/ SKINNAME OUT.png
+//   skinpreview DATAFOLDER SKINNAME OUT.png
 #include "cbitmap.h"
 #include "skin.h"
 
@@ -123,10 +123,13 @@ bool isDigitPart(int id)
 int main(int argc, char** argv)
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s DATAFOLDER/ SKINNAME OUT.png\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DATAFOLDER SKINNAME OUT.png\n", argv[0]);
         return 2;
     }
-    const std::string dir = argv[1];
+    // The skin's names are joined to the folder as they are.
+    std::string dir = argv[1];
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
     Skin skin;
     skin.set_token_tab(token_tab, token_count);
     skin.set_base_dir(dir.c_str());

@@ -15,9 +15,10 @@
 
 namespace {
 
-void usage()
+// Asked for, on standard output; after a wrong command line, on standard error.
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: zox2-host PLUGIN.so [options]     a VST 2.4 instrument\n"
                  "       zox2-host --au BUNDLE.so [options] the Audio Unit of our 32-bit deliverable\n"
                  "                                          (its entries ZOX2AUEntry and ZOX2AUViewEntry)\n"
@@ -49,8 +50,11 @@ void usage()
                  "  --editor           open the plug-in's editor (with --au: the unit's own view) in a\n"
                  "                     window for --seconds (2) or --bars, given its time every 25 ms,\n"
                  "                     while the host renders in real time at its rate, tempo and\n"
-                 "                     advancing position, MIDI at its times; --out keeps what the\n"
-                 "                     session rendered (nothing is rendered after it), else it is discarded\n"
+                 "                     advancing position, MIDI at its times; --out keeps the audio:\n"
+                 "                     what the session rendered, then, once the editor has closed,\n"
+                 "                     at once what it had not rendered yet of --seconds or --bars\n"
+                 "                     (the file lasts that long, longer when --idles kept the\n"
+                 "                     session open); without --out nothing is written\n"
                  "  --idles N          idle at least N times, however long that takes\n"
                  "  --click X,Y[@S]    click at window point X,Y at second S (default: 0.5 s, then\n"
                  "                     every 0.2 s); beyond the window the click lands on whatever\n"
@@ -211,19 +215,19 @@ int main(int argc, char** argv)
         else if (a == "--quiet")
             o.quiet = true;
         else if (a == "-h" || a == "--help") {
-            usage();
+            usage(stdout);
             return 0;
         } else if (!a.empty() && a[0] != '-' && o.plugin.empty())
             o.plugin = a;
         else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
-            usage();
+            usage(stderr);
             return 2;
         }
     }
     if (o.plugin.empty() || !(o.rate > 0) || o.rate > 1e6 || o.block <= 0 || o.block > 65536 || !(o.tempo > 0) ||
         o.tempo > 1000 || !(o.seconds >= 0) || o.seconds > 86400 || o.bars < 0) {
-        usage();
+        usage(stderr);
         return 2;
     }
 
@@ -261,6 +265,8 @@ int play(RenderTarget& target, EditorFace* face, const Options& o, Played& playe
             std::fprintf(stderr, "zox2-host: %.0f seconds is more than a WAV file holds (4 GB)\n", seconds);
             return 1;
         }
+        // A render ended by ^C or kill leaves no temporary file behind.
+        WavStream::removeUnfinishedOnSignal();
         played.wav = std::make_unique<WavStream>(o.out, 2, (int)o.rate, o.asFloat);
         if (!played.wav->opened(&error)) {
             std::fprintf(stderr, "zox2-host: %s\n", error.c_str());

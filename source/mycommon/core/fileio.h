@@ -21,6 +21,8 @@ public:
 
     // The open temporary file, or nullptr when it could not be created.
     FILE* file() const { return stream; }
+    // The temporary file's path while it exists; empty otherwise.
+    const std::string& temporaryPath() const { return temporary; }
     // Flushes, syncs and closes the temporary file without putting it in
     // place, so that files saved together are all written before any of them
     // replaces its target. False, with the temporary file gone, on failure.

@@ -1,5 +1,5 @@
 // The logo of the ripple animation: "ZOX2" in thick strokes with soft edges,
-// drawn once when the library loads.
+// drawn on its first use, not as the library loads: every host scan loads it.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -57,4 +57,8 @@ std::array<uint8_t, 512 * 69> drawLogo() {
 
 }  // namespace
 
-const std::array<uint8_t, 512 * 69> logo512x69 = drawLogo();
+const std::array<uint8_t, 512 * 69>& logo512x69()
+{
+    static const std::array<uint8_t, 512 * 69> logo = drawLogo();
+    return logo;
+}

@@ -184,6 +184,7 @@ void CMyFX::draw(CDrawContext* context) {
     backgroundCopy.resize(size_t(w) * size_t(h));
     rippleTable.resize(size_t(w));
 
+    const std::array<uint8_t, 512 * 69>& logo = logo512x69();
     myContext pixels(context, size);
     pixels.copyFrom(context, size);
     for (int y = 0; y < h; y++)
@@ -210,7 +211,7 @@ void CMyFX::draw(CDrawContext* context) {
             if (crossesLogo) {
                 logoPosition(x, y, w, h, logoRow, column);
                 if (column >= 0 && column <= 511)
-                    v += (int64_t(brightness) * logo512x69[size_t(logoRow) * 512 + size_t(column)]) >> 6;
+                    v += (int64_t(brightness) * logo[size_t(logoRow) * 512 + size_t(column)]) >> 6;
             }
             const int64_t offset = v >> 8, f = v & 255;
             const uint32_t p0 = bg(x + offset, y + offset), p1 = bg(x + offset + 1, y + offset + 1);

@@ -74,8 +74,8 @@ private:
     std::array<CColor, kLayers> colors;
 };
 
-// A 512 x 69 logo of intensities up to 240, row by row.
-extern const std::array<uint8_t, 512 * 69> logo512x69;
+// A 512 x 69 logo of intensities up to 240, row by row, drawn on the first call.
+const std::array<uint8_t, 512 * 69>& logo512x69();
 
 class CMyFX : public CControl {
 public:

@@ -299,7 +299,7 @@ struct RippleModel {
                 rippled += v != 0;
                 const int64_t logoColumn = ((int64_t)(x - halfW) * zoom + (int64_t)logoX * 65536) >> 16;
                 if (logoRow >= 0 && logoRow < 69 && logoColumn >= 0 && logoColumn < 512) {
-                    const int64_t push = (brightness * (int64_t)logo512x69[(size_t)(logoRow * 512 + logoColumn)]) / 64;
+                    const int64_t push = (brightness * (int64_t)logo512x69()[(size_t)(logoRow * 512 + logoColumn)]) / 64;
                     pushed += push != 0;
                     v += push;
                 }

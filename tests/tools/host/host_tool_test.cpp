@@ -5,15 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -183,6 +191,16 @@ TEST(HostTool, WritesTheWavAsItPlays)
     EXPECT_LT(std::atol(r.output.c_str()), 16 * 1024) << "kB more for 190 s more";
 }
 
+// What an earlier render left at the target: a failed or interrupted one
+// keeps it as it was, and leaves nothing beside it.
+const char kEarlierWav[] = "an earlier render";
+
+void expectTheEarlierWavAlone(const TempDataFolder& data)
+{
+    EXPECT_EQ(folderEntries(data.path()), std::vector<std::string>{"x.wav"});
+    EXPECT_TRUE(data.read("x.wav") == kEarlierWav) << "the earlier file changed";
+}
+
 // A file that cannot take the audio, or more audio than a WAV file holds,
 // fails the run with a message and leaves nothing behind.
 TEST(HostTool, AWavThatCannotBeWrittenIsReported)
@@ -197,6 +215,7 @@ TEST(HostTool, AWavThatCannotBeWrittenIsReported)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
         TempDataFolder data;
+        data.write("x.wav", kEarlierWav);
         CommandRun r;
         {
             FileSizeLimit limit(64 * 1024);
@@ -206,7 +225,89 @@ TEST(HostTool, AWavThatCannotBeWrittenIsReported)
         }
         EXPECT_NE(r.status, 0);
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
-        EXPECT_TRUE(folderEntries(data.path()).empty());
+        expectTheEarlierWavAlone(data);
+    }
+}
+
+// Whether the folder holds a temporary file of x.wav with audio in it.
+bool renderWritesInto(const TempDataFolder& data)
+{
+    for (const std::string& name : folderEntries(data.path())) {
+        std::error_code error;
+        if (name.rfind("x.wav.tmp", 0) == 0 && std::filesystem::file_size(data.file(name), error) > 44 && !error)
+            return true;
+    }
+    return false;
+}
+
+// ^C or kill during a render: the host ends of the signal, as its status
+// tells, and leaves no temporary file; the earlier file stays as it was.
+TEST(HostTool, ARenderEndedByASignalLeavesTheEarlierFile)
+{
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        TempDataFolder data;
+        data.write("x.wav", kEarlierWav);
+        // A day of audio (2.8 GB), far longer than the test waits for it.
+        const std::vector<std::string> argv = hostArguments({TESTSYNTH_PATH, "--rate", "8000", "--seconds", "86400",
+                                                             "--note", "69:0:86400", "--quiet", "--out",
+                                                             data.file("x.wav")});
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        std::fflush(stdout);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // A test run started in the background ignores ^C, and so would the host.
+            std::signal(SIGINT, SIG_DFL);
+            std::signal(SIGTERM, SIG_DFL);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        int status = 0;
+        bool ended = false;
+        auto ends = [&] { return ended || (ended = waitpid(pid, &status, WNOHANG) == pid); };
+        auto within = [](int seconds, const std::function<bool()>& done) {
+            for (int i = 0; i < seconds * 50; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(20)))
+                if (done())
+                    return true;
+            return false;
+        };
+        const bool writing = within(60, [&] { return ends() || renderWritesInto(data); }) && !ended;
+        kill(pid, writing ? sig : SIGKILL);
+        if (!within(60, ends)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "the host went on a minute after the signal";
+        }
+        ASSERT_TRUE(writing) << "the render wrote nothing within a minute; status " << status;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+        expectTheEarlierWavAlone(data);
+    }
+}
+
+// The usage asked for goes to standard output, and the host ends well; after
+// a wrong command line it goes to standard error with the complaint, and the
+// status says so.
+TEST(HostTool, WritesItsUsageWhereItWasAskedFor)
+{
+    const struct {
+        const char* arguments;
+        bool asked;
+    } cases[] = {{"--help", true}, {"-h", true}, {"--bogus", false}, {"", false}, {"--rate 0 x.so", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string host = std::string(ZOX2_HOST_COMMAND) + " " + c.arguments;
+        const CommandRun out = runCommand(host + " 2>/dev/null");
+        const CommandRun err = runCommand(host + " 2>&1 >/dev/null");
+        EXPECT_EQ(out.status == 0, c.asked) << out.status;
+        EXPECT_EQ(out.output.find("usage: zox2-host") != std::string::npos, c.asked) << out.output;
+        EXPECT_EQ(err.output.find("usage: zox2-host") != std::string::npos, !c.asked) << err.output;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -255,6 +256,47 @@ TEST(PluginLibrary, ExportsBothEntryPointsAndNothingElse)
     }
     EXPECT_EQ(dlsym(lib, "createEffectInstance"), nullptr);
     EXPECT_EQ(dlsym(lib, "_Z10check_pathPc"), nullptr) << "library internals stay private";
+    dlclose(lib);
+}
+
+// The logo of the spare controls' animation is drawn on its first use: a
+// load of the module, as each host scan makes, leaves its table as the
+// loader made it, all zero. The module's symbol table tells where the table
+// (of 512 x 69 bytes, more with a sanitizer's margin) and the entry lie.
+TEST(PluginLibrary, LoadingDrawsNoLogo)
+{
+    const CommandRun run = runCommand("nm --defined-only -C -S '" ZOX2_SO_PATH "' 2>&1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    constexpr size_t kLogoBytes = 512 * 69;
+    unsigned long long logoAt = 0, entryAt = 0;
+    int logos = 0;
+    std::istringstream in(run.output);
+    for (std::string line; std::getline(in, line);) {
+        // address, size (for objects and functions), type letter, name
+        std::istringstream fields(line);
+        std::string address, size, type, name;
+        if (!(fields >> address >> size >> type) || type.size() != 1 || !std::getline(fields >> std::ws, name))
+            continue;
+        if (name == "VSTPluginMain")
+            entryAt = std::stoull(address, nullptr, 16);
+        else if (name.find("logo512x69") != std::string::npos && std::strchr("bBdD", type[0]) &&
+                 std::stoull(size, nullptr, 16) >= kLogoBytes) {
+            logoAt = std::stoull(address, nullptr, 16);
+            ++logos;
+        }
+    }
+    ASSERT_EQ(logos, 1) << run.output.substr(0, 2000);
+    ASSERT_NE(entryAt, 0u);
+
+    void* lib = dlopen(ZOX2_SO_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(lib) << dlerror();
+    void* entry = dlsym(lib, "VSTPluginMain");
+    Dl_info info{};
+    ASSERT_TRUE(entry && dladdr(entry, &info) && info.dli_fbase);
+    const auto* base = static_cast<const unsigned char*>(info.dli_fbase);
+    ASSERT_EQ(static_cast<const void*>(base + entryAt), entry) << "the symbol table is not the module's as loaded";
+    const unsigned char* logo = base + logoAt;
+    EXPECT_EQ(std::count(logo, logo + kLogoBytes, 0), (long)kLogoBytes) << "the logo was drawn as the module loaded";
     dlclose(lib);
 }
 

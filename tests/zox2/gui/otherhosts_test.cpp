@@ -151,11 +151,24 @@ protected:
         needsXTest = true;
         HostWindowOnScreen::SetUp();
     }
-    // An engine of host, named "Ardour" and idling the editor from its
-    // passes, with the editor open in the host's window (made as large as the
-    // editor asks, shown).
-    void openInArdour(StubHost& host, std::unique_ptr<Zuz303>& engine, Zuz303Gui*& gui)
+    void TearDown() override
     {
+        engine.reset();  // before the display goes
+        HostWindowOnScreen::TearDown();
+    }
+
+    // A case's host, new: the engine of the case before goes first.
+    void newHost()
+    {
+        engine.reset();
+        host = StubHost();
+    }
+    // A new host, named "Ardour" and idling the editor from its passes, and
+    // its engine, with the editor open in the host's window (made as large as
+    // the editor asks, shown).
+    void openInArdour()
+    {
+        newHost();
         host.product = "Ardour";
         host.idleEditorInPass = true;
         engine = engineFor(host);
@@ -204,6 +217,9 @@ protected:
     InstalledData data;
     bool panelUp = true;
     int holds = 0;
+    StubHost host;
+    std::unique_ptr<Zuz303> engine;
+    Zuz303Gui* gui = nullptr;
 };
 
 TEST_F(MenusInOtherHosts, OnlyOurHostIsAskedToEndAMenuAndAClosedEditorEndsIt)
@@ -234,13 +250,13 @@ TEST_F(MenusInOtherHosts, OnlyOurHostIsAskedToEndAMenuAndAClosedEditorEndsIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StubHost host;
+        newHost();
         host.product = c.product;
         host.vendorAnswer = c.vendorAnswer;
         host.idleEditorInPass = c.idleEditorInPass;
         host.closeAtPass = c.closeAtPass;
-        std::unique_ptr<Zuz303> engine = engineFor(host);
-        auto* gui = dynamic_cast<Zuz303Gui*>(engine->getEditor());
+        engine = engineFor(host);
+        gui = dynamic_cast<Zuz303Gui*>(engine->getEditor());
         ASSERT_NE(gui, nullptr);
 
         ERect* r = nullptr;
@@ -333,10 +349,7 @@ TEST_F(MenusInOtherHosts, AHiddenWindowEndsItsMenuADestroyedOneItsPanelTooAndThe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StubHost host;
-        std::unique_ptr<Zuz303> engine;
-        Zuz303Gui* gui = nullptr;
-        ASSERT_NO_FATAL_FAILURE(openInArdour(host, engine, gui));
+        ASSERT_NO_FATAL_FAILURE(openInArdour());
         auto idleEditor = [&] {
             if (host.editorOpen)
                 host.call(effEditIdle);
@@ -419,10 +432,7 @@ TEST_F(MenusInOtherHosts, AHiddenWindowLeavesItsPanelUpAndItsAnswerApplies)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StubHost host;
-        std::unique_ptr<Zuz303> engine;
-        Zuz303Gui* gui = nullptr;
-        ASSERT_NO_FATAL_FAILURE(openInArdour(host, engine, gui));
+        ASSERT_NO_FATAL_FAILURE(openInArdour());
         PointerRig pointer(dpy, parent, w, h, [&] {
             if (host.editorOpen)
                 host.call(effEditIdle);

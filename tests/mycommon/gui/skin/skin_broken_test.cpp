@@ -220,6 +220,7 @@ TEST_F(BrokenSkins, MissingAndShortBitmapsStillGiveTheirRecords)
 
 // The preview builds the window as the editor would: an element whose
 // picture is missing or cannot hold one frame is outlined, never divided by.
+// The folder is named with or without its final slash.
 TEST_F(BrokenSkins, PreviewOutlinesElementsWithoutAFrame)
 {
     png("bg.png", 100, 60);
@@ -229,10 +230,14 @@ TEST_F(BrokenSkins, PreviewOutlinesElementsWithoutAFrame)
                         "CUTOFFKNOB \"missing.png\", 10, 10, 20, 20\n"
                         "DECAYKNOB \"flat.png\", 40, 10, 20, 20\n"
                         "VOLUMEKNOB \"k.png\", 70, 10, 20, 0\n");
-    const std::string out = dir + "preview.png";
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " ZOX2_SKINPREVIEW_COMMAND " '" + dir + "' broken '" + out + "'";
-    const CommandRun run = runCommand(command + " 2>&1");
-    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string out = dir + "preview.png", slashless = dir + "slashless.png";
+    for (const auto& [folder, png] : {std::pair(dir, out), std::pair(dir.substr(0, dir.size() - 1), slashless)}) {
+        const std::string command =
+            "ASAN_OPTIONS=detect_leaks=0 " ZOX2_SKINPREVIEW_COMMAND " '" + folder + "' broken '" + png + "'";
+        const CommandRun run = runCommand(command + " 2>&1");
+        ASSERT_EQ(run.status, 0) << folder << "\n" << run.output;
+    }
+    EXPECT_TRUE(readFileBytes(slashless) == readFileBytes(out)) << "the folder named without its slash";
     CBitmap preview(out.c_str());
     ASSERT_EQ(preview.getWidth(), 100);
     auto outlined = [&](int left) {
