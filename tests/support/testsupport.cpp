@@ -269,19 +269,20 @@ std::vector<std::string> hostArguments(const std::vector<std::string>& arguments
     return launched(argv);
 }
 
-bool runProgram(const std::vector<std::string>& argv, const std::string& stdoutPath)
+pid_t startProgram(const std::vector<std::string>& argv, const std::string& stdoutPath)
 {
     if (argv.empty())
-        return false;
+        return -1;
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     std::fflush(stdout);
     const pid_t pid = fork();
-    if (pid < 0)
-        return false;
     if (pid == 0) {
+        // A test run started in the background ignores ^C, and would pass that on.
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
         const int out = stdoutPath.empty() ? open("/dev/null", O_WRONLY)
                                            : open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int null = open("/dev/null", O_WRONLY);
@@ -292,8 +293,14 @@ bool runProgram(const std::vector<std::string>& argv, const std::string& stdoutP
         execv(args[0], args.data());
         _exit(127);
     }
+    return pid;
+}
+
+bool runProgram(const std::vector<std::string>& argv, const std::string& stdoutPath)
+{
+    const pid_t pid = startProgram(argv, stdoutPath);
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
         return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

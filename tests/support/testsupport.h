@@ -144,6 +144,10 @@ std::vector<std::string> hostArguments(const std::vector<std::string>& arguments
 // standard output goes to stdoutPath when given, else with standard error
 // nowhere. True when it exits with status 0.
 bool runProgram(const std::vector<std::string>& argv, const std::string& stdoutPath = "");
+// The same started, not waited for: its pid, -1 when it could not be started.
+// ^C and SIGTERM have their default effect on it, also where the test run
+// ignores them (started in the background).
+pid_t startProgram(const std::vector<std::string>& argv, const std::string& stdoutPath = "");
 // Whether a process runs (one that has ended, a zombie, does not), by /proc.
 bool processRuns(pid_t pid);
 // The processes of a process group that run.

@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -252,23 +250,8 @@ TEST(HostTool, ARenderEndedByASignalLeavesTheEarlierFile)
         const std::vector<std::string> argv = hostArguments({TESTSYNTH_PATH, "--rate", "8000", "--seconds", "86400",
                                                              "--note", "69:0:86400", "--quiet", "--out",
                                                              data.file("x.wav")});
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        std::fflush(stdout);
-        const pid_t pid = fork();
+        const pid_t pid = startProgram(argv);
         ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            // A test run started in the background ignores ^C, and so would the host.
-            std::signal(SIGINT, SIG_DFL);
-            std::signal(SIGTERM, SIG_DFL);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execv(args[0], args.data());
-            _exit(127);
-        }
         int status = 0;
         bool ended = false;
         auto ends = [&] { return ended || (ended = waitpid(pid, &status, WNOHANG) == pid); };
