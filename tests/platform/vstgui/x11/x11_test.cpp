@@ -331,27 +331,33 @@ TEST_F(HostWindow, OptionMenuPopsUpAndReturnsThePick) {
 
     struct Case {
         const char* name;
-        std::function<void(int x, int y, int w)> act;  // the popup's place and width
+        std::function<void(int x, int y, int w, Window popup)> act;  // the popup's place, width and window
         COptionMenu* menu;                              // where the pick lands, null for none
         int index;
     };
     const Case cases[] = {
-        {"click an entry", [&](int x, int y, int) { click(x + 20, entryY(y, 3)); }, menu, 3},
+        {"click an entry", [&](int x, int y, int, Window) { click(x + 20, entryY(y, 3)); }, menu, 3},
         {"into the sub-menu",
-         [&](int x, int y, int w) {
+         [&](int x, int y, int w, Window) {
              moveTo(x + 20, entryY(y, 4));
              click(x + w - 2 + 20, y + entryY(0, 4) - item / 2 + item + item / 2);
          },
          ed->controls.submenu, 1},
         {"escape",
-         [&](int, int, int) {
+         [&](int, int, int, Window) {
              moveTo(0, 0);
              key(XK_Escape);
          },
          nullptr, -1},
-        {"press outside", [&](int, int, int) { click(600, 450); }, nullptr, -1},
+        {"press outside", [&](int, int, int, Window) { click(600, 450); }, nullptr, -1},
+        {"another client destroys it",
+         [&](int, int, int, Window popup) {
+             XDestroyWindow(dpy, popup);
+             XFlush(dpy);
+         },
+         nullptr, -1},
         {"separator does nothing, then up and return",
-         [&](int x, int y, int) {
+         [&](int x, int y, int, Window) {
              click(x + 20, y + border + 2 * item + sep / 2);
              key(XK_Up);
              key(XK_Return);
@@ -367,7 +373,7 @@ TEST_F(HostWindow, OptionMenuPopsUpAndReturnsThePick) {
             int x, y;
             unsigned width, height, bw, depth;
             XGetGeometry(dpy, w, &r, &x, &y, &width, &height, &bw, &depth);
-            c.act(x, y, int(width));
+            c.act(x, y, int(width), w);
         });
         const unsigned topLevels = rootChildren();
         menu->setValue(2);
