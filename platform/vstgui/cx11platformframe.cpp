@@ -234,7 +234,7 @@ void CX11PlatformFrame::closeWindow() {
     if (grabbed) XUngrabPointer(display, CurrentTime);
     grabbed = false;
     if (window) XDestroyWindow(display, window);
-    XSync(display, False);
+    XSync(display, False);  // gone before the host's next look at its window
 }
 
 IPlatformFrame::WindowState CX11PlatformFrame::windowState() {
