@@ -549,8 +549,10 @@ bool CX11PlatformFrame::popupMenu(COptionMenu* root, const CPoint& where, COptio
     if (windowGone || !root) return false;
     int rootX = 0, rootY = 0;
     Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), int(where.x), int(where.y), &rootX, &rootY,
-                          &child);
+    // Fails when the host destroyed the window since: no place for a menu.
+    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), int(where.x), int(where.y), &rootX,
+                               &rootY, &child))
+        return false;
     std::vector<PopupLevel*> levels;
     if (!openLevel(levels, root, rootX, rootY)) return false;
     modal::Loop modalLoop(modal::Shows::kMenu);

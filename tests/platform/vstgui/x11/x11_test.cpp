@@ -546,7 +546,8 @@ private:
 // The host's thread was busy while the user pressed; then the host hid,
 // moved or destroyed the window; then the editor reads the press. Whatever
 // the server answers our requests for that press (focus to the text field,
-// the drag's pointer grab, the menu's place), the host goes on.
+// the drag's pointer grab, the menu's place), the host goes on; a window
+// gone shows no menu.
 TEST_F(HostWindow, APressReadAfterTheHostHidOrDestroyedTheWindowEndsNothing) {
     struct Case {
         const char* what;
@@ -570,6 +571,8 @@ TEST_F(HostWindow, APressReadAfterTheHostHidOrDestroyedTheWindowEndsNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         open();
+        int popups = 0;
+        CX11PlatformFrame::setPopupObserver([&](unsigned long) { popups++; });
         {
             HostHandler handler;
             moveTo(c.x, c.y);
@@ -581,6 +584,7 @@ TEST_F(HostWindow, APressReadAfterTheHostHidOrDestroyedTheWindowEndsNothing) {
             for (int i = 0; i < 10; i++) idle();
             EXPECT_EQ(gOtherErrors, 0) << "an error of ours reached the host's handler";
             EXPECT_EQ(platform->isWindowAlive(), !c.ours);
+            EXPECT_EQ(popups, 0) << "a menu for a window gone";
             if (!c.ours) {
                 EXPECT_EQ(effect->ed()->getFrame()->getFocusView(), effect->ed()->controls.edit);
             }
