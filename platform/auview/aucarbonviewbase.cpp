@@ -4,18 +4,10 @@
 
 #include "carboneventloop.h"
 #include "modalpass.h"
+#include "ownconnection.h"
 
 // Last: Xlib's macros clash with names in the headers above.
 #include <X11/Xlib.h>
-
-namespace {
-
-int ignoreErrors(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-}  // namespace
 
 AUCarbonViewBase::AUCarbonViewBase(ComponentInstance self, float interval)
     : instance(self), notificationInterval(interval)
@@ -29,11 +21,9 @@ AUCarbonViewBase::~AUCarbonViewBase()
     timer = nullptr;
     if (display) {
         auto* d = static_cast<Display*>(display);
-        // The host may have taken its window away already.
-        XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+        // The host may have taken its window, and the pane with it, away
+        // already: the error stays on the pane's own connection.
         XDestroyWindow(d, (Window)pane);
-        XSync(d, False);
-        XSetErrorHandler(previous);
         XCloseDisplay(d);
     }
 }
@@ -98,16 +88,16 @@ OSStatus AUCarbonViewBase::createCarbonView(AudioUnit unit, WindowRef hostWindow
     editUnit = unit;
     window = hostWindow;
     if (window) {
-        Display* d = XOpenDisplay(nullptr);
+        // Its errors stay on it: a window id that names nothing, a window the
+        // host hides or destroys whenever it likes.
+        Display* d = x11::openOwnDisplay();
         if (d) {
-            XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+            x11::ErrorMark mark(d);
             const int w = std::max(1, (int)size.x), h = std::max(1, (int)size.y);
             const Window made = XCreateSimpleWindow(d, (Window)window, (int)location.x, (int)location.y, (unsigned)w,
                                                     (unsigned)h, 0, 0, 0);
-            XSync(d, False);
-            XSetErrorHandler(previous);
             XWindowAttributes a;
-            if (made && XGetWindowAttributes(d, made, &a)) {
+            if (made && !mark.failed() && XGetWindowAttributes(d, made, &a)) {
                 XMapWindow(d, made);
                 XFlush(d);
                 pane = made;

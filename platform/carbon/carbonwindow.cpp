@@ -17,31 +17,11 @@
 #include "ctextlabel.h"
 #include "cgcontext.h"
 #include "mydialogbuilder.h"
+#include "ownconnection.h"
 
 namespace carbon {
 
 namespace {
-
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
-
-// X errors while the window may already be gone are not fatal.
-class QuietXErrors {
-public:
-    explicit QuietXErrors(Display* d) : display(d)
-    {
-        XSync(display, False);
-        previous = XSetErrorHandler(ignoreXError);
-    }
-    ~QuietXErrors()
-    {
-        XSync(display, False);
-        XSetErrorHandler(previous);
-    }
-
-private:
-    Display* display;
-    XErrorHandler previous;
-};
 
 bool isButtonKind(int32_t kind) { return kind == 3 || kind == 4 || kind == 7; }
 bool isSliderKind(int32_t kind) { return kind == 1 || kind == 2; }
@@ -219,7 +199,9 @@ void Window::openNativeWindow(const WindowTable& table)
 {
     const char* env = std::getenv("DISPLAY");
     if (!env || !*env) return;
-    display = XOpenDisplay(nullptr);
+    // Its errors stay on it: a window manager or another client may destroy
+    // the window between our look at it and the server's reading of a request.
+    display = x11::openOwnDisplay();
     if (!display) return;
     const int screen = DefaultScreen(display);
     XSetWindowAttributes wa;
@@ -255,10 +237,7 @@ Window::~Window()
         frame = nullptr;
     }
     if (display) {
-        if (topWindow && !nativeGone) {
-            QuietXErrors quiet(display);
-            XDestroyWindow(display, topWindow);
-        }
+        if (topWindow && !nativeGone) XDestroyWindow(display, topWindow);
         XCloseDisplay(display);
     }
 }

@@ -16,41 +16,11 @@
 #include "coptionmenu.h"
 #include "desktopservices.h"
 #include "modalpass.h"
+#include "ownconnection.h"
 #include "platformticks.h"
 #include "vstkeycode.h"
 
 namespace {
-
-// X reports errors asynchronously through one process-wide handler; while a
-// trap is set, errors (a host that destroyed its window first, a bad window
-// id) are noted instead of ending the host.
-bool gErrorCaught = false;
-int trapHandler(Display*, XErrorEvent*) {
-    gErrorCaught = true;
-    return 0;
-}
-
-class ErrorTrap {
-public:
-    explicit ErrorTrap(Display* d) : display(d) {
-        XSync(display, False);
-        gErrorCaught = false;
-        previous = XSetErrorHandler(trapHandler);
-    }
-    // Waits for the server's answer to everything sent so far.
-    bool failed() {
-        XSync(display, False);
-        return gErrorCaught;
-    }
-    ~ErrorTrap() {
-        XSync(display, False);
-        XSetErrorHandler(previous);
-    }
-
-private:
-    Display* display;
-    XErrorHandler previous;
-};
 
 std::function<void(unsigned long)> gPopupObserver;
 const CFrame* gModalFrame = nullptr;
@@ -201,7 +171,9 @@ CX11PlatformFrame* CX11PlatformFrame::create(CFrame* frame, unsigned long parent
     if (!parentWindow) return nullptr;
     static const bool dialogWaitSet = (DesktopServices::setDialogWait(&serviceAllWhileBlocked, &appendConnections), true);
     (void)dialogWaitSet;
-    Display* d = XOpenDisplay(nullptr);
+    // Its errors stay on it: the host may hide or destroy our window between
+    // any check of ours and the server's reading of our next request.
+    Display* d = x11::openOwnDisplay();
     if (!d) return nullptr;
     CX11PlatformFrame* p = new CX11PlatformFrame(frame, d, parentWindow);
     if (!p->open(size)) {
@@ -218,9 +190,9 @@ CX11PlatformFrame::CX11PlatformFrame(CFrame* f, Display* d, unsigned long p) : f
 bool CX11PlatformFrame::open(const CRect& size) {
     width = std::max(1, int(size.getWidth()));
     height = std::max(1, int(size.getHeight()));
-    ErrorTrap trap(display);
+    x11::ErrorMark mark(display);
     XWindowAttributes pa;
-    if (!XGetWindowAttributes(display, parent, &pa) || trap.failed()) return false;
+    if (!XGetWindowAttributes(display, parent, &pa) || mark.failed()) return false;
     if (!visualFits(pa.visual, pa.depth)) return false;
     XSetWindowAttributes wa;
     std::memset(&wa, 0, sizeof(wa));
@@ -229,7 +201,7 @@ bool CX11PlatformFrame::open(const CRect& size) {
     wa.background_pixmap = None;  // the frame paints every pixel; no flash of a fill
     Window w = XCreateWindow(display, parent, 0, 0, width, height, 0, pa.depth, InputOutput, pa.visual,
                              CWEventMask | CWColormap | CWBackPixmap, &wa);
-    if (trap.failed() || !w) return false;
+    if (mark.failed() || !w) return false;
     window = w;
     visual = pa.visual;
     depth = pa.depth;
@@ -246,7 +218,6 @@ CX11PlatformFrame::~CX11PlatformFrame() {
     if (image) cairo_surface_destroy(image);
     if (display) {
         if (window && !windowGone) {
-            ErrorTrap trap(display);
             if (grabbed) XUngrabPointer(display, CurrentTime);
             XDestroyWindow(display, window);
         }
@@ -260,22 +231,16 @@ void CX11PlatformFrame::closeWindow() {
     windowGone = true;
     delete heldRelease;
     heldRelease = nullptr;
-    ErrorTrap trap(display);
     if (grabbed) XUngrabPointer(display, CurrentTime);
     grabbed = false;
     if (window) XDestroyWindow(display, window);
+    XSync(display, False);  // gone before the host's next look at its window
 }
 
 IPlatformFrame::WindowState CX11PlatformFrame::windowState() {
     if (!display || !window || windowGone) return WindowState::kGone;
-    // Trapped from the start: a host that destroyed its window leaves errors
-    // of ours on the way, whose default handler would end the host.
-    gErrorCaught = false;
-    XErrorHandler previous = XSetErrorHandler(trapHandler);
     XWindowAttributes a;
-    const bool known = XGetWindowAttributes(display, window, &a) != 0;
-    XSetErrorHandler(previous);
-    if (!known) {
+    if (!XGetWindowAttributes(display, window, &a)) {
         // Destroyed, its DestroyNotify not read yet: nothing more goes to it.
         windowGone = true;
         grabbed = false;
@@ -393,6 +358,8 @@ void CX11PlatformFrame::handleEvent(XEvent& e) {
             grabPointer(b.time);
             frame->platformOnMouseDown(where, CButtonState(bit | buttonsHeld(b.state) | mods |
                                                            (doubleClick ? kDoubleClick : 0)));
+            // The host may have hidden or destroyed the window since the press:
+            // the server's refusal stays on our connection.
             if (!windowGone && frame->getFocusView()) XSetInputFocus(display, window, RevertToParent, b.time);
             break;
         }
@@ -582,8 +549,10 @@ bool CX11PlatformFrame::popupMenu(COptionMenu* root, const CPoint& where, COptio
     if (windowGone || !root) return false;
     int rootX = 0, rootY = 0;
     Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), int(where.x), int(where.y), &rootX, &rootY,
-                          &child);
+    // Fails when the host destroyed the window since: no place for a menu.
+    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), int(where.x), int(where.y), &rootX,
+                               &rootY, &child))
+        return false;
     std::vector<PopupLevel*> levels;
     if (!openLevel(levels, root, rootX, rootY)) return false;
     modal::Loop modalLoop(modal::Shows::kMenu);
@@ -684,6 +653,10 @@ bool CX11PlatformFrame::popupMenu(COptionMenu* root, const CPoint& where, COptio
             case Expose:
                 if (PopupLevel* l = levelOf(e.xexpose.window))
                     if (e.xexpose.count == 0) drawLevel(l);
+                break;
+            case DestroyNotify:
+                // Another client took a level away: the menu is cancelled.
+                if (levelOf(e.xdestroywindow.window)) done = true;
                 break;
             case MotionNotify: {
                 int entry;

@@ -1,6 +1,7 @@
 // The view base through its component entry: the host's event listener, set
 // and cleared by the host's call, hears what the view tells it; the host runs
-// the view's event loop, and with it the view's timer.
+// the view's event loop, and with it the view's timer; the pane's requests
+// after the host took its window away end nothing.
 #include "aubase.h"
 #include "aucarbonviewbase.h"
 #include "carboneventloop.h"
@@ -9,6 +10,11 @@
 
 #include <cmath>
 #include <vector>
+
+#include "virtualx.h"
+
+// Last: Xlib's macros clash with names in the headers above.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -21,6 +27,7 @@ public:
         return noErr;
     }
     void RespondToEventTimer(carbon::EventLoopTimer*) override { ++timerCalls; }
+    using AUCarbonViewBase::SizePane;
     int timerCalls = 0;
     void touch(AudioUnitParameterID id, AudioUnitCarbonViewEventID event)
     {
@@ -95,6 +102,58 @@ TEST(AUCarbonViewBase, HostRunsTheViewsEventLoop)
         EXPECT_EQ(AudioUnitCarbonViewRunEventLoop(view, bad), paramErr);
     EXPECT_EQ(tiny->timerCalls, 5);
     EXPECT_EQ(CloseComponent(view), noErr);
+}
+
+int gHostHeard = 0;
+int hostHandler(Display*, XErrorEvent*)
+{
+    gHostHeard++;
+    return 0;
+}
+
+// The host hides or destroys its window (the pane goes with it) and then
+// sizes and closes the view: whatever the server refuses of that, the host's
+// handler hears nothing. A window id that names nothing gives no pane.
+TEST(AUCarbonViewBase, TheHostTakingItsWindowAwayEndsNothing)
+{
+    VirtualX x;
+    if (!x.running())
+        GTEST_SKIP() << "no Xvfb on this machine";
+    Display* host = XOpenDisplay(nullptr);
+    ASSERT_NE(host, nullptr);
+    const XErrorHandler before = XSetErrorHandler(hostHandler);
+    const struct {
+        const char* what;
+        bool destroy, bogus;
+    } cases[] = {{"hidden", false, false}, {"destroyed", true, false}, {"no such window", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gHostHeard = 0;
+        const Window w = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 100, 100, 0, 0, 0);
+        XMapWindow(host, w);
+        XSync(host, False);
+        ComponentInstance view = nullptr;
+        ASSERT_EQ(OpenAComponent(&tinyViewEntry, {fourCC("auvw"), fourCC("tiny"), fourCC("Test"), 0, 0}, &view),
+                  noErr);
+        auto* tiny = static_cast<TinyView*>(GetComponentInstanceStorage(view));
+        const Float32Point at = {0, 0}, size = {40, 30};
+        ControlRef pane = 0;
+        ASSERT_EQ(AudioUnitCarbonViewCreate(view, nullptr, c.bogus ? 0x3fffff0 : w, 0, &at, &size, &pane), noErr);
+        EXPECT_EQ(pane != 0, !c.bogus);
+        if (c.destroy)
+            XDestroyWindow(host, w);
+        else
+            XUnmapWindow(host, w);
+        XSync(host, False);
+        tiny->SizePane(60, 50);
+        EXPECT_EQ(CloseComponent(view), noErr);
+        if (!c.destroy)
+            XDestroyWindow(host, w);
+        XSync(host, False);
+        EXPECT_EQ(gHostHeard, 0);
+    }
+    XSetErrorHandler(before);
+    XCloseDisplay(host);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // Windows of the layer as real top-level windows on a virtual X server: a
-// click through XTest, and the close box and an outside destroy ending the
-// modal loop and its timer. These run on the real clock: X events take real
+// click through XTest, the close box and an outside destroy ending the
+// modal loop and its timer, and a window gone ending nothing of the host. These run on the real clock: X events take real
 // time to arrive.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,4 +143,48 @@ TEST_F(WindowsOnX, AWindowDestroyedFromOutsideEndsTheModalLoopToo)
     EXPECT_FALSE(isEventLoopTimerInstalled(t));
     EXPECT_FALSE(window->isVisible());
     window.reset();  // disposing a window that is already gone is quiet
+}
+
+namespace {
+
+int gHostHeard = 0;
+int hostHandler(Display*, XErrorEvent*)
+{
+    gHostHeard++;
+    return 0;
+}
+
+}  // namespace
+
+// Another client (a window manager, the host) destroys the window; before
+// the window reads of it, it is shown, hidden, moved, drawn and disposed of:
+// the server refuses each, and none of that reaches the process's handler.
+TEST_F(WindowsOnX, AWindowGoneBeforeItHearsOfItEndsNothing)
+{
+    runCurrentEventLoop(0.1);  // mapped and drawn
+    XDestroyWindow(dpy, window->getNativeWindow());
+    XSync(dpy, False);
+    gHostHeard = 0;
+    const XErrorHandler before = XSetErrorHandler(hostHandler);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"show", [&] { window->show(); }},
+        {"hide", [&] { window->hide(); }},
+        {"cascade", [&] { window->cascade(); }},
+        {"draw", [&] {
+             window->invalidateControl({kBox, 0});
+             window->drawNow();
+         }},
+        {"events", [&] { runCurrentEventLoop(0.1); }},
+        {"dispose", [&] { window.reset(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        XSync(dpy, False);
+        EXPECT_EQ(gHostHeard, 0);
+    }
+    XSetErrorHandler(before);
 }

@@ -1,13 +1,15 @@
 // The editor in a host's X11 window, on a virtual X server started by the
 // test: the window shows what the offscreen frame draws, synthetic pointer and
 // key events reach the controls, option menus pop up and return the pick, a
-// press held into a dialog leaves the pointer to it, and closing takes the
-// window away.
+// press held into a dialog leaves the pointer to it, closing takes the
+// window away, and no request of ours, whatever the host did to the window
+// a moment before, reaches the host's X error handler.
 #include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -217,6 +219,8 @@ protected:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As hosts do: a thread of the test stands for one of the host's.
+    XInitThreads();
     ::testing::InitGoogleTest(&argc, argv);
     VirtualX* x = haveXvfb() ? new VirtualX : nullptr;
     gX = x;
@@ -327,27 +331,33 @@ TEST_F(HostWindow, OptionMenuPopsUpAndReturnsThePick) {
 
     struct Case {
         const char* name;
-        std::function<void(int x, int y, int w)> act;  // the popup's place and width
+        std::function<void(int x, int y, int w, Window popup)> act;  // the popup's place, width and window
         COptionMenu* menu;                              // where the pick lands, null for none
         int index;
     };
     const Case cases[] = {
-        {"click an entry", [&](int x, int y, int) { click(x + 20, entryY(y, 3)); }, menu, 3},
+        {"click an entry", [&](int x, int y, int, Window) { click(x + 20, entryY(y, 3)); }, menu, 3},
         {"into the sub-menu",
-         [&](int x, int y, int w) {
+         [&](int x, int y, int w, Window) {
              moveTo(x + 20, entryY(y, 4));
              click(x + w - 2 + 20, y + entryY(0, 4) - item / 2 + item + item / 2);
          },
          ed->controls.submenu, 1},
         {"escape",
-         [&](int, int, int) {
+         [&](int, int, int, Window) {
              moveTo(0, 0);
              key(XK_Escape);
          },
          nullptr, -1},
-        {"press outside", [&](int, int, int) { click(600, 450); }, nullptr, -1},
+        {"press outside", [&](int, int, int, Window) { click(600, 450); }, nullptr, -1},
+        {"another client destroys it",
+         [&](int, int, int, Window popup) {
+             XDestroyWindow(dpy, popup);
+             XFlush(dpy);
+         },
+         nullptr, -1},
         {"separator does nothing, then up and return",
-         [&](int x, int y, int) {
+         [&](int x, int y, int, Window) {
              click(x + 20, y + border + 2 * item + sep / 2);
              key(XK_Up);
              key(XK_Return);
@@ -363,7 +373,7 @@ TEST_F(HostWindow, OptionMenuPopsUpAndReturnsThePick) {
             int x, y;
             unsigned width, height, bw, depth;
             XGetGeometry(dpy, w, &r, &x, &y, &width, &height, &bw, &depth);
-            c.act(x, y, int(width));
+            c.act(x, y, int(width), w);
         });
         const unsigned topLevels = rootChildren();
         menu->setValue(2);
@@ -506,4 +516,119 @@ TEST_F(HostWindow, APressHeldIntoADialogLeavesThePointerToTheDialog) {
     EXPECT_EQ(listener.heard, (std::vector<float>{1.f, 0.f}));
     DesktopServices::install(nullptr);
     effect->call(effEditClose);
+}
+
+namespace {
+
+// The host's X error handler: counts what reaches it, by connection.
+std::atomic<Display*> gHostDisplay{nullptr};
+std::atomic<int> gHostErrors{0}, gOtherErrors{0};
+int countingHandler(Display* d, XErrorEvent*) {
+    (d == gHostDisplay.load() ? gHostErrors : gOtherErrors)++;
+    return 0;
+}
+
+// While it lives the process's handler is the counting one.
+class HostHandler {
+public:
+    HostHandler() {
+        gHostErrors = gOtherErrors = 0;
+        previous = XSetErrorHandler(countingHandler);
+    }
+    ~HostHandler() { XSetErrorHandler(previous); }
+
+private:
+    XErrorHandler previous;
+};
+
+}  // namespace
+
+// The host's thread was busy while the user pressed; then the host hid,
+// moved or destroyed the window; then the editor reads the press. Whatever
+// the server answers our requests for that press (focus to the text field,
+// the drag's pointer grab, the menu's place), the host goes on; a window
+// gone shows no menu.
+TEST_F(HostWindow, APressReadAfterTheHostHidOrDestroyedTheWindowEndsNothing) {
+    struct Case {
+        const char* what;
+        int x, y;  // the text field takes the focus, the menu pops up
+        std::function<void()> host;
+        bool ours, its;  // what is gone: our window, the host's
+    };
+    const Case cases[] = {
+        {"host hides its window", 200, 90, [&] { XUnmapWindow(dpy, parent); }, false, false},
+        {"host hides ours", 200, 90, [&] { XUnmapWindow(dpy, child); }, false, false},
+        {"host moves ours into a hidden window", 200, 90,
+         [&] {
+             const Window hidden = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+             XReparentWindow(dpy, child, hidden, 0, 0);
+         },
+         false, false},
+        {"host destroys ours", 200, 90, [&] { XDestroyWindow(dpy, child); }, true, false},
+        {"host destroys its window", 200, 90, [&] { XDestroyWindow(dpy, parent); }, true, true},
+        {"menu, host destroys its window", 40, 90, [&] { XDestroyWindow(dpy, parent); }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        int popups = 0;
+        CX11PlatformFrame::setPopupObserver([&](unsigned long) { popups++; });
+        {
+            HostHandler handler;
+            moveTo(c.x, c.y);
+            button(1, true);
+            button(1, false);
+            XSync(dpy, False);  // the press and release wait on the editor's connection
+            c.host();
+            XSync(dpy, False);
+            for (int i = 0; i < 10; i++) idle();
+            EXPECT_EQ(gOtherErrors, 0) << "an error of ours reached the host's handler";
+            EXPECT_EQ(platform->isWindowAlive(), !c.ours);
+            EXPECT_EQ(popups, 0) << "a menu for a window gone";
+            if (!c.ours) {
+                EXPECT_EQ(effect->ed()->getFrame()->getFocusView(), effect->ed()->controls.edit);
+            }
+            effect->call(effEditClose);
+            XSync(dpy, False);
+            EXPECT_EQ(gOtherErrors, 0) << "closing";
+        }
+        // A window of its own for the next case.
+        if (!c.its) XDestroyWindow(dpy, parent);
+        parent = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, kWidth, kHeight, 0, 0, 0);
+        XMapWindow(dpy, parent);
+        XSync(dpy, False);
+    }
+}
+
+// A host thread's errors on its own connection all reach its handler while
+// editors open, idle, fail to open on a window gone and close on the main
+// thread: nothing of ours takes the process's handler even for a moment.
+TEST_F(HostWindow, AHostThreadsErrorsAllReachItsHandlerWhileEditorsComeAndGo) {
+    HostHandler handler;
+    Display* hostDisplay = XOpenDisplay(gX->name.c_str());
+    ASSERT_NE(hostDisplay, nullptr);
+    gHostDisplay = hostDisplay;
+    std::atomic<bool> stop{false};
+    int sent = 0;
+    std::thread host([&] {
+        while (!stop && sent < 20000) {
+            XMapWindow(hostDisplay, 0x3fffff0);
+            XSync(hostDisplay, False);
+            sent++;
+        }
+    });
+    for (int round = 0; round < 20; round++) {
+        CFrame* f = new CFrame(CRect(0, 0, 50, 50), reinterpret_cast<void*>(uintptr_t(0x3fffff0)), nullptr);
+        f->forget();
+        open();
+        idle(1);
+        effect->call(effEditClose);
+    }
+    stop = true;
+    host.join();
+    gHostDisplay = nullptr;
+    XCloseDisplay(hostDisplay);
+    EXPECT_GT(sent, 0);
+    EXPECT_EQ(gHostErrors, sent) << "the host's handler missed some of its errors";
+    EXPECT_EQ(gOtherErrors, 0);
 }
