@@ -5,6 +5,7 @@
 #include "datafolder.h"
 #include "fileio.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -17,9 +18,6 @@
 #include <vector>
 
 namespace {
-// Skins are a few kilobytes; a file past this is no skin.
-constexpr size_t kMaxFileSize = 8u << 20;
-
 bool isBlank(int c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -68,9 +66,37 @@ bool isSafeRelative(const char* file)
     return true;
 }
 
-CBitmap* loadImage(const char* path)
+CBitmap* decodeImage(const void* data, size_t size, const char*)
 {
-    return loadPngFile(path);
+    return CBitmap::newFromPngData(data, size);
+}
+
+const char* const kKeywords[] = {"NAME",      "CROSSFADE", "BLENDMODE", "TRANSPARENTCOLOR", "OFFSET",
+                                 "CABLETYPE", "CABLETINT", "INCLUDE",   "LEDCOLOR",         "VERSION"};
+constexpr int kKeywordCount = (int)(sizeof kKeywords / sizeof *kKeywords);
+
+// The word in upper case into out; false when it is longer than longest, so
+// no keyword or vocabulary name can be it.
+bool upperWord(const char* word, size_t longest, char (&out)[256])
+{
+    size_t n = 0;
+    for (; word[n]; ++n) {
+        if (n >= longest)
+            return false;
+        const char c = word[n];
+        out[n] = c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
+    }
+    out[n] = 0;
+    return true;
+}
+
+std::string lowerText(const char* text)
+{
+    std::string s(text);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = (char)(c - 'A' + 'a');
+    return s;
 }
 }  // namespace
 
@@ -206,10 +232,27 @@ Skin::~Skin()
     delete[] bitmaps;
 }
 
+// Every word of a skin is looked up: by a sorted index, so a text of a
+// million short words costs milliseconds, not seconds.
 void Skin::set_token_tab(const skin_token_t* table, int count)
 {
     tokens = table;
-    tokenCount = table ? count : 0;
+    tokenCount = table && count > 0 ? count : 0;
+    tokenIndex.clear();
+    longestWord = 0;
+    for (const char* k : kKeywords)
+        longestWord = std::max(longestWord, std::strlen(k));
+    for (int i = 0; i < tokenCount; ++i) {
+        const size_t len = strnlen(tokens[i].name, sizeof tokens[i].name);
+        char upper[256];
+        std::string name(tokens[i].name, len);
+        upperWord(name.c_str(), sizeof upper - 1, upper);
+        tokenIndex.emplace_back(upper, tokens[i].id);
+        longestWord = std::max(longestWord, len);
+    }
+    // The first row of a name answers for it, as a search in table order would.
+    std::stable_sort(tokenIndex.begin(), tokenIndex.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 void Skin::set_base_dir(const char* dir)
@@ -233,31 +276,35 @@ int Skin::Parse(const char* path)
     return parseFromPath(path);
 }
 
-// What Reset leaves as it is: a skin that turns out unreadable halfway
-// through leaves it as it was.
-struct Skin::Settings {
-    CColor transparentColor, cableTint;
-    int32_t cableType, version;
-    float ledColors[256][3];
-};
-
 int Skin::parseFromPath(const char* path)
 {
-    Settings before{transparentColor, cableTint, cableType, version, {}};
-    std::memcpy(before.ledColors, ledColors, sizeof ledColors);
+    beforeParse.transparentColor = transparentColor;
+    beforeParse.cableTint = cableTint;
+    beforeParse.cableType = cableType;
+    beforeParse.version = version;
+    std::memcpy(beforeParse.ledColors, ledColors, sizeof ledColors);
     filesRead = 0;
     bytesRead = 0;
     readTooMuch = false;
+    filesMissing.clear();
     const int ok = parseFile(path, 0);
+    filesMissing.clear();
     if (!readTooMuch)
         return ok;
-    Reset();
-    transparentColor = before.transparentColor;
-    cableTint = before.cableTint;
-    cableType = before.cableType;
-    version = before.version;
-    std::memcpy(ledColors, before.ledColors, sizeof ledColors);
+    makeUnreadable();
     return 0;
+}
+
+// Leaves the skin as a file that cannot be opened would have: empty, with
+// what a reset keeps as it was before the parse.
+void Skin::makeUnreadable()
+{
+    Reset();
+    transparentColor = beforeParse.transparentColor;
+    cableTint = beforeParse.cableTint;
+    cableType = beforeParse.cableType;
+    version = beforeParse.version;
+    std::memcpy(ledColors, beforeParse.ledColors, sizeof ledColors);
 }
 
 void Skin::note(const char* what, const char* detail)
@@ -266,30 +313,52 @@ void Skin::note(const char* what, const char* detail)
         std::snprintf(problem, sizeof problem, "%s: %s", what, detail ? detail : "");
 }
 
+// The text of one skin file within what the parse may still read; false
+// when it cannot be opened, or (readTooMuch set) when it is past a bound.
+bool Skin::openSkinFile(const char* path, std::string& text)
+{
+    // A name that could not be opened is not tried again: a skin of many
+    // such lines would cost an open and a folder search each.
+    std::string key = lowerText(path);
+    if (filesMissing.count(key))
+        return false;
+    char found[2048];
+    resolve_path_nocase(path, found, sizeof found);
+    RegularFile file(found, kMaxBytesRead - bytesRead);
+    if (file.tooLarge()) {
+        readTooMuch = true;
+        note("skin reads too much text", path);
+        return false;
+    }
+    if (!file.isOpen()) {
+        if ((int)filesMissing.size() >= kMaxFilesMissing) {
+            readTooMuch = true;
+            note("skin names too many missing files", path);
+            return false;
+        }
+        filesMissing.insert(std::move(key));
+        return false;
+    }
+    if (filesRead++ >= kMaxFilesRead) {
+        readTooMuch = true;
+        note("skin reads too many files", path);
+        return false;
+    }
+    file.readAll(text);
+    bytesRead += text.size();
+    return true;
+}
+
 int Skin::parseFile(const char* path, int depth)
 {
     if (!path)
         return 0;
-    if (filesRead++ >= kMaxFilesRead) {
-        readTooMuch = true;
-        note("skin reads too many files", path);
-        return 0;
-    }
-    char found[2048];
-    resolve_path_nocase(path, found, sizeof found);
     Reader in;
-    if (!readWholeFile(found, kMaxFileSize, in.text))
+    if (!openSkinFile(path, in.text))
         return 0;
-    bytesRead += in.text.size();
-    if (bytesRead > kMaxBytesRead) {
-        readTooMuch = true;
-        note("skin reads too much text", path);
-        return 0;
-    }
 
-    static const char* const keywords[] = {"NAME",    "CROSSFADE", "BLENDMODE", "TRANSPARENTCOLOR", "OFFSET",
-                                           "CABLETYPE", "CABLETINT", "INCLUDE", "LEDCOLOR",         "VERSION"};
     char word[256];
+    char upper[256];
     for (;;) {
         in.skipBlanks();
         if (in.eof())
@@ -300,9 +369,10 @@ int Skin::parseFile(const char* path, int depth)
         }
         in.word(word);
         const size_t afterWord = in.pos;
+        const bool mayMatch = upperWord(word, longestWord, upper);
         int kw = -1;
-        for (int k = 0; k < (int)(sizeof keywords / sizeof *keywords) && kw < 0; ++k)
-            if (!strcasecmp(word, keywords[k]))
+        for (int k = 0; mayMatch && k < kKeywordCount && kw < 0; ++k)
+            if (!std::strcmp(upper, kKeywords[k]))
                 kw = k;
         if (kw >= 0) {
             long v[3];
@@ -383,7 +453,7 @@ int Skin::parseFile(const char* path, int depth)
             }
             continue;
         }
-        const int id = token_lookup(word);
+        const int id = mayMatch ? token_lookup(word) : -1;
         if (id >= 0) {
             parseElement(in, id, "");
             continue;
@@ -445,12 +515,12 @@ void Skin::parseElement(Reader& in, int id, const char* ownName)
 
 int Skin::token_lookup(const char* word) const
 {
-    if (!word)
+    char upper[256];
+    if (!word || !upperWord(word, longestWord, upper))
         return -1;
-    for (int i = 0; i < tokenCount; ++i)
-        if (!strcasecmp(tokens[i].name, word))
-            return tokens[i].id;
-    return -1;
+    const auto it = std::lower_bound(tokenIndex.begin(), tokenIndex.end(), upper,
+                                     [](const auto& row, const char* w) { return std::strcmp(row.first.c_str(), w) < 0; });
+    return it != tokenIndex.end() && it->first == upper ? it->second : -1;
 }
 
 int Skin::findSkinIndex(int id) const
@@ -521,14 +591,23 @@ void Skin::releaseBitmaps()
         bitmaps[i].bitmap = nullptr;
     }
     bitmapCount = 0;
+    pictures.clear();
+    picturePixels = 0;
+    picturesTooLarge = false;
 }
 
 int Skin::loadBitmaps(const char* dir)
 {
     releaseBitmaps();
-    for (int i = 0; i < elementCount; ++i)
+    for (int i = 0; i < elementCount && !picturesTooLarge; ++i)
         addBitmap(dir, elements[i].bitmap);
-    return 1;
+    if (!picturesTooLarge)
+        return 1;
+    // Nothing of a skin that cannot be held is kept, as of one that cannot
+    // be read.
+    releaseBitmaps();
+    makeUnreadable();
+    return 0;
 }
 
 bool Skin::addBitmap(const char* dir, const char* file)
@@ -539,25 +618,60 @@ bool Skin::addBitmap(const char* dir, const char* file)
         note("too many bitmaps", file);
         return false;
     }
-    skin_bitmap_t& b = bitmaps[bitmapCount++];
-    copyText(b.name, file);
+    const ImageLoader decode = imageLoader ? imageLoader : &decodeImage;
     // A name that may not be read gets a record without an image, like a
     // missing file.
     char path[1536];
     const int n = std::snprintf(path, sizeof path, "%s%s", dir ? dir : "", file);
+    CBitmap* bitmap = nullptr;
     if (!isSafeRelative(file)) {
         note("bitmap refused", file);
-        b.bitmap = new CBitmap(0, 0);
+        bitmap = new CBitmap(0, 0);
     } else if (n < 0 || (size_t)n >= sizeof path) {
         note("bitmap path too long", file);
-        b.bitmap = new CBitmap(0, 0);
+        bitmap = new CBitmap(0, 0);
     } else {
         check_path(path);
         char found[2048];
         if (!resolve_path_nocase(path, found, sizeof found))
             note("bitmap missing", file);
-        b.bitmap = imageLoader ? imageLoader(found) : loadImage(found);
+        RegularFile picture(found, CBitmap::kMaxPngFileBytes);
+        if (picture.tooLarge()) {
+            note("picture file too large", file);
+            picturesTooLarge = true;
+            return false;
+        }
+        // One file under several names (another spelling of its path, a
+        // link) is decoded once and shared.
+        for (const Picture& p : pictures)
+            if (picture.isOpen() && p.file == picture.identity()) {
+                bitmap = p.bitmap;
+                bitmap->remember();
+                break;
+            }
+        if (!bitmap) {
+            std::string bytes;
+            picture.readAll(bytes);
+            long long w = 0, h = 0;
+            if (CBitmap::pngSize(bytes.data(), bytes.size(), w, h)) {
+                // Bounded by what the header says, before anything is decoded.
+                if (w * h > kMaxPicturePixels || w * h > kMaxPicturesPixels - picturePixels) {
+                    note(w * h > kMaxPicturePixels ? "picture too large" : "pictures too large together", file);
+                    picturesTooLarge = true;
+                    return false;
+                }
+                picturePixels += w * h;
+                bitmap = decode(bytes.data(), bytes.size(), found);
+            } else {
+                bitmap = decode(nullptr, 0, found);
+            }
+            if (picture.isOpen())
+                pictures.push_back(Picture{picture.identity(), bitmap});
+        }
     }
+    skin_bitmap_t& b = bitmaps[bitmapCount++];
+    copyText(b.name, file);
+    b.bitmap = bitmap;
     return true;
 }
 
@@ -605,6 +719,7 @@ void Skin::forgetBitmaps()
             bitmaps[i].bitmap->forget();
         bitmaps[i].bitmap = nullptr;
     }
+    pictures.clear();
 }
 
 void Skin::deleteBitmaps()
