@@ -650,6 +650,7 @@ bool Skin::addBitmap(const char* dir, const char* file)
                 break;
             }
         if (!bitmap) {
+            const bool opened = picture.isOpen();
             std::string bytes;
             picture.readAll(bytes);
             long long w = 0, h = 0;
@@ -665,7 +666,7 @@ bool Skin::addBitmap(const char* dir, const char* file)
             } else {
                 bitmap = decode(nullptr, 0, found);
             }
-            if (picture.isOpen())
+            if (opened)
                 pictures.push_back(Picture{picture.identity(), bitmap});
         }
     }
