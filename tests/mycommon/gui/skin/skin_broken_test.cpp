@@ -199,8 +199,8 @@ TEST_F(BrokenSkins, SkinsPastABoundAreUnreadableAndOthersLoadWhole)
             for (int i = 0; i < skin.getElementCount(); ++i)
                 if (skin.getElement(i)->bitmap[0])
                     pictures.insert(skin.getBitmap(skin.getElement(i)->id));
-            ASSERT_LE(pictures.size(), 1u);
-            if (!pictures.empty()) {
+            EXPECT_LE(pictures.size(), 1u);
+            if (pictures.size() == 1) {
                 EXPECT_EQ((*pictures.begin())->getWidth(), 4096);
                 // held once for each name's record
                 EXPECT_EQ((*pictures.begin())->getNbReference(), skin.getBitmapCount());
