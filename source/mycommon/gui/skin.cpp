@@ -223,6 +223,7 @@ Skin::Skin()
     elements = new skin_entry_t[kMaxElements]();
     bitmaps = new skin_bitmap_t[kMaxBitmaps]();
     std::strcpy(name, "Default");
+    indexWords();
 }
 
 Skin::~Skin()
@@ -232,27 +233,56 @@ Skin::~Skin()
     delete[] bitmaps;
 }
 
-// Every word of a skin is looked up: by a sorted index, so a text of a
-// million short words costs milliseconds, not seconds.
 void Skin::set_token_tab(const skin_token_t* table, int count)
 {
     tokens = table;
     tokenCount = table && count > 0 ? count : 0;
-    tokenIndex.clear();
+    indexWords();
+}
+
+// Every word of a skin is looked up: in a sorted index, so a text of a
+// million short words costs milliseconds, not seconds.
+void Skin::indexWords()
+{
+    words.clear();
     longestWord = 0;
-    for (const char* k : kKeywords)
-        longestWord = std::max(longestWord, std::strlen(k));
-    for (int i = 0; i < tokenCount; ++i) {
-        const size_t len = strnlen(tokens[i].name, sizeof tokens[i].name);
-        char upper[256];
-        std::string name(tokens[i].name, len);
-        upperWord(name.c_str(), sizeof upper - 1, upper);
-        tokenIndex.emplace_back(upper, tokens[i].id);
-        longestWord = std::max(longestWord, len);
+    char upper[256];
+    for (int k = 0; k < kKeywordCount; ++k) {
+        words.push_back(Word{kKeywords[k], k, -1});
+        longestWord = std::max(longestWord, std::strlen(kKeywords[k]));
     }
-    // The first row of a name answers for it, as a search in table order would.
-    std::stable_sort(tokenIndex.begin(), tokenIndex.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (int i = 0; i < tokenCount; ++i) {
+        const std::string name(tokens[i].name, strnlen(tokens[i].name, sizeof tokens[i].name));
+        upperWord(name.c_str(), sizeof upper - 1, upper);
+        words.push_back(Word{upper, -1, tokens[i].id});
+        longestWord = std::max(longestWord, name.size());
+    }
+    // One entry a name: a keyword's goes before a vocabulary name's, and of
+    // two rows of one name the first answers, as searches in order would.
+    std::stable_sort(words.begin(), words.end(), [](const Word& a, const Word& b) { return a.upper < b.upper; });
+    std::vector<Word> merged;
+    for (const Word& w : words) {
+        if (merged.empty() || merged.back().upper != w.upper) {
+            merged.push_back(w);
+        } else {
+            Word& m = merged.back();
+            if (m.keyword < 0)
+                m.keyword = w.keyword;
+            if (m.id < 0)
+                m.id = w.id;
+        }
+    }
+    words.swap(merged);
+}
+
+const Skin::Word* Skin::findWord(const char* word) const
+{
+    char upper[256];
+    if (!word || !upperWord(word, longestWord, upper))
+        return nullptr;
+    const auto it = std::lower_bound(words.begin(), words.end(), upper,
+                                     [](const Word& w, const char* u) { return std::strcmp(w.upper.c_str(), u) < 0; });
+    return it != words.end() && it->upper == upper ? &*it : nullptr;
 }
 
 void Skin::set_base_dir(const char* dir)
@@ -358,7 +388,6 @@ int Skin::parseFile(const char* path, int depth)
         return 0;
 
     char word[256];
-    char upper[256];
     for (;;) {
         in.skipBlanks();
         if (in.eof())
@@ -369,11 +398,8 @@ int Skin::parseFile(const char* path, int depth)
         }
         in.word(word);
         const size_t afterWord = in.pos;
-        const bool mayMatch = upperWord(word, longestWord, upper);
-        int kw = -1;
-        for (int k = 0; mayMatch && k < kKeywordCount && kw < 0; ++k)
-            if (!std::strcmp(upper, kKeywords[k]))
-                kw = k;
+        const Word* known = findWord(word);
+        const int kw = known ? known->keyword : -1;
         if (kw >= 0) {
             long v[3];
             bool ok = true;
@@ -453,7 +479,7 @@ int Skin::parseFile(const char* path, int depth)
             }
             continue;
         }
-        const int id = mayMatch ? token_lookup(word) : -1;
+        const int id = known ? known->id : -1;
         if (id >= 0) {
             parseElement(in, id, "");
             continue;
@@ -515,12 +541,8 @@ void Skin::parseElement(Reader& in, int id, const char* ownName)
 
 int Skin::token_lookup(const char* word) const
 {
-    char upper[256];
-    if (!word || !upperWord(word, longestWord, upper))
-        return -1;
-    const auto it = std::lower_bound(tokenIndex.begin(), tokenIndex.end(), upper,
-                                     [](const auto& row, const char* w) { return std::strcmp(row.first.c_str(), w) < 0; });
-    return it != tokenIndex.end() && it->first == upper ? it->second : -1;
+    const Word* known = findWord(word);
+    return known ? known->id : -1;
 }
 
 int Skin::findSkinIndex(int id) const

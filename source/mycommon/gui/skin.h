@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <string>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 class CBitmap;
@@ -58,12 +57,12 @@ public:
     // case: each is tried once per parse; a skin naming more is unreadable.
     static constexpr int kMaxFilesMissing = 64;
     // The pixels of one picture, and of all the skin's pictures together
-    // (each file once, whatever names it has). The default skin's pictures
-    // hold 0.8 M pixels, the largest 0.36 M; a skin past either bound is
-    // unreadable, and so is one naming a picture file over the toolkit's
-    // size for a PNG file.
-    static constexpr long long kMaxPicturePixels = 16ll << 20;
-    static constexpr long long kMaxPicturesPixels = 32ll << 20;
+    // (each file once, whatever names it has): 32 MB and 64 MB decoded, a
+    // quarter and half a second. The default skin's pictures hold 0.8 M
+    // pixels, the largest 0.36 M. A skin past either bound is unreadable, and
+    // so is one naming a picture file over the toolkit's size for a PNG file.
+    static constexpr long long kMaxPicturePixels = 8ll << 20;
+    static constexpr long long kMaxPicturesPixels = 16ll << 20;
 
     Skin();
     ~Skin();
@@ -168,9 +167,17 @@ private:
     bool readTooMuch = false;
     std::unordered_set<std::string> filesMissing;  // paths in lower case
     Settings beforeParse{};
-    // The vocabulary's names in upper case with their ids, sorted by name.
-    std::vector<std::pair<std::string, int>> tokenIndex;
-    size_t longestWord = 0;  // of the keywords and the vocabulary
+    // The keywords and the vocabulary's names in upper case, sorted: what a
+    // word of a skin is, found in one search.
+    struct Word {
+        std::string upper;
+        int keyword;  // index into the keywords, or -1
+        int id;       // vocabulary id, or -1
+    };
+    void indexWords();
+    const Word* findWord(const char* word) const;
+    std::vector<Word> words;
+    size_t longestWord = 0;
     std::vector<Picture> pictures;
     long long picturePixels = 0;
     bool picturesTooLarge = false;

@@ -104,8 +104,10 @@ TEST_F(BrokenSkins, SkinsPastABoundAreUnreadableAndOthersLoadWhole)
     auto element = [](const char* name, const std::string& file) {
         return std::string(name) + " \"" + file + "\", 0, 0, 10, 10\n";
     };
-    const std::string atTheBound = blackPng(4096, 4096);  // exactly kMaxPicturePixels
-    static_assert(4096ll * 4096 == Skin::kMaxPicturePixels, "the pictures below stand at the bound");
+    // A picture of exactly as many pixels as one may have.
+    const unsigned boundRows = (unsigned)(Skin::kMaxPicturePixels / 4096);
+    static_assert(Skin::kMaxPicturePixels % 4096 == 0, "the picture below stands at the bound");
+    const std::string atTheBound = blackPng(4096, boundRows);
     struct Row {
         const char* what;
         std::function<void()> make;  // writes the files; the skin is "skin.skn"
@@ -158,7 +160,7 @@ TEST_F(BrokenSkins, SkinsPastABoundAreUnreadableAndOthersLoadWhole)
          {205, 209, 206, 207, 201, 204, 212, 202}},
         {"a picture one row past the bound",
          [&] {
-             write("big.png", blackPng(4096, 4097));
+             write("big.png", blackPng(4096, boundRows + 1));
              write("skin.skn", settings + element("VOLUMEKNOB", "big.png"));
          }},
         {"pictures one pixel past the bound together",
