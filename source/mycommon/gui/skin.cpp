@@ -640,7 +640,6 @@ bool Skin::addBitmap(const char* dir, const char* file)
         note("too many bitmaps", file);
         return false;
     }
-    const ImageLoader decode = imageLoader ? imageLoader : &decodeImage;
     // A name that may not be read gets a record without an image, like a
     // missing file.
     char path[1536];
@@ -657,45 +656,54 @@ bool Skin::addBitmap(const char* dir, const char* file)
         char found[2048];
         if (!resolve_path_nocase(path, found, sizeof found))
             note("bitmap missing", file);
-        RegularFile picture(found, CBitmap::kMaxPngFileBytes);
-        if (picture.tooLarge()) {
-            note("picture file too large", file);
-            picturesTooLarge = true;
+        if (!(bitmap = loadPicture(found, file)))
             return false;
-        }
-        // One file under several names (another spelling of its path, a
-        // link) is decoded once and shared.
-        for (const Picture& p : pictures)
-            if (picture.isOpen() && p.file == picture.identity()) {
-                bitmap = p.bitmap;
-                bitmap->remember();
-                break;
-            }
-        if (!bitmap) {
-            const bool opened = picture.isOpen();
-            std::string bytes;
-            picture.readAll(bytes);
-            long long w = 0, h = 0;
-            if (CBitmap::pngSize(bytes.data(), bytes.size(), w, h)) {
-                // Bounded by what the header says, before anything is decoded.
-                if (w * h > kMaxPicturePixels || w * h > kMaxPicturesPixels - picturePixels) {
-                    note(w * h > kMaxPicturePixels ? "picture too large" : "pictures too large together", file);
-                    picturesTooLarge = true;
-                    return false;
-                }
-                picturePixels += w * h;
-                bitmap = decode(bytes.data(), bytes.size(), found);
-            } else {
-                bitmap = decode(nullptr, 0, found);
-            }
-            if (opened)
-                pictures.push_back(Picture{picture.identity(), bitmap});
-        }
     }
     skin_bitmap_t& b = bitmaps[bitmapCount++];
     copyText(b.name, file);
     b.bitmap = bitmap;
     return true;
+}
+
+// The picture of the file at path, which the skin names file: null, with
+// picturesTooLarge set, when it is past a bound.
+CBitmap* Skin::loadPicture(const char* path, const char* file)
+{
+    RegularFile picture(path, CBitmap::kMaxPngFileBytes);
+    if (picture.tooLarge()) {
+        note("picture file too large", file);
+        picturesTooLarge = true;
+        return nullptr;
+    }
+    // One file under several names (another spelling of its path, a link)
+    // is decoded once and shared.
+    const FileIdentity identity = picture.identity();
+    if (picture.isOpen())
+        for (const Picture& p : pictures)
+            if (p.file == identity) {
+                p.bitmap->remember();
+                return p.bitmap;
+            }
+    const ImageLoader decode = imageLoader ? imageLoader : &decodeImage;
+    std::string bytes;
+    const bool opened = picture.readAll(bytes);
+    CBitmap* bitmap;
+    long long w = 0, h = 0;
+    if (CBitmap::pngSize(bytes.data(), bytes.size(), w, h)) {
+        // Bounded by what the header says, before anything is decoded.
+        if (w * h > kMaxPicturePixels || w * h > kMaxPicturesPixels - picturePixels) {
+            note(w * h > kMaxPicturePixels ? "picture too large" : "pictures too large together", file);
+            picturesTooLarge = true;
+            return nullptr;
+        }
+        picturePixels += w * h;
+        bitmap = decode(bytes.data(), bytes.size(), path);
+    } else {
+        bitmap = decode(nullptr, 0, path);
+    }
+    if (opened)
+        pictures.push_back(Picture{identity, bitmap});
+    return bitmap;
 }
 
 void Skin::setSkin(const skin_entry_t* table, int count, const char* skinName)

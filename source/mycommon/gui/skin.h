@@ -57,10 +57,11 @@ public:
     // case: each is tried once per parse; a skin naming more is unreadable.
     static constexpr int kMaxFilesMissing = 64;
     // The pixels of one picture, and of all the skin's pictures together
-    // (each file once, whatever names it has): 32 MB and 64 MB decoded, a
-    // quarter and half a second. The default skin's pictures hold 0.8 M
-    // pixels, the largest 0.36 M. A skin past either bound is unreadable, and
-    // so is one naming a picture file over the toolkit's size for a PNG file.
+    // (each file once, whatever names it has): 32 MB and 64 MB decoded, the
+    // two together about half a second of decoding. The default skin's
+    // pictures hold 0.8 M pixels, the largest 0.36 M. A skin past either
+    // bound is unreadable, and so is one naming a picture file larger than
+    // the toolkit reads.
     static constexpr long long kMaxPicturePixels = 8ll << 20;
     static constexpr long long kMaxPicturesPixels = 16ll << 20;
 
@@ -134,15 +135,27 @@ private:
         int32_t cableType, version;
         float ledColors[256][3];
     };
-    // A picture file decoded for this skin.
+    // A picture file decoded for this skin, known by the file itself (device
+    // and inode) rather than by a spelling of its path: every spelling, a
+    // link, another case of a name the folder search matched, all meet there.
     struct Picture {
         FileIdentity file;
         CBitmap* bitmap;
     };
+    // The keywords and the vocabulary's names in upper case, sorted: what a
+    // word of a skin is, found in one search.
+    struct Word {
+        std::string upper;
+        int keyword;  // index into the keywords, or -1
+        int id;       // vocabulary id, or -1
+    };
+    void indexWords();
+    const Word* findWord(const char* word) const;
     int parseFile(const char* path, int depth);
     bool openSkinFile(const char* path, std::string& text);
     void parseElement(Reader& in, int id, const char* ownName);
     void note(const char* what, const char* detail);
+    CBitmap* loadPicture(const char* path, const char* file);
     void releaseBitmaps();
     void makeUnreadable();
 
@@ -167,17 +180,8 @@ private:
     bool readTooMuch = false;
     std::unordered_set<std::string> filesMissing;  // paths in lower case
     Settings beforeParse{};
-    // The keywords and the vocabulary's names in upper case, sorted: what a
-    // word of a skin is, found in one search.
-    struct Word {
-        std::string upper;
-        int keyword;  // index into the keywords, or -1
-        int id;       // vocabulary id, or -1
-    };
-    void indexWords();
-    const Word* findWord(const char* word) const;
     std::vector<Word> words;
-    size_t longestWord = 0;
+    size_t longestWord = 0;  // no longer word is a keyword or a vocabulary name
     std::vector<Picture> pictures;
     long long picturePixels = 0;
     bool picturesTooLarge = false;
