@@ -198,10 +198,10 @@ int openRegularFile(const char* path, size_t maxBytes, off64_t& size, FileIdenti
     if (fd < 0)
         return -1;
     struct stat64 st;
-    if (fstat64(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-        (unsigned long long)st.st_size > (unsigned long long)maxBytes) {
+    const bool regular = fstat64(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0;
+    if (!regular || (unsigned long long)st.st_size > (unsigned long long)maxBytes) {
         if (tooLarge)
-            *tooLarge = S_ISREG(st.st_mode) && st.st_size >= 0;
+            *tooLarge = regular;
         ::close(fd);
         return -1;
     }
