@@ -80,15 +80,16 @@ zox2_install_plugins64() {
     cp "$build/source/zox2au/zox2au.so" "$au64/zox2au.so"
 }
 
+# zlib: the tests and benchmarks write their large pictures with it.
 ZOX2_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-                     libcairo2-dev libx11-dev libxtst-dev libfontconfig1-dev fonts-dejavu-core)
+                     libcairo2-dev libx11-dev libxtst-dev libfontconfig1-dev fonts-dejavu-core zlib1g-dev)
 
 # The 32-bit build: multilib compilers, qemu-i386 to run what it builds (the
 # kernel may not run 32-bit programs) and the i386 libraries it links; the
-# tests want GoogleTest too.
+# tests want GoogleTest and zlib too.
 ZOX2_I386_RUNTIME_PACKAGES=(gcc-multilib g++-multilib qemu-user libcairo2-dev:i386 libx11-dev:i386
                             libxtst-dev:i386 libfontconfig1-dev:i386)
-ZOX2_I386_PACKAGES=("${ZOX2_I386_RUNTIME_PACKAGES[@]}" libgtest-dev:i386 libgmock-dev:i386)
+ZOX2_I386_PACKAGES=("${ZOX2_I386_RUNTIME_PACKAGES[@]}" libgtest-dev:i386 libgmock-dev:i386 zlib1g-dev:i386)
 
 # Readies the machine for the 32-bit build, enabling the i386 architecture
 # when it is not yet; installs the packages given (all the tests need when

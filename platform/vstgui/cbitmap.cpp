@@ -1,6 +1,11 @@
 #include "cbitmap.h"
 
 #include <cairo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -10,14 +15,36 @@ namespace {
 
 std::string gResourceFolder;
 
-cairo_surface_t* loadPng(const char* path) {
-    if (!path || !*path) return nullptr;
-    cairo_surface_t* s = cairo_image_surface_create_from_png(path);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return nullptr;
+cairo_surface_t* decodePng(const void* data, size_t size);
+
+// The bytes of a regular file of a PNG's size; anything else (a pipe, a
+// device, a folder) is refused without waiting on it.
+bool readPngFile(const char* path, std::string& out) {
+    out.clear();
+    if (!path || !*path) return false;
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+              (unsigned long long)st.st_size <= CBitmap::kMaxPngFileBytes;
+    if (ok) {
+        out.resize((size_t)st.st_size);
+        size_t done = 0;
+        while (done < out.size()) {
+            const ssize_t got = ::read(fd, &out[done], out.size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            done += (size_t)got;
+        }
+        out.resize(done);
     }
-    return s;
+    ::close(fd);
+    return ok;
+}
+
+cairo_surface_t* loadPng(const char* path) {
+    std::string bytes;
+    return readPngFile(path, bytes) ? decodePng(bytes.data(), bytes.size()) : nullptr;
 }
 
 void rgb(cairo_t* cr, int r, int g, int b) { cairo_set_source_rgb(cr, r / 255.0, g / 255.0, b / 255.0); }
@@ -168,12 +195,32 @@ cairo_status_t readPngBytes(void* closure, unsigned char* out, unsigned int leng
 }
 }  // namespace
 
+bool CBitmap::pngSize(const void* data, size_t size, long long& width, long long& height) {
+    // The signature, then the IHDR chunk, which must come first: its length
+    // (13), its type, then width and height, big-endian.
+    static const unsigned char head[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                           0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    const auto* b = static_cast<const unsigned char*>(data);
+    if (!b || size < 24 || std::memcmp(b, head, sizeof head) != 0) return false;
+    auto be32 = [&](size_t at) {
+        return (long long)b[at] << 24 | (long long)b[at + 1] << 16 | (long long)b[at + 2] << 8 | b[at + 3];
+    };
+    width = be32(16);
+    height = be32(20);
+    // A PNG's sides are at most 2^31 - 1.
+    return width > 0 && height > 0 && width <= 0x7fffffff && height <= 0x7fffffff;
+}
+
 namespace {
 cairo_surface_t* decodePng(const void* data, size_t size) {
-    if (!data || !size) return nullptr;
+    long long w = 0, h = 0;
+    // What the header promises is checked before anything is decoded; the
+    // decoder holds the image to it.
+    if (!CBitmap::pngSize(data, size, w, h) || w * h > CBitmap::kMaxPngPixels) return nullptr;
     PngBytes in{static_cast<const unsigned char*>(data), size, 0};
     cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPngBytes, &in);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_width(s) != w ||
+        cairo_image_surface_get_height(s) != h) {
         cairo_surface_destroy(s);
         s = nullptr;
     }

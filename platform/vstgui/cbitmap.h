@@ -21,6 +21,15 @@ public:
     CBitmap(CCoord width, CCoord height);
     ~CBitmap() override;
 
+    // No PNG of more pixels than this is decoded (64 MB in memory): its size
+    // is read from its header first. Larger ones load as unreadable ones do.
+    static constexpr long long kMaxPngPixels = 16ll << 20;
+    // Nor is a PNG file larger than this read.
+    static constexpr size_t kMaxPngFileBytes = 32u << 20;
+    // The width and height a PNG's header gives, from its first bytes; false
+    // when they are no PNG header.
+    static bool pngSize(const void* data, size_t size, long long& width, long long& height);
+
     // A PNG image held in memory (a file its caller read); a bitmap of
     // 0 x 0 pixels when the bytes are no PNG. Never null.
     static CBitmap* newFromPngData(const void* data, size_t size);

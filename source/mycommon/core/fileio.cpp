@@ -183,9 +183,13 @@ int boundedClose(void* cookie)
     return result;
 }
 
-// Opens a regular file of at most maxBytes without blocking; -1 otherwise.
-int openRegularFile(const char* path, size_t maxBytes, off64_t& size)
+// Opens a regular file of at most maxBytes without blocking; -1 otherwise,
+// with tooLarge set when it was a regular file of more.
+int openRegularFile(const char* path, size_t maxBytes, off64_t& size, FileIdentity* identity = nullptr,
+                    bool* tooLarge = nullptr)
 {
+    if (tooLarge)
+        *tooLarge = false;
     if (!path || !*path)
         return -1;
     // O_NONBLOCK makes a pipe without writer or a device open at once, so it
@@ -194,8 +198,10 @@ int openRegularFile(const char* path, size_t maxBytes, off64_t& size)
     if (fd < 0)
         return -1;
     struct stat64 st;
-    if (fstat64(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-        (unsigned long long)st.st_size > (unsigned long long)maxBytes) {
+    const bool regular = fstat64(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0;
+    if (!regular || (unsigned long long)st.st_size > (unsigned long long)maxBytes) {
+        if (tooLarge)
+            *tooLarge = regular;
         ::close(fd);
         return -1;
     }
@@ -205,7 +211,26 @@ int openRegularFile(const char* path, size_t maxBytes, off64_t& size)
         return -1;
     }
     size = st.st_size;
+    if (identity) {
+        identity->device = (unsigned long long)st.st_dev;
+        identity->inode = (unsigned long long)st.st_ino;
+    }
     return fd;
+}
+
+// Reads up to out.size() bytes; out keeps what the file still held.
+void readAllOf(int fd, std::string& out)
+{
+    size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got = ::read(fd, &out[done], out.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += (size_t)got;
+    }
+    out.resize(done);
 }
 }  // namespace
 
@@ -236,17 +261,33 @@ bool readWholeFile(const char* path, size_t maxBytes, std::string& out)
     if (fd < 0)
         return false;
     out.resize((size_t)size);
-    size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t got = ::read(fd, &out[done], out.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += (size_t)got;
-    }
-    ::close(fd);
     // A file cut short while read gives what it still held.
-    out.resize(done);
+    readAllOf(fd, out);
+    ::close(fd);
+    return true;
+}
+
+RegularFile::RegularFile(const char* path, size_t maxBytes)
+{
+    off64_t size = 0;
+    fd = openRegularFile(path, maxBytes, size, &id, &large);
+    bytes = fd >= 0 ? (size_t)size : 0;
+}
+
+RegularFile::~RegularFile()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+bool RegularFile::readAll(std::string& out)
+{
+    out.clear();
+    if (fd < 0)
+        return false;
+    out.resize(bytes);
+    readAllOf(fd, out);
+    ::close(fd);
+    fd = -1;
     return true;
 }

@@ -58,3 +58,36 @@ FILE* openFileForReading(const char* path, size_t maxBytes);
 // Reads a whole regular file of at most maxBytes bytes, opened as above. False,
 // with out empty, for anything else (missing, not a plain file, too large).
 bool readWholeFile(const char* path, size_t maxBytes, std::string& out);
+
+// Which file a path leads to: the same under every name, link and spelling
+// of it.
+struct FileIdentity {
+    unsigned long long device = 0, inode = 0;
+    bool operator==(const FileIdentity& o) const { return device == o.device && inode == o.inode; }
+};
+
+// A regular file opened as readWholeFile opens it, to be looked at before it
+// is read: what is read is the file that was looked at.
+class RegularFile {
+public:
+    RegularFile(const char* path, size_t maxBytes);
+    ~RegularFile();
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    // False for anything readWholeFile refuses.
+    bool isOpen() const { return fd >= 0; }
+    // A regular file refused for being larger than maxBytes.
+    bool tooLarge() const { return large; }
+    const FileIdentity& identity() const { return id; }
+    size_t size() const { return bytes; }
+    // The whole file, as readWholeFile gives it; the file is closed after.
+    // False, with out empty, when it is not open.
+    bool readAll(std::string& out);
+
+private:
+    int fd = -1;
+    bool large = false;
+    size_t bytes = 0;
+    FileIdentity id;
+};

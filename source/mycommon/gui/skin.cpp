@@ -5,6 +5,7 @@
 #include "datafolder.h"
 #include "fileio.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -17,9 +18,6 @@
 #include <vector>
 
 namespace {
-// Skins are a few kilobytes; a file past this is no skin.
-constexpr size_t kMaxFileSize = 8u << 20;
-
 bool isBlank(int c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -68,9 +66,37 @@ bool isSafeRelative(const char* file)
     return true;
 }
 
-CBitmap* loadImage(const char* path)
+CBitmap* decodeImage(const void* data, size_t size, const char*)
 {
-    return loadPngFile(path);
+    return CBitmap::newFromPngData(data, size);
+}
+
+const char* const kKeywords[] = {"NAME",      "CROSSFADE", "BLENDMODE", "TRANSPARENTCOLOR", "OFFSET",
+                                 "CABLETYPE", "CABLETINT", "INCLUDE",   "LEDCOLOR",         "VERSION"};
+constexpr int kKeywordCount = (int)(sizeof kKeywords / sizeof *kKeywords);
+
+// The word in upper case into out; false when it is longer than longest, so
+// no keyword or vocabulary name can be it.
+bool upperWord(const char* word, size_t longest, char (&out)[256])
+{
+    size_t n = 0;
+    for (; word[n]; ++n) {
+        if (n >= longest)
+            return false;
+        const char c = word[n];
+        out[n] = c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
+    }
+    out[n] = 0;
+    return true;
+}
+
+std::string lowerText(const char* text)
+{
+    std::string s(text);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = (char)(c - 'A' + 'a');
+    return s;
 }
 }  // namespace
 
@@ -197,6 +223,7 @@ Skin::Skin()
     elements = new skin_entry_t[kMaxElements]();
     bitmaps = new skin_bitmap_t[kMaxBitmaps]();
     std::strcpy(name, "Default");
+    indexWords();
 }
 
 Skin::~Skin()
@@ -209,7 +236,53 @@ Skin::~Skin()
 void Skin::set_token_tab(const skin_token_t* table, int count)
 {
     tokens = table;
-    tokenCount = table ? count : 0;
+    tokenCount = table && count > 0 ? count : 0;
+    indexWords();
+}
+
+// Every word of a skin is looked up: in a sorted index, so a text of a
+// million short words costs milliseconds, not seconds.
+void Skin::indexWords()
+{
+    words.clear();
+    longestWord = 0;
+    char upper[256];
+    for (int k = 0; k < kKeywordCount; ++k) {
+        words.push_back(Word{kKeywords[k], k, -1});
+        longestWord = std::max(longestWord, std::strlen(kKeywords[k]));
+    }
+    for (int i = 0; i < tokenCount; ++i) {
+        const std::string name(tokens[i].name, strnlen(tokens[i].name, sizeof tokens[i].name));
+        upperWord(name.c_str(), sizeof upper - 1, upper);
+        words.push_back(Word{upper, -1, tokens[i].id});
+        longestWord = std::max(longestWord, name.size());
+    }
+    // One entry a name: a keyword's goes before a vocabulary name's, and of
+    // two rows of one name the first answers, as searches in order would.
+    std::stable_sort(words.begin(), words.end(), [](const Word& a, const Word& b) { return a.upper < b.upper; });
+    std::vector<Word> merged;
+    for (const Word& w : words) {
+        if (merged.empty() || merged.back().upper != w.upper) {
+            merged.push_back(w);
+        } else {
+            Word& m = merged.back();
+            if (m.keyword < 0)
+                m.keyword = w.keyword;
+            if (m.id < 0)
+                m.id = w.id;
+        }
+    }
+    words.swap(merged);
+}
+
+const Skin::Word* Skin::findWord(const char* word) const
+{
+    char upper[256];
+    if (!word || !upperWord(word, longestWord, upper))
+        return nullptr;
+    const auto it = std::lower_bound(words.begin(), words.end(), upper,
+                                     [](const Word& w, const char* u) { return std::strcmp(w.upper.c_str(), u) < 0; });
+    return it != words.end() && it->upper == upper ? &*it : nullptr;
 }
 
 void Skin::set_base_dir(const char* dir)
@@ -233,31 +306,35 @@ int Skin::Parse(const char* path)
     return parseFromPath(path);
 }
 
-// What Reset leaves as it is: a skin that turns out unreadable halfway
-// through leaves it as it was.
-struct Skin::Settings {
-    CColor transparentColor, cableTint;
-    int32_t cableType, version;
-    float ledColors[256][3];
-};
-
 int Skin::parseFromPath(const char* path)
 {
-    Settings before{transparentColor, cableTint, cableType, version, {}};
-    std::memcpy(before.ledColors, ledColors, sizeof ledColors);
+    beforeParse.transparentColor = transparentColor;
+    beforeParse.cableTint = cableTint;
+    beforeParse.cableType = cableType;
+    beforeParse.version = version;
+    std::memcpy(beforeParse.ledColors, ledColors, sizeof ledColors);
     filesRead = 0;
     bytesRead = 0;
     readTooMuch = false;
+    filesMissing.clear();
     const int ok = parseFile(path, 0);
+    filesMissing.clear();
     if (!readTooMuch)
         return ok;
-    Reset();
-    transparentColor = before.transparentColor;
-    cableTint = before.cableTint;
-    cableType = before.cableType;
-    version = before.version;
-    std::memcpy(ledColors, before.ledColors, sizeof ledColors);
+    makeUnreadable();
     return 0;
+}
+
+// Leaves the skin as a file that cannot be opened would have: empty, with
+// what a reset keeps as it was before the parse.
+void Skin::makeUnreadable()
+{
+    Reset();
+    transparentColor = beforeParse.transparentColor;
+    cableTint = beforeParse.cableTint;
+    cableType = beforeParse.cableType;
+    version = beforeParse.version;
+    std::memcpy(ledColors, beforeParse.ledColors, sizeof ledColors);
 }
 
 void Skin::note(const char* what, const char* detail)
@@ -266,29 +343,50 @@ void Skin::note(const char* what, const char* detail)
         std::snprintf(problem, sizeof problem, "%s: %s", what, detail ? detail : "");
 }
 
+// The text of one skin file within what the parse may still read; false
+// when it cannot be opened, or (readTooMuch set) when it is past a bound.
+bool Skin::openSkinFile(const char* path, std::string& text)
+{
+    // A name that could not be opened is not tried again: a skin of many
+    // such lines would cost an open and a folder search each.
+    std::string key = lowerText(path);
+    if (filesMissing.count(key))
+        return false;
+    char found[2048];
+    resolve_path_nocase(path, found, sizeof found);
+    RegularFile file(found, kMaxBytesRead - bytesRead);
+    if (file.tooLarge()) {
+        readTooMuch = true;
+        note("skin reads too much text", path);
+        return false;
+    }
+    if (!file.isOpen()) {
+        if ((int)filesMissing.size() >= kMaxFilesMissing) {
+            readTooMuch = true;
+            note("skin names too many missing files", path);
+            return false;
+        }
+        filesMissing.insert(std::move(key));
+        return false;
+    }
+    if (filesRead++ >= kMaxFilesRead) {
+        readTooMuch = true;
+        note("skin reads too many files", path);
+        return false;
+    }
+    file.readAll(text);
+    bytesRead += text.size();
+    return true;
+}
+
 int Skin::parseFile(const char* path, int depth)
 {
     if (!path)
         return 0;
-    if (filesRead++ >= kMaxFilesRead) {
-        readTooMuch = true;
-        note("skin reads too many files", path);
-        return 0;
-    }
-    char found[2048];
-    resolve_path_nocase(path, found, sizeof found);
     Reader in;
-    if (!readWholeFile(found, kMaxFileSize, in.text))
+    if (!openSkinFile(path, in.text))
         return 0;
-    bytesRead += in.text.size();
-    if (bytesRead > kMaxBytesRead) {
-        readTooMuch = true;
-        note("skin reads too much text", path);
-        return 0;
-    }
 
-    static const char* const keywords[] = {"NAME",    "CROSSFADE", "BLENDMODE", "TRANSPARENTCOLOR", "OFFSET",
-                                           "CABLETYPE", "CABLETINT", "INCLUDE", "LEDCOLOR",         "VERSION"};
     char word[256];
     for (;;) {
         in.skipBlanks();
@@ -300,10 +398,8 @@ int Skin::parseFile(const char* path, int depth)
         }
         in.word(word);
         const size_t afterWord = in.pos;
-        int kw = -1;
-        for (int k = 0; k < (int)(sizeof keywords / sizeof *keywords) && kw < 0; ++k)
-            if (!strcasecmp(word, keywords[k]))
-                kw = k;
+        const Word* known = findWord(word);
+        const int kw = known ? known->keyword : -1;
         if (kw >= 0) {
             long v[3];
             bool ok = true;
@@ -383,7 +479,7 @@ int Skin::parseFile(const char* path, int depth)
             }
             continue;
         }
-        const int id = token_lookup(word);
+        const int id = known ? known->id : -1;
         if (id >= 0) {
             parseElement(in, id, "");
             continue;
@@ -445,12 +541,8 @@ void Skin::parseElement(Reader& in, int id, const char* ownName)
 
 int Skin::token_lookup(const char* word) const
 {
-    if (!word)
-        return -1;
-    for (int i = 0; i < tokenCount; ++i)
-        if (!strcasecmp(tokens[i].name, word))
-            return tokens[i].id;
-    return -1;
+    const Word* known = findWord(word);
+    return known ? known->id : -1;
 }
 
 int Skin::findSkinIndex(int id) const
@@ -521,14 +613,23 @@ void Skin::releaseBitmaps()
         bitmaps[i].bitmap = nullptr;
     }
     bitmapCount = 0;
+    pictures.clear();
+    picturePixels = 0;
+    picturesTooLarge = false;
 }
 
 int Skin::loadBitmaps(const char* dir)
 {
     releaseBitmaps();
-    for (int i = 0; i < elementCount; ++i)
+    for (int i = 0; i < elementCount && !picturesTooLarge; ++i)
         addBitmap(dir, elements[i].bitmap);
-    return 1;
+    if (!picturesTooLarge)
+        return 1;
+    // Nothing of a skin that cannot be held is kept, as of one that cannot
+    // be read.
+    releaseBitmaps();
+    makeUnreadable();
+    return 0;
 }
 
 bool Skin::addBitmap(const char* dir, const char* file)
@@ -539,26 +640,70 @@ bool Skin::addBitmap(const char* dir, const char* file)
         note("too many bitmaps", file);
         return false;
     }
-    skin_bitmap_t& b = bitmaps[bitmapCount++];
-    copyText(b.name, file);
     // A name that may not be read gets a record without an image, like a
     // missing file.
     char path[1536];
     const int n = std::snprintf(path, sizeof path, "%s%s", dir ? dir : "", file);
+    CBitmap* bitmap = nullptr;
     if (!isSafeRelative(file)) {
         note("bitmap refused", file);
-        b.bitmap = new CBitmap(0, 0);
+        bitmap = new CBitmap(0, 0);
     } else if (n < 0 || (size_t)n >= sizeof path) {
         note("bitmap path too long", file);
-        b.bitmap = new CBitmap(0, 0);
+        bitmap = new CBitmap(0, 0);
     } else {
         check_path(path);
         char found[2048];
         if (!resolve_path_nocase(path, found, sizeof found))
             note("bitmap missing", file);
-        b.bitmap = imageLoader ? imageLoader(found) : loadImage(found);
+        if (!(bitmap = loadPicture(found, file)))
+            return false;
     }
+    skin_bitmap_t& b = bitmaps[bitmapCount++];
+    copyText(b.name, file);
+    b.bitmap = bitmap;
     return true;
+}
+
+// The picture of the file at path, which the skin names file: null, with
+// picturesTooLarge set, when it is past a bound.
+CBitmap* Skin::loadPicture(const char* path, const char* file)
+{
+    RegularFile picture(path, CBitmap::kMaxPngFileBytes);
+    if (picture.tooLarge()) {
+        note("picture file too large", file);
+        picturesTooLarge = true;
+        return nullptr;
+    }
+    // One file under several names (another spelling of its path, a link)
+    // is decoded once and shared.
+    const FileIdentity identity = picture.identity();
+    if (picture.isOpen())
+        for (const Picture& p : pictures)
+            if (p.file == identity) {
+                p.bitmap->remember();
+                return p.bitmap;
+            }
+    const ImageLoader decode = imageLoader ? imageLoader : &decodeImage;
+    std::string bytes;
+    const bool opened = picture.readAll(bytes);
+    CBitmap* bitmap;
+    long long w = 0, h = 0;
+    if (CBitmap::pngSize(bytes.data(), bytes.size(), w, h)) {
+        // Bounded by what the header says, before anything is decoded.
+        if (w * h > kMaxPicturePixels || w * h > kMaxPicturesPixels - picturePixels) {
+            note(w * h > kMaxPicturePixels ? "picture too large" : "pictures too large together", file);
+            picturesTooLarge = true;
+            return nullptr;
+        }
+        picturePixels += w * h;
+        bitmap = decode(bytes.data(), bytes.size(), path);
+    } else {
+        bitmap = decode(nullptr, 0, path);
+    }
+    if (opened)
+        pictures.push_back(Picture{identity, bitmap});
+    return bitmap;
 }
 
 void Skin::setSkin(const skin_entry_t* table, int count, const char* skinName)
@@ -605,6 +750,7 @@ void Skin::forgetBitmaps()
             bitmaps[i].bitmap->forget();
         bitmaps[i].bitmap = nullptr;
     }
+    pictures.clear();
 }
 
 void Skin::deleteBitmaps()

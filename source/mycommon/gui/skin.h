@@ -6,9 +6,13 @@
 
 #include "ccolor.h"
 #include "crect.h"
+#include "fileio.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 class CBitmap;
 
@@ -45,17 +49,31 @@ public:
     // What one parse may read, the skin and all it includes: the files read,
     // and their bytes. Each INCLUDE line reads its file again, so a few lines
     // nested would read millions; a skin that asks for more is unreadable.
+    // The default skin is 8 KB of text: the bytes bound keeps any skin's
+    // parse to milliseconds.
     static constexpr int kMaxFilesRead = 64;
-    static constexpr size_t kMaxBytesRead = 16u << 20;
+    static constexpr size_t kMaxBytesRead = 1u << 20;
+    // Names of files to include that could not be opened, told apart without
+    // case: each is tried once per parse; a skin naming more is unreadable.
+    static constexpr int kMaxFilesMissing = 64;
+    // The pixels of one picture, and of all the skin's pictures together
+    // (each file once, whatever names it has): 32 MB and 64 MB decoded, the
+    // two together about half a second of decoding. The default skin's
+    // pictures hold 0.8 M pixels, the largest 0.36 M. A skin past either
+    // bound is unreadable, and so is one naming a picture file larger than
+    // the toolkit reads.
+    static constexpr long long kMaxPicturePixels = 8ll << 20;
+    static constexpr long long kMaxPicturesPixels = 16ll << 20;
 
     Skin();
     ~Skin();
     Skin(const Skin&) = delete;
     Skin& operator=(const Skin&) = delete;
 
-    // Reads one picture file (a path that may name no file); the result is
-    // owned by the skin. The toolkit's bitmap from the path unless set.
-    using ImageLoader = CBitmap* (*)(const char* path);
+    // Decodes one picture from the bytes of its file at path (no bytes: a
+    // file that is missing or no PNG); the result, never null, is owned by
+    // the skin. The toolkit's bitmap from the bytes unless set.
+    using ImageLoader = CBitmap* (*)(const void* data, size_t size, const char* path);
     void setImageLoader(ImageLoader loader);
 
     void set_token_tab(const skin_token_t* table, int count);
@@ -79,7 +97,11 @@ public:
     int getType(int id) const;
     void getColor(int i, float* r, float* g, float* b) const;
 
+    // 1, or 0 when the pictures are past a bound: then the skin is left as an
+    // unreadable skin file leaves it (no elements, no bitmaps, the settings
+    // as before its parse).
     int loadBitmaps(const char* dir);
+    // False only for a picture past a bound, which gets no record.
     bool addBitmap(const char* dir, const char* file);
 
     void setSkin(const skin_entry_t* table, int count, const char* skinName);
@@ -106,11 +128,36 @@ public:
 
 private:
     struct Reader;
-    struct Settings;
+    // What Reset leaves as it is: a skin that turns out unreadable leaves it
+    // as it was before its parse.
+    struct Settings {
+        CColor transparentColor, cableTint;
+        int32_t cableType, version;
+        float ledColors[256][3];
+    };
+    // A picture file decoded for this skin, known by the file itself (device
+    // and inode) rather than by a spelling of its path: every spelling, a
+    // link, another case of a name the folder search matched, all meet there.
+    struct Picture {
+        FileIdentity file;
+        CBitmap* bitmap;
+    };
+    // The keywords and the vocabulary's names in upper case, sorted: what a
+    // word of a skin is, found in one search.
+    struct Word {
+        std::string upper;
+        int keyword;  // index into the keywords, or -1
+        int id;       // vocabulary id, or -1
+    };
+    void indexWords();
+    const Word* findWord(const char* word) const;
     int parseFile(const char* path, int depth);
+    bool openSkinFile(const char* path, std::string& text);
     void parseElement(Reader& in, int id, const char* ownName);
     void note(const char* what, const char* detail);
+    CBitmap* loadPicture(const char* path, const char* file);
     void releaseBitmaps();
+    void makeUnreadable();
 
     int32_t bitmapCount = 0;
     int32_t elementCount = 0;
@@ -131,6 +178,13 @@ private:
     int filesRead = 0;
     size_t bytesRead = 0;
     bool readTooMuch = false;
+    std::unordered_set<std::string> filesMissing;  // paths in lower case
+    Settings beforeParse{};
+    std::vector<Word> words;
+    size_t longestWord = 0;  // no longer word is a keyword or a vocabulary name
+    std::vector<Picture> pictures;
+    long long picturePixels = 0;
+    bool picturesTooLarge = false;
     int problemCount = 0;
     char problem[300] = {};
 };

@@ -104,9 +104,9 @@ bool Zuz303Gui::SelectSkin(const char* name)
     std::string path;
     if (dirFits && isPlainName(name)) {
         path = std::string(dir) + name + ".skn";
-        if (skin->Parse(path.c_str())) {
+        // A skin whose pictures are past the skin's bounds is unreadable too.
+        if (skin->Parse(path.c_str()) && skin->loadBitmaps(dir)) {
             skinLoaded = true;
-            skin->loadBitmaps(dir);
             // An open window keeps its size until it is built again; a host
             // asking before the next opening gets the new skin's size.
             if (!frame)
@@ -117,9 +117,7 @@ bool Zuz303Gui::SelectSkin(const char* name)
     skinLoaded = false;
     if (dirFits) {
         path = std::string(dir) + kDefaultSkinName + ".skn";
-        skinLoaded = skin->Parse(path.c_str()) != 0;
-        if (skinLoaded)
-            skin->loadBitmaps(dir);
+        skinLoaded = skin->Parse(path.c_str()) && skin->loadBitmaps(dir);
     } else {
         skin->Reset();
     }

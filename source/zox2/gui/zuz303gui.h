@@ -221,7 +221,7 @@ protected:
     CMyAnimKnob* newKnob(const CRect& size, int32_t tag, int32_t frameCount, int32_t frameHeight, CBitmap* bitmap);
     CFloatingDisplay* newLearnLabel(const CRect& size, CBitmap* box);
     CAnimSprite* newSprite(const CRect& size, int32_t tag, int32_t frameCount, int32_t frameHeight, CBitmap* bitmap);
-    static CBitmap* loadSkinImage(const char* path);
+    static CBitmap* loadSkinImage(const void* data, size_t size, const char* path);
 
     void openStompboxPanel();
     // The window's controls draw these; the editor holds a reference on each

@@ -1,9 +1,6 @@
 // This editor's controls in its toolkit's forms, and the skin's pictures
 // made as bitmaps that load from a file path.
-#include <string>
-
 #include "cbitmapex.h"
-#include "fileio.h"
 #include "mycontrols32.h"
 #include "vstgui.h"
 #include "zuz303gui.h"
@@ -25,13 +22,12 @@ CAnimSprite* Zuz303Gui::newSprite(const CRect& size, int32_t tag, int32_t frameC
     return new CAnimSprite32(size, this, tag, frameCount, frameHeight, bitmap, nullptr, CPoint(0, 0), frame);
 }
 
-CBitmap* Zuz303Gui::loadSkinImage(const char* path)
+CBitmap* Zuz303Gui::loadSkinImage(const void* data, size_t size, const char* path)
 {
+    // The skin read the file (a regular file of a picture's size, never a
+    // pipe waited on) and checked its size: what it read is decoded.
     auto* bitmap = new CBitmapEx();
-    // Only a regular file of a picture's size is read, and what was read is
-    // decoded: a pipe or device in its place is passed over, never waited on.
-    std::string bytes;
-    if (readWholeFile(path, 32u << 20, bytes))
-        bitmap->loadFromData(bytes.data(), bytes.size(), path);
+    if (size)
+        bitmap->loadFromData(data, size, path);
     return bitmap;
 }

@@ -131,14 +131,17 @@ TEST(OpenFileForReading, TakesOnlyRegularFilesWithinTheCap)
         ASSERT_EQ(ftruncate(fileno(sparse), 1LL << 30), 0);
         std::fclose(sparse);
     }
+    // tooLarge: a regular file refused for its size only, which a reader
+    // may tell from one that is missing.
     const struct {
         const char* name;
         size_t cap;
-        bool opens;
+        bool opens, tooLarge;
     } cases[] = {
-        {"f", 4, true},          {"filelink", 100, true}, {"big", 100, true},  {"big", 99, false},
-        {"", 100, false},        {"none", 100, false},    {"fifo", 100, false}, {"fifolink", 100, false},
-        {"zero", 1 << 20, false}, {"random", 1 << 20, false}, {"sparse", 1 << 20, false},
+        {"f", 4, true, false},           {"filelink", 100, true, false}, {"big", 100, true, false},
+        {"big", 99, false, true},        {"", 100, false, false},        {"none", 100, false, false},
+        {"fifo", 100, false, false},     {"fifolink", 100, false, false}, {"zero", 1 << 20, false, false},
+        {"random", 1 << 20, false, false}, {"sparse", 1 << 20, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.cap));
@@ -152,6 +155,13 @@ TEST(OpenFileForReading, TakesOnlyRegularFilesWithinTheCap)
         if (!c.opens) {
             EXPECT_TRUE(content.empty());
         }
+        RegularFile file(path.c_str(), c.cap);
+        EXPECT_EQ(file.isOpen(), c.opens);
+        EXPECT_EQ(file.tooLarge(), c.tooLarge);
+        std::string again = "stale";
+        EXPECT_EQ(file.readAll(again), c.opens);
+        EXPECT_EQ(again, content);
+        EXPECT_FALSE(file.readAll(again));  // read once, then closed
     }
     EXPECT_EQ(openFileForReading(nullptr, 100), nullptr);
     std::string content;
@@ -161,6 +171,29 @@ TEST(OpenFileForReading, TakesOnlyRegularFilesWithinTheCap)
     files.write("empty", "");
     ASSERT_TRUE(readWholeFile((dir + "empty").c_str(), 0, content));
     EXPECT_TRUE(content.empty());
+}
+
+// One file under any name (a link, another spelling of its path, a second
+// hard link) is known as one; another file with the same bytes is not.
+TEST(RegularFile, TellsWhichFileAPathLeadsTo)
+{
+    TempDataFolder files;
+    const std::string& dir = files.path();
+    files.write("x", "same");
+    files.write("copy", "same");
+    ASSERT_EQ(symlink((dir + "x").c_str(), (dir + "link").c_str()), 0);
+    ASSERT_EQ(link((dir + "x").c_str(), (dir + "hard").c_str()), 0);
+    RegularFile x((dir + "x").c_str(), 100);
+    ASSERT_TRUE(x.isOpen());
+    EXPECT_EQ(x.size(), 4u);
+    for (const char* name : {"./x", "././x", ".//x", "link", "hard"}) {
+        RegularFile other((dir + name).c_str(), 100);
+        ASSERT_TRUE(other.isOpen()) << name;
+        EXPECT_TRUE(other.identity() == x.identity()) << name;
+    }
+    RegularFile copy((dir + "copy").c_str(), 100);
+    ASSERT_TRUE(copy.isOpen());
+    EXPECT_FALSE(copy.identity() == x.identity());
 }
 
 // A file that grows while read is read only as far as it reached at the open;

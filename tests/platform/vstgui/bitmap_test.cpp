@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "cbitmap.h"
+#include "cbitmapex.h"
+#include "pngfiles.h"
 #include "cdrawcontext.h"
 #include "testsupport.h"
 #include "guitest.h"
@@ -25,6 +29,57 @@ TEST(CBitmapTest, MissingOrBadFileGivesEmptyBitmap) {
     tmp.write("junk.png", "not an image");
     CBitmap b(tmp.file("junk.png").c_str());
     EXPECT_EQ(b.getWidth(), 0);
+}
+
+// A PNG's size is read from its header before anything is decoded: one of
+// more pixels than the toolkit holds loads as an unreadable one, whichever
+// way it comes (a path, bytes, the older toolkit's bitmap).
+TEST(CBitmapTest, APngTooLargeIsRefusedFromItsHeader) {
+    long long w = 0, h = 0;
+    const std::string small = blackPng(3, 5);
+    ASSERT_TRUE(CBitmap::pngSize(small.data(), small.size(), w, h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 5);
+    EXPECT_FALSE(CBitmap::pngSize(small.data(), 23, w, h));
+    EXPECT_FALSE(CBitmap::pngSize("not a picture at all, not at all", 32, w, h));
+
+    static_assert(CBitmap::kMaxPngPixels % 4096 == 0, "the picture below is one row past the bound");
+    const unsigned rows = (unsigned)(CBitmap::kMaxPngPixels / 4096) + 1;
+    TempDataFolder tmp;
+    tmp.write("small.png", small);
+    tmp.write("large.png", blackPng(4096, rows));
+    struct Way {
+        const char* what;
+        CCoord (*width)(const std::string& path);  // of what loaded; 0: nothing
+    } ways[] = {
+        {"CBitmap from the path", [](const std::string& path) {
+             CBitmap b(path.c_str());
+             return b.getWidth();
+         }},
+        {"CBitmap from the bytes", [](const std::string& path) {
+             std::ifstream in(path, std::ios::binary);
+             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             CBitmap* b = CBitmap::newFromPngData(bytes.data(), bytes.size());
+             const CCoord width = b->getWidth();
+             b->forget();
+             return width;
+         }},
+        {"CBitmapEx from the path", [](const std::string& path) {
+             CBitmapEx b;
+             return b.loadFromFile(path.c_str()) ? b.getWidth() : 0;
+         }},
+        {"CBitmapEx from the bytes", [](const std::string& path) {
+             std::ifstream in(path, std::ios::binary);
+             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             CBitmapEx b;
+             return b.loadFromData(bytes.data(), bytes.size(), path.c_str()) ? b.getWidth() : 0;
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        EXPECT_EQ(way.width(tmp.file("small.png")), 3);
+        EXPECT_EQ(way.width(tmp.file("large.png")), 0);
+    }
 }
 
 TEST(CBitmapTest, PngRoundTripKeepsSizeAndPixels) {

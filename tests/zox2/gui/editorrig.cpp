@@ -24,6 +24,7 @@
 #include "coffscreenplatformframe.h"
 #include "cx11platformframe.h"
 #include "mycontrols.h"
+#include "pngfiles.h"
 #include "vstgui.h"
 
 extern char** environ;
@@ -59,6 +60,21 @@ void chooseSkinThatIncludesItself(const InstalledData& data)
     data.folder.write("Endless.skn", text);
     data.folder.write("Gui.ini", "Skin = \"Endless\"\n");
 }
+
+void chooseSkinWithAPictureTooLarge(const InstalledData& data)
+{
+    data.folder.write("huge/x.png", blackPng(8192, 8192));
+    std::string text = "BACKGROUND \"huge/x.png\", 0, 0, 300, 200\n";
+    for (const char* spelling : {"./huge/x.png", "././huge/x.png", "huge//x.png"})
+        text += std::string("SPLASH \"") + spelling + "\", 0, 0, 300, 200\n";
+    data.folder.write("Huge.skn", text);
+    data.folder.write("Gui.ini", "Skin = \"Huge\"\n");
+}
+
+const UnreadableSkin kUnreadableSkins[2] = {
+    {"a skin including itself without end", chooseSkinThatIncludesItself, "Endless"},
+    {"a skin with a picture too large", chooseSkinWithAPictureTooLarge, "Huge"},
+};
 
 void InstalledData::copyDefaultSkin(const std::string& name) const
 {

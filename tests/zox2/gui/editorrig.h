@@ -29,6 +29,19 @@ public:
 // first each include it again (read to the end, it would take days), named
 // by Gui.ini.
 void chooseSkinThatIncludesItself(const InstalledData& data);
+// "Huge.skn", a skin with a window of 300 x 200 whose picture of 8192 x 8192
+// pixels (64 KB of PNG, 256 MB decoded) it names by four spellings of its
+// path, named by Gui.ini.
+void chooseSkinWithAPictureTooLarge(const InstalledData& data);
+
+// The skins above that the editor cannot use: each editor falls back to the
+// default skin, keeping the name Gui.ini gave.
+struct UnreadableSkin {
+    const char* what;
+    void (*choose)(const InstalledData& data);
+    const char* name;
+};
+extern const UnreadableSkin kUnreadableSkins[2];
 
 struct EditorEngine {
     TestHost host;

@@ -48,23 +48,28 @@ TEST(SkinChoice, NamesWithAPathOrMissingFilesFallBackToTheDefault)
     }
 }
 
-// A skin that includes itself without end is unreadable: the plug-in loads
-// and opens its editor with the default skin, keeping the name asked for.
-TEST(SkinChoice, ASkinIncludingItselfWithoutEndFallsBackToTheDefault)
+// A skin that includes itself without end, or whose picture is too large to
+// hold, is unreadable: the plug-in loads and opens its editor with the
+// default skin, keeping the name asked for.
+TEST(SkinChoice, UnreadableSkinsFallBackToTheDefault)
 {
     VirtualX x("1024x768x24");
     if (!x.running())
         GTEST_SKIP() << "no Xvfb on this machine";
-    InstalledData data;
-    chooseSkinThatIncludesItself(data);
-    std::string out;
-    ASSERT_EQ(runEditorHostWithin(120, {ZOX2_SO_PATH, "--editor", "--seconds", "1"}, &out), 0) << out;
-    EXPECT_NE(out.find("editor open: 820x440"), std::string::npos) << out;
+    for (const UnreadableSkin& skin : kUnreadableSkins) {
+        SCOPED_TRACE(skin.what);
+        InstalledData data;
+        skin.choose(data);
+        std::string out;
+        ASSERT_EQ(runEditorHostWithin(120, {ZOX2_SO_PATH, "--editor", "--seconds", "1"}, &out), 0) << out;
+        EXPECT_NE(out.find("editor open: 820x440"), std::string::npos) << out;
 
-    Zuz303Gui gui(nullptr);
-    EXPECT_TRUE(gui.isSkinLoaded());
-    EXPECT_EQ(gui.getWindowWidth(), 820);
-    EXPECT_STREQ(gui.getSkinName(), "Endless");
+        Zuz303Gui gui(nullptr);
+        EXPECT_TRUE(gui.isSkinLoaded());
+        EXPECT_EQ(gui.getWindowWidth(), 820);
+        EXPECT_STREQ(gui.getSkinName(), skin.name);
+        EXPECT_EQ(gui.getSkin()->getBitmap(0)->getWidth(), 820);
+    }
 }
 
 TEST(SkinChoice, NoUsableSkinOrNoSettingsOpensNoWindow)

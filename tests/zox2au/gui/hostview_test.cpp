@@ -7,6 +7,7 @@
 #include <cmath>
 #include <thread>
 
+#include "skin.h"
 #include "variantgui.h"
 #include "wavebuffer.h"
 #include "virtualx.h"
@@ -77,23 +78,28 @@ TEST(AudioUnitViewInTheHost, ShowsTheWholePanel)
 }
 
 // The view's editor reads the skin Gui.ini names as zox2.so's does: one that
-// includes itself without end is unreadable, and the view opens with the
-// default skin.
-TEST(AudioUnitViewInTheHost, ASkinIncludingItselfWithoutEndFallsBackToTheDefault)
+// includes itself without end, or whose picture is too large to hold, is
+// unreadable, and the view opens with the default skin.
+TEST(AudioUnitViewInTheHost, UnreadableSkinsFallBackToTheDefault)
 {
     VirtualX x("1024x768x24");
     if (!x.running())
         GTEST_SKIP() << "no Xvfb on this machine";
-    VariantGui g;
-    chooseSkinThatIncludesItself(g.data);
-    std::string out;
-    ASSERT_EQ(runEditorHostWithin(120, {"--au", ZOX2AU_SO_PATH, "--editor", "--seconds", "1"}, &out), 0) << out;
-    EXPECT_NE(out.find("editor open: 820x440"), std::string::npos) << out;
+    for (const UnreadableSkin& skin : kUnreadableSkins) {
+        SCOPED_TRACE(skin.what);
+        VariantGui g;
+        skin.choose(g.data);
+        std::string out;
+        ASSERT_EQ(runEditorHostWithin(120, {"--au", ZOX2AU_SO_PATH, "--editor", "--seconds", "1"}, &out), 0)
+            << out;
+        EXPECT_NE(out.find("editor open: 820x440"), std::string::npos) << out;
 
-    g.make();
-    EXPECT_TRUE(g.gui->isSkinLoaded());
-    EXPECT_EQ(g.gui->getWindowWidth(), 820);
-    EXPECT_STREQ(g.gui->getSkinName(), "Endless");
+        g.make();
+        EXPECT_TRUE(g.gui->isSkinLoaded());
+        EXPECT_EQ(g.gui->getWindowWidth(), 820);
+        EXPECT_STREQ(g.gui->getSkinName(), skin.name);
+        EXPECT_EQ(g.gui->getSkin()->getBitmap(0)->getWidth(), 820);
+    }
 }
 
 // The host renders while the view is open, answering the unit's tempo

@@ -1,6 +1,6 @@
 // This editor's controls as the toolkit gives them, and the skin's pictures
 // read as the toolkit's bitmaps.
-#include "bitmapfiles.h"
+#include "cbitmap.h"
 #include "mycontrols.h"
 #include "vstgui.h"
 #include "zuz303gui.h"
@@ -22,7 +22,7 @@ CAnimSprite* Zuz303Gui::newSprite(const CRect& size, int32_t tag, int32_t frameC
     return new CAnimSprite(size, this, tag, frameCount, frameHeight, bitmap, nullptr, CPoint(0, 0), frame);
 }
 
-CBitmap* Zuz303Gui::loadSkinImage(const char* path)
+CBitmap* Zuz303Gui::loadSkinImage(const void* data, size_t size, const char*)
 {
-    return loadPngFile(path);
+    return CBitmap::newFromPngData(data, size);
 }

@@ -1,6 +1,7 @@
 // Skins that are broken or hostile load without a crash and skip what they
 // cannot use; bitmaps are loaded once per file name, matched without case.
 #include "cbitmap.h"
+#include "pngfiles.h"
 #include "skinfolder.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,16 +37,17 @@ protected:
             skin.loadBitmaps(dir.c_str());
         return ok;
     }
-    // Parses path in a child process given a minute: false when that ended
-    // any other way than by finishing, so a skin read without end fails the
-    // test instead of hanging it.
-    bool parsesWithinAMinute(const std::string& path)
+    // Parses path and loads its pictures in a child process given a minute:
+    // false when that ended any other way than by finishing, so a skin read
+    // without end fails the test instead of hanging it.
+    bool loadsWithinAMinute(const std::string& path)
     {
         std::fflush(nullptr);
         const pid_t pid = fork();
         if (pid == 0) {
             alarm(60);
-            skin.Parse(path.c_str());
+            if (skin.Parse(path.c_str()))
+                skin.loadBitmaps(dir.c_str());
             _exit(0);
         }
         int status = 0;
@@ -77,54 +81,149 @@ TEST_F(BrokenSkins, SelfIncludeAndCyclesStopAtTheDepthLimit)
     EXPECT_GE(skin.getProblemCount(), 1);
 }
 
-// Each INCLUDE line reads its file again: a few lines, nested, would read
-// millions of files. A skin that reads more than a parse allows is
-// unreadable, and leaves the skin as an unreadable file does: empty, with
-// the settings a reset keeps as they were.
-TEST_F(BrokenSkins, IncludesThatReadTooMuchMakeTheSkinUnreadable)
+// What a skin may cost is bounded: the files and bytes its text reads (each
+// INCLUDE line reads its file again, so a few lines nested would read
+// millions), the names of missing files it tries, and the pixels of its
+// pictures, each and together. A skin past a bound is unreadable whole: it
+// leaves the skin as an unreadable file does, empty, with the settings a
+// reset keeps as they were and no bitmaps. Up to the bounds a skin loads,
+// and each picture file is decoded once, however many names it goes by.
+TEST_F(BrokenSkins, SkinsPastABoundAreUnreadableAndOthersLoadWhole)
 {
-    write("good.skn", "VERSION 2\nLEDCOLOR 5, 0.25, 0.5, 0.75\nTRANSPARENTCOLOR 1, 2, 3\nCABLETYPE 4\n"
-                      "CABLETINT 5, 6, 7\nCUTOFFKNOB \"k\", 1, 1, 1, 1\n");
+    const std::string good = "VERSION 2\nLEDCOLOR 5, 0.25, 0.5, 0.75\nTRANSPARENTCOLOR 1, 2, 3\nCABLETYPE 4\n"
+                             "CABLETINT 5, 6, 7\nCUTOFFKNOB \"k\", 1, 1, 1, 1\n";
     const std::string settings = "VERSION 3\nLEDCOLOR 5, 1, 1, 1\nTRANSPARENTCOLOR 9, 9, 9\nCABLETYPE 9\n"
-                                 "CABLETINT 9, 9, 9\nDECAYKNOB \"d\", 1, 1, 1, 1\n";
-    std::vector<std::pair<std::string, std::string>> chain;
-    for (int i = 1; i <= Skin::kMaxIncludeDepth; ++i)
-        chain.emplace_back("chain" + std::to_string(i) + ".skn",
-                           settings + repeated("INCLUDE \"chain" + std::to_string(i + 1) + ".skn\"\n", 12));
-    chain.emplace_back("chain" + std::to_string(Skin::kMaxIncludeDepth + 1) + ".skn", settings);
-    const std::string comments = repeated("; " + std::string(1021, 'x') + "\n", 6 * 1024);
+                                 "CABLETINT 9, 9, 9\nDECAYKNOB \"\", 1, 1, 1, 1\n";
+    auto writeChain = [&] {
+        for (int i = 1; i <= Skin::kMaxIncludeDepth; ++i)
+            write("chain" + std::to_string(i) + ".skn",
+                  settings + repeated("INCLUDE \"chain" + std::to_string(i + 1) + ".skn\"\n", 12));
+        write("chain" + std::to_string(Skin::kMaxIncludeDepth + 1) + ".skn", settings);
+    };
+    auto comments = [](size_t bytes) { return repeated("; " + std::string(1021, 'x') + "\n", (int)(bytes >> 10)); };
+    auto element = [](const char* name, const std::string& file) {
+        return std::string(name) + " \"" + file + "\", 0, 0, 10, 10\n";
+    };
+    // A picture of exactly as many pixels as one may have.
+    const unsigned boundRows = (unsigned)(Skin::kMaxPicturePixels / 4096);
+    static_assert(Skin::kMaxPicturePixels % 4096 == 0, "the picture below stands at the bound");
+    const std::string atTheBound = blackPng(4096, boundRows);
     struct Row {
         const char* what;
-        std::vector<std::pair<std::string, std::string>> files;  // the first is the skin
+        std::function<void()> make;  // writes the files; the skin is "skin.skn"
+        std::vector<int> ids = {};   // the elements of a skin that loads; none: unreadable
     } rows[] = {
-        {"a file including itself twelve times", {{"evil.skn", settings + repeated("INCLUDE \"Evil.skn\"\n", 12)}}},
-        {"files including the next one twelve times, none twice on a chain", chain},
-        {"a file of 6 MB including itself twice",
-         {{"big.skn", settings + repeated("INCLUDE \"big.skn\"\n", 2) + comments}}},
+        {"a file including itself twelve times",
+         [&] { write("skin.skn", settings + repeated("INCLUDE \"Skin.skn\"\n", 12)); }},
+        {"files including the next one twelve times, none twice on a chain",
+         [&] {
+             writeChain();
+             write("skin.skn", settings + "INCLUDE \"chain1.skn\"\n");
+         }},
+        {"a file of three quarters of what a parse reads including itself twice",
+         [&] {
+             write("skin.skn", settings + repeated("INCLUDE \"skin.skn\"\n", 2) + comments(Skin::kMaxBytesRead * 3 / 4));
+         }},
+        {"a file of more text than a parse reads",
+         [&] { write("skin.skn", settings + comments(Skin::kMaxBytesRead)); }},
         {"one file included more often than a parse reads",
-         {{"many.skn", settings + repeated("INCLUDE \"leaf.skn\"\n", Skin::kMaxFilesRead)}, {"leaf.skn", settings}}},
+         [&] {
+             write("skin.skn", settings + repeated("INCLUDE \"leaf.skn\"\n", Skin::kMaxFilesRead));
+             write("leaf.skn", settings);
+         }},
+        // A missing file is skipped (after the reset of its INCLUDE), not
+        // read: it does not count, and is not tried again.
+        {"lines including a missing file, as many as a parse reads, before the skin",
+         [&] {
+             std::string lines;
+             while (lines.size() < Skin::kMaxBytesRead - 1024)
+                 lines += "INCLUDE \"gone.skn\"\n";
+             write("skin.skn", settings + lines + element("VOLUMEKNOB", "") + element("ACCENTKNOB", ""));
+         },
+         {209, 206}},
+        {"more missing files to include than a parse tries",
+         [&] {
+             std::string lines;
+             for (int i = 0; i <= Skin::kMaxFilesMissing; ++i)
+                 lines += "INCLUDE \"gone" + std::to_string(i) + ".skn\"\n";
+             write("skin.skn", settings + lines + element("VOLUMEKNOB", ""));
+         }},
+        {"one picture at the bound, named by six spellings of its path and a link",
+         [&] {
+             write("art/x.png", atTheBound);
+             ASSERT_EQ(symlink((dir + "art/x.png").c_str(), (dir + "link.png").c_str()), 0);
+             write("skin.skn", settings + element("VOLUMEKNOB", "art/x.png") + element("ACCENTKNOB", "./art/x.png") +
+                                   element("DRIVEKNOB", "././art/x.png") + element("TUNINGKNOB", "art//x.png") +
+                                   element("ENVMODKNOB", "art/./x.png") + element("SHUFFLEKNOB", ".\\art\\x.png") +
+                                   element("CUTOFFKNOB", "link.png"));
+         },
+         {205, 209, 206, 207, 201, 204, 212, 202}},
+        {"a picture one row past the bound",
+         [&] {
+             write("big.png", blackPng(4096, boundRows + 1));
+             write("skin.skn", settings + element("VOLUMEKNOB", "big.png"));
+         }},
+        {"pictures one pixel past the bound together",
+         [&] {
+             static_assert(2 * Skin::kMaxPicturePixels == Skin::kMaxPicturesPixels, "two fill the bound");
+             write("one.png", atTheBound);
+             write("two.png", atTheBound);
+             write("three.png", blackPng(1, 1));
+             write("skin.skn", settings + element("VOLUMEKNOB", "one.png") + element("ACCENTKNOB", "three.png") +
+                                   element("DRIVEKNOB", "two.png"));
+         }},
+        {"a picture file larger than a picture's",
+         [&] {
+             std::ofstream(dir + "huge.png", std::ios::binary) << atTheBound;
+             fs::resize_file(dir + "huge.png", CBitmap::kMaxPngFileBytes + 1);  // sparse: no disk
+             write("skin.skn", settings + element("VOLUMEKNOB", "huge.png"));
+         }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        for (const auto& f : r.files)
-            write(f.first, f.second);
+        r.make();
+        write("good.skn", good);
         ASSERT_EQ(load("good.skn"), 1);
-        const std::string path = dir + r.files[0].first;
-        ASSERT_TRUE(parsesWithinAMinute(path));
-        EXPECT_EQ(skin.Parse(path.c_str()), 0);
-        EXPECT_EQ(skin.getElementCount(), 0);
-        EXPECT_STREQ(skin.getName(), "Default");
-        EXPECT_GE(skin.getProblemCount(), 1);
-        EXPECT_EQ(skin.getVersion(), 2);
-        float rgb[3];
-        skin.getColor(5, &rgb[0], &rgb[1], &rgb[2]);
-        EXPECT_EQ(rgb[0], 0.25f);
-        EXPECT_EQ(rgb[2], 0.75f);
-        EXPECT_EQ(skin.getTransparentColor(), CColor(1, 2, 3, 255));
-        EXPECT_EQ(skin.getCableTint(), CColor(5, 6, 7, 255));
-        EXPECT_EQ(skin.getCableType(), 4);
-        for (const auto& f : r.files)
-            std::remove((dir + f.first).c_str());
+        const std::string path = dir + "skin.skn";
+        ASSERT_TRUE(loadsWithinAMinute(path));
+        const bool loads = !r.ids.empty();
+        const bool parsed = skin.Parse(path.c_str()) != 0;
+        EXPECT_EQ(parsed && skin.loadBitmaps(dir.c_str()), loads);
+        std::vector<int> ids;
+        for (int i = 0; i < skin.getElementCount(); ++i)
+            ids.push_back(skin.getElement(i)->id);
+        EXPECT_EQ(ids, r.ids);
+        if (loads) {
+            EXPECT_EQ(skin.getProblemCount(), 0) << skin.getProblem();
+            EXPECT_EQ(skin.getVersion(), 3);
+            // One bitmap, decoded once, for every name of the one picture.
+            std::set<CBitmap*> pictures;
+            for (int i = 0; i < skin.getElementCount(); ++i)
+                if (skin.getElement(i)->bitmap[0])
+                    pictures.insert(skin.getBitmap(skin.getElement(i)->id));
+            EXPECT_LE(pictures.size(), 1u);
+            if (pictures.size() == 1) {
+                EXPECT_EQ((*pictures.begin())->getWidth(), 4096);
+                // held once for each name's record
+                EXPECT_EQ((*pictures.begin())->getNbReference(), skin.getBitmapCount());
+            }
+        } else {
+            EXPECT_STREQ(skin.getName(), "Default");
+            EXPECT_GE(skin.getProblemCount(), 1);
+            // Text refused leaves the bitmaps loaded before, as a file that
+            // cannot be opened does; pictures refused are all let go.
+            EXPECT_EQ(skin.getBitmapCount(), parsed ? 0 : 1);
+            EXPECT_EQ(skin.getVersion(), 2);
+            float rgb[3];
+            skin.getColor(5, &rgb[0], &rgb[1], &rgb[2]);
+            EXPECT_EQ(rgb[0], 0.25f);
+            EXPECT_EQ(rgb[2], 0.75f);
+            EXPECT_EQ(skin.getTransparentColor(), CColor(1, 2, 3, 255));
+            EXPECT_EQ(skin.getCableTint(), CColor(5, 6, 7, 255));
+            EXPECT_EQ(skin.getCableType(), 4);
+        }
+        fs::remove_all(dir);
+        fs::create_directories(dir);
     }
 
     // Up to what a parse reads, a skin including one file from many places
