@@ -64,6 +64,10 @@ public:
     virtual void int2string(VstInt32 value, char* text, VstInt32 maxLen);
 
 protected:
+    // Closes it while calls of the host's into it still run on this thread:
+    // its editor closes (its loops end as a cancel) and nothing of it calls
+    // the host again.
+    void closeInside();
     static VstIntPtr VSTCALLBACK dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                                      void* ptr, float opt);
     static float VSTCALLBACK getParameterClass(AEffect* e, VstInt32 index);
@@ -75,6 +79,10 @@ protected:
 
     float sampleRate = 44100.f;
     AEffEditor* editor = nullptr;
+    // The host closed it from inside one of its own calls to us (from its
+    // audioMasterIdle in a menu's pass): closed then, deleted as that call
+    // returns.
+    bool closedInside = false;
     audioMasterCallback audioMaster;
     VstInt32 numPrograms;
     VstInt32 numParams;
