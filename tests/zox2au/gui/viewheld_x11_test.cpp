@@ -1,9 +1,9 @@
 // Controls held in the view on a virtual X server, pressed through XTest
 // while the host runs the view's event loop and renders from its modal pass:
-// what the host closes from that pass (the view, or the unit) ends the hold
-// as a cancel, with nothing edited, nothing closed called (the sanitizers
-// judge the memory) and the key's note ended; and the view's timer idles the
-// editor all through a hold, so held keys and rockers repeat.
+// what the host closes from that pass (the view, or the unit) ends the hold,
+// and the menu that came up under it, as a cancel, with nothing edited,
+// nothing closed called (the sanitizers judge the memory) and the key's note
+// ended.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -55,14 +55,16 @@ protected:
     // Presses the control and holds the button while the host runs the
     // view's event loop, its modal pass running pass(n) (n from 1) on each
     // pass until pass returns true, or for about a minute; the pass after
-    // that lets go. The passes counted.
-    int hold(const CControl* control, const std::function<bool(int n)>& pass)
+    // that lets go, and a loop still running 200 passes later (a menu no one
+    // ended) is escaped, *rescued noted. The passes counted.
+    int hold(const CControl* control, const std::function<bool(int n)>& pass, bool* rescued)
     {
         struct Pass {
             _XDisplay* dpy;
+            PointerRig* pointer;
             std::function<bool(int)> run;
-            int n = 0;
-            bool done = false, released = false;
+            int n = 0, after = 0;
+            bool done = false, released = false, rescued = false;
             void release()
             {
                 if (released)
@@ -74,13 +76,18 @@ protected:
             static bool call(void* data)
             {
                 auto* p = static_cast<Pass*>(data);
-                if (p->done)
-                    p->release();
-                else
+                if (!p->done) {
                     p->done = p->run(++p->n);
+                    return false;
+                }
+                p->release();
+                if (++p->after == 200) {
+                    p->rescued = true;
+                    p->pointer->typeEscape();
+                }
                 return false;
             }
-        } host{dpy, pass};
+        } host{dpy, pointer.get(), pass};
         EXPECT_EQ(rig->unit->setViewModalPass(&Pass::call, &host), noErr);
         pointer->moveTo(control);
         XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
@@ -93,6 +100,7 @@ protected:
             EXPECT_EQ(rig->unit->setViewModalPass(nullptr, nullptr), noErr);
         }
         pointer->idle(3);
+        *rescued = host.rescued;
         return host.n;
     }
 
@@ -121,8 +129,9 @@ struct CutoffEars {
 };
 
 // A key (which sounds its note while held and programs a step as it is let
-// go) or the cutoff knob (turned while held), held as the host renders; at
-// its 40th pass the host closes the view, or the unit, from its pass.
+// go), the cutoff knob (turned while held) or the pattern menu's button (whose
+// menu comes up under the press), held as the host renders; at its 40th pass
+// the host closes the view, or the unit, from its pass.
 TEST_F(HeldControlsInTheView, WhatTheHostClosesUnderAHeldControlEndsItAsACancel)
 {
     struct Case {
@@ -133,7 +142,9 @@ TEST_F(HeldControlsInTheView, WhatTheHostClosesUnderAHeldControlEndsItAsACancel)
     const Case cases[] = {
         {"key, view closed", 700, false},
         {"knob, view closed", 202, false},
+        {"menu, view closed", 105, false},
         {"key, unit closed", 700, true},
+        {"menu, unit closed", 105, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,27 +161,39 @@ TEST_F(HeldControlsInTheView, WhatTheHostClosesUnderAHeldControlEndsItAsACancel)
         CutoffEars ears;
         AUEventListenerRef listener = rig->listenToParameter(&CutoffEars::hear, &ears, 1);
         ASSERT_NE(listener, nullptr);
-        int gateHeld = -1;
+        int gateHeld = -1, menusAtClose = -1;
         float cutoffAtClose = -1.f;
-        const int passes = hold(control, [&](int n) {
-            rig->unit->render(128);
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
-            if (c.tag == 202 && n == 10)
-                pointer->moveTo(control, 0, -40);
-            if (n < 40)
-                return false;
-            gateHeld = engine->getVoiceGate();
-            rig->unit->getParameter(1, &cutoffAtClose);
-            ears.closed = true;
-            if (c.closeUnit)
-                EXPECT_EQ(rig->unit->close(), noErr);
-            else
-                rig->closeView();
-            return true;
-        });
+        bool rescued = false;
+        const int passes = hold(
+            control,
+            [&](int n) {
+                rig->unit->render(128);
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                if (c.tag == 202 && n == 10)
+                    pointer->moveTo(control, 0, -40);
+                if (n < 40)
+                    return false;
+                gateHeld = engine->getVoiceGate();
+                menusAtClose = popupsOnScreen(dpy);
+                rig->unit->getParameter(1, &cutoffAtClose);
+                ears.closed = true;
+                if (c.closeUnit) {
+                    EXPECT_EQ(rig->unit->close(), noErr);
+                } else {
+                    rig->closeView();
+                }
+                return true;
+            },
+            &rescued);
         AUListenerDispose(listener);
+        EXPECT_FALSE(rescued) << "what was held ran on after the close";
         ASSERT_GE(passes, 40) << "the hold ended before the host closed anything";
         EXPECT_EQ(ears.after, 0) << "the host heard of the control after the close";
+        if (c.tag == 105) {
+            EXPECT_EQ(menusAtClose, 1) << "the menu was not up";
+        }
+        XSync(dpy, False);
+        EXPECT_EQ(popupsOnScreen(dpy), 0) << "the menu stays on screen";
 
         if (c.closeUnit) {
             // The view stays, its editor reaching nothing; the host closes it.
@@ -186,7 +209,7 @@ TEST_F(HeldControlsInTheView, WhatTheHostClosesUnderAHeldControlEndsItAsACancel)
                 float cutoff = -1.f;
                 rig->unit->getParameter(1, &cutoff);
                 EXPECT_EQ(cutoff, cutoffAtClose);
-            } else {
+            } else if (c.tag == 700) {
                 EXPECT_EQ(gateHeld, 1) << "the held key did not sound";
                 EXPECT_EQ(engine->getVoiceGate(), 0) << "the key's note stays on";
             }
