@@ -9,7 +9,9 @@
 // Each loop belongs to the editor whose work started it (its Owner). An
 // editor that closes under its loops (the host closes it from inside a pass)
 // ends its own loops as a cancel, and so does a host that destroys the
-// editor's window under them; a host that hides that window (Ardour does, to
+// editor's window under them; one the host closes for good there (with its
+// view or its plug-in) is let go of through Owner::dispose and goes once the
+// work of it on the stack has unwound; a host that hides that window (Ardour does, to
 // close it) ends only its menus drawn over it. A desktop panel or a dialog
 // window is a window of its own: it stays up, and its answer applies, until
 // given. Another editor's loops go on, unless they run inside the ended ones

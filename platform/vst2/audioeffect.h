@@ -1,5 +1,8 @@
 // Plug-in side base class: owns the AEffect record a host sees and turns
-// the host's dispatcher calls into virtual calls.
+// the host's dispatcher calls into virtual calls. A host that closes it from
+// inside one of its own calls into it (from the audioMasterIdle a menu's
+// pass sends) has it closed then, its editor too, and deleted once that call
+// returned; it calls the host no more.
 #pragma once
 
 #include "aeffectx.h"
