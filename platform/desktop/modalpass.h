@@ -11,11 +11,11 @@
 // ends its own loops as a cancel, and so does a host that destroys the
 // editor's window under them; one the host closes for good there (with its
 // view or its plug-in) is let go of through Owner::dispose and goes once the
-// work of it on the stack has unwound; a host that hides that window (Ardour does, to
-// close it) ends only its menus drawn over it. A desktop panel or a dialog
-// window is a window of its own: it stays up, and its answer applies, until
-// given. Another editor's loops go on, unless they run inside the ended ones
-// (those must unwind first).
+// work of it on the stack has unwound. A host that hides that window (Ardour
+// does, to close it) ends only its menus drawn over it. A desktop panel or a
+// dialog window is a window of its own: it stays up, and its answer applies,
+// until given. Another editor's loops go on, unless they run inside the ended
+// ones (those must unwind first).
 //
 // Main thread only.
 #pragma once
