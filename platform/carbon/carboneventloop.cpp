@@ -24,7 +24,7 @@ public:
     EventLoopTimerProc proc;
     Window* owner = nullptr;
     bool installed = true;
-    bool firing = false;
+    int firing = 0;  // its proc's calls running
 };
 
 namespace {
@@ -77,22 +77,33 @@ bool isRegistered(Window* w)
     return std::find(list.begin(), list.end(), w) != list.end();
 }
 
-void fireDueTimers()
+// Fires the due timers whose procs run at most that often on the stack now.
+void fireDueTimers(int alreadyFiring = 0)
 {
     const uint64_t now = eventLoopTime();
     std::vector<std::shared_ptr<EventLoopTimer>> snapshot = timerList();
     for (const auto& t : snapshot) {
-        if (!t->installed || t->firing || t->due > now) continue;
+        if (!t->installed || t->firing > alreadyFiring || t->due > now) continue;
         if (t->interval) {
             t->due += t->interval;
             if (t->due <= now) t->due = now + t->interval;
         } else {
             removeEventLoopTimer(t.get());
         }
-        t->firing = true;
+        ++t->firing;
         t->proc(t.get());
-        t->firing = false;
+        --t->firing;
     }
+}
+
+// A control of the toolkit follows a held button: the loop goes on as far
+// as it can without window events (the held control's window may be among
+// them). A timer whose proc holds the control (the Audio Unit view's timer
+// idles its editor, whose window took the press) fires too, once more.
+void heldControlPass()
+{
+    runloop::runSignalledSources();
+    fireDueTimers(1);
 }
 
 void pumpWindows()
@@ -115,7 +126,7 @@ uint64_t nextTimerTime()
 {
     uint64_t next = kNever;
     for (const auto& t : timerList())
-        if (t->installed && !t->firing) next = std::min(next, t->due);
+        if (t->installed && t->firing == 0) next = std::min(next, t->due);
     return next;
 }
 
@@ -143,6 +154,7 @@ void waitUntil(uint64_t time)
 EventLoopTimer* installEventLoopTimer(double firstDelay, double interval, EventLoopTimerProc proc, Window* owner)
 {
     if (!proc) return nullptr;
+    CFrame::setEventLoopPass(&heldControlPass);
     auto t = std::make_shared<EventLoopTimer>();
     t->due = eventLoopTime() + toMilliseconds(firstDelay);
     t->interval = toMilliseconds(interval);

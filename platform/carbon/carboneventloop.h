@@ -9,7 +9,11 @@
 //
 // Main thread only. Timer procs may install and remove timers (their own
 // among them), open windows and run a nested modal loop; a timer never fires
-// again inside its own proc.
+// again inside its own proc, but once from a control held inside it.
+//
+// While a control of the toolkit follows a held button (CFrame::doIdleStuff)
+// the loop's due timers fire and the work other threads handed over runs;
+// window events wait for the release.
 #pragma once
 
 #include <cstddef>

@@ -76,9 +76,29 @@ Owner::~Owner()
         tScopeOwner = nullptr;
 }
 
-OwnerScope::OwnerScope(Owner* owner) : previous(tScopeOwner)
+Owner::Hold::Hold(Owner* o) : owner(o)
 {
-    tScopeOwner = owner;
+    if (owner)
+        owner->holds.fetch_add(2);
+}
+
+Owner::Hold::~Hold()
+{
+    // The last hold of a disposed owner deletes it.
+    if (owner && owner->holds.fetch_sub(2) == 3)
+        delete owner;
+}
+
+void Owner::dispose(Owner* owner)
+{
+    if (owner && owner->holds.fetch_or(1) == 0)
+        delete owner;
+}
+
+OwnerScope::OwnerScope(Owner* owner) : previous(tScopeOwner), hold(owner)
+{
+    if (owner)
+        tScopeOwner = owner;
 }
 
 OwnerScope::~OwnerScope()

@@ -9,15 +9,18 @@
 // Each loop belongs to the editor whose work started it (its Owner). An
 // editor that closes under its loops (the host closes it from inside a pass)
 // ends its own loops as a cancel, and so does a host that destroys the
-// editor's window under them; a host that hides that window (Ardour does, to
-// close it) ends only its menus drawn over it. A desktop panel or a dialog
-// window is a window of its own: it stays up, and its answer applies, until
-// given. Another editor's loops go on, unless they run inside the ended ones
-// (those must unwind first).
+// editor's window under them; one the host closes for good there (with its
+// view or its plug-in) is let go of through Owner::dispose and goes once the
+// work of it on the stack has unwound. A host that hides that window (Ardour
+// does, to close it) ends only its menus drawn over it. A desktop panel or a
+// dialog window is a window of its own: it stays up, and its answer applies,
+// until given. Another editor's loops go on, unless they run inside the ended
+// ones (those must unwind first).
 //
 // Main thread only.
 #pragma once
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -56,16 +59,40 @@ public:
     // ends nothing.
     virtual WindowState modalWindowState() { return WindowState::kShown; }
 
+    // While one lives, the owner is not deleted: the host may close it from
+    // inside a pass that the owner's own work runs (a held control, a menu,
+    // a dialog), and that work then unwinds on a whole, closed object. Each
+    // OwnerScope holds one. Null holds nothing.
+    class Hold {
+    public:
+        explicit Hold(Owner* owner);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        Owner* owner;
+    };
+    // What made the owner lets go of it, having closed it: it is deleted now,
+    // or as the last Hold of it ends. Null does nothing.
+    static void dispose(Owner* owner);
+
 protected:
     Owner() = default;
     // Its loops still running end as a cancel and belong to no one.
     virtual ~Owner();
     Owner(const Owner&) = delete;
     Owner& operator=(const Owner&) = delete;
+
+private:
+    // Twice the Holds alive, plus one once disposed: any thread's work may
+    // hold it.
+    std::atomic<unsigned> holds{0};
 };
 
 // While one lives, the loops that start on its thread belong to its owner
-// (scopes nest). With none, a loop belongs to the owner of the loop it runs
+// (scopes nest), and the owner is held (its work runs); one of no owner
+// changes nothing. With none, a loop belongs to the owner of the loop it runs
 // inside, if any.
 class OwnerScope {
 public:
@@ -76,6 +103,7 @@ public:
 
 private:
     Owner* previous;
+    Owner::Hold hold;
 };
 
 // What a loop keeps up: a popup menu, drawn over its owner's window (or over

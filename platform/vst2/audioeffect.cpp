@@ -39,6 +39,41 @@ static AudioEffect* objectOf(AEffect* e)
     return e ? static_cast<AudioEffect*>(e->object) : nullptr;
 }
 
+namespace {
+
+// The host's dispatcher calls running on this thread, innermost first: a
+// list through their frames (no thread-local object with a destructor, as
+// the module may be unloaded while the host's threads live on).
+struct RunningCall {
+    const AudioEffect* effect;
+    RunningCall* outer;
+};
+thread_local RunningCall* innermostCall = nullptr;
+
+bool runningOnThisThread(const AudioEffect* effect)
+{
+    for (const RunningCall* c = innermostCall; c; c = c->outer)
+        if (c->effect == effect)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void AudioEffect::closeInside()
+{
+    if (closedInside)
+        return;
+    closedInside = true;
+    try {
+        dispatcher(effClose, 0, 0, nullptr, 0);
+    } catch (...) {
+    }
+    if (editor && editor->isOpen())
+        editor->close();
+    audioMaster = nullptr;
+}
+
 // The host calls in through C: no C++ exception may unwind into it. A call
 // that throws answers like a call that did nothing; a block that throws
 // leaves silence rather than what was half written.
@@ -59,6 +94,13 @@ VstIntPtr AudioEffect::dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32
     if (!ae)
         return 0;
     if (opcode == effClose) {
+        // From inside a call of ours to the host (its audioMasterIdle while a
+        // menu of the editor is up): what runs of that call still uses the
+        // effect, so it goes once the call returned.
+        if (runningOnThisThread(ae)) {
+            ae->closeInside();
+            return 1;
+        }
         try {
             ae->dispatcher(opcode, index, value, ptr, opt);
         } catch (...) {
@@ -66,11 +108,18 @@ VstIntPtr AudioEffect::dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32
         delete ae;
         return 1;
     }
+    RunningCall call{ae, innermostCall};
+    innermostCall = &call;
+    VstIntPtr v = 0;
     try {
-        return ae->dispatcher(opcode, index, value, ptr, opt);
+        v = ae->dispatcher(opcode, index, value, ptr, opt);
     } catch (...) {
-        return 0;
+        v = 0;
     }
+    innermostCall = call.outer;
+    if (ae->closedInside && !runningOnThisThread(ae))
+        delete ae;
+    return v;
 }
 
 float AudioEffect::getParameterClass(AEffect* e, VstInt32 index)

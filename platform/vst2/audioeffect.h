@@ -1,5 +1,8 @@
 // Plug-in side base class: owns the AEffect record a host sees and turns
-// the host's dispatcher calls into virtual calls.
+// the host's dispatcher calls into virtual calls. A host that closes it from
+// inside one of its own calls into it (from the audioMasterIdle a menu's
+// pass sends) has it closed then, its editor too, and deleted once that call
+// returned; it calls the host no more.
 #pragma once
 
 #include "aeffectx.h"
@@ -64,6 +67,10 @@ public:
     virtual void int2string(VstInt32 value, char* text, VstInt32 maxLen);
 
 protected:
+    // Closes it while calls of the host's into it still run on this thread:
+    // its editor closes (its loops end as a cancel) and nothing of it calls
+    // the host again.
+    void closeInside();
     static VstIntPtr VSTCALLBACK dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                                      void* ptr, float opt);
     static float VSTCALLBACK getParameterClass(AEffect* e, VstInt32 index);
@@ -75,6 +82,10 @@ protected:
 
     float sampleRate = 44100.f;
     AEffEditor* editor = nullptr;
+    // The host closed it from inside one of its own calls to us (from its
+    // audioMasterIdle in a menu's pass): closed then, deleted as that call
+    // returns.
+    bool closedInside = false;
     audioMasterCallback audioMaster;
     VstInt32 numPrograms;
     VstInt32 numParams;

@@ -19,11 +19,14 @@ AEffGUIEditor::~AEffGUIEditor() { modal::removeHostPass(&hostModalPass, this); }
 
 bool AEffGUIEditor::hostModalPass(void* data) {
     auto* editor = static_cast<AEffGUIEditor*>(data);
-    AudioEffect* fx = editor->effect;
-    if (!fx) return false;
+    // The host may close the editor, or the plug-in, from its idle: the
+    // editor stays whole until this returns, and its plug-in is asked anew.
+    modal::Owner::Hold hold(editor);
+    if (!editor->effect) return false;
     // As a VST plug-in's modal loop does: the host gets its time.
-    fx->masterIdle();
-    if (!editor->hostIsOurs()) return false;
+    editor->effect->masterIdle();
+    AudioEffect* fx = editor->effect;
+    if (!fx || !editor->hostIsOurs()) return false;
     const audioMasterCallback master = fx->getAudioMaster();
     return master && master(fx->getAeffect(), audioMasterVendorSpecific, kHostAsksModalEnd, 0, nullptr, 0) == 1;
 }
@@ -63,6 +66,11 @@ void AEffGUIEditor::close() {
     AEffEditor::close();
 }
 
+void AEffGUIEditor::endWindowWork() {
+    modal::endRunningLoops(this);
+    if (frame) frame->detachEditor();
+}
+
 void AEffGUIEditor::idle() {
     modal::OwnerScope scope(this);
     if (frame) frame->idle();
@@ -80,6 +88,7 @@ modal::Owner::WindowState AEffGUIEditor::modalWindowState() {
 void AEffGUIEditor::doIdleStuff() { idle(); }
 
 void AEffGUIEditor::doIdleStuffNoEventLoop() {
+    modal::Owner::Hold hold(this);  // the idle may run the host's pass, which may close the editor's view
     uint64_t now = getTicks();
     if (int64_t(now - nextIdleTime) < 0) {
         now += 4;

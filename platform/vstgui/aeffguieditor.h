@@ -2,7 +2,10 @@
 // open, sizes the window through rect, idles the frame, passes the host's keys
 // and wheel to it, and the controls' edit gestures on to the host. The modal
 // loops its work starts (menus, dialogs) are its own: its close, or its
-// window leaving the screen, ends them and no other editor's.
+// window leaving the screen, ends them and no other editor's. The host may
+// close the editor, or what owns it, from inside a pass of those loops: what
+// made the editor lets go of it through modal::Owner::dispose, and the work
+// on the stack unwinds on a whole, closed editor.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +55,10 @@ public:
     WindowState modalWindowState() override;
 
 protected:
+    // What the window runs of the editor ends as a cancel: its loops end, and
+    // its controls reach the editor no more (the window stays as it is).
+    void endWindowWork();
+
     ERect rect{};
     uint64_t nextIdleTime = 0;  // getTicks() at construction
     CFrame* frame = nullptr;

@@ -65,7 +65,11 @@ float CControl::getValueNormalized() const {
 }
 
 void CControl::valueChanged() {
+    // A window its editor let go of tells no one: a control held as the host
+    // closed the editor (or what it edits) from its pass unwinds as a cancel.
+    if (frame && frame->editorDetached()) return;
     if (listener) listener->valueChanged(this);
+    if (frame && frame->editorDetached()) return;
     changed(kMessageValueChanged);
 }
 

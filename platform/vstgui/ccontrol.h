@@ -2,7 +2,8 @@
 // (setValue) only marks the control for redraw; a change the user makes is
 // reported by valueChanged, to the listener first and then to the dependents
 // (kMessageValueChanged). Drags and presses are framed by beginEdit/endEdit,
-// which the frame passes to the editor with the control's tag.
+// which the frame passes to the editor with the control's tag. In a window
+// whose editor let go of it (CFrame::detachEditor) neither goes anywhere.
 #pragma once
 
 #include "ccontrollistener.h"

@@ -9,6 +9,12 @@
 #include "modalpass.h"
 #include "platformticks.h"
 
+namespace {
+void (*gEventLoopPass)() = nullptr;
+}  // namespace
+
+void CFrame::setEventLoopPass(void (*pass)()) { gEventLoopPass = pass; }
+
 CFrame::CFrame(const CRect& s, void* window, AEffGUIEditor* ed)
     : CViewContainer(CRect(0, 0, s.getWidth(), s.getHeight())), editor(ed), systemWindow(window) {
     frame = this;
@@ -24,9 +30,15 @@ CFrame::~CFrame() {
 }
 
 void CFrame::closeWindow(std::function<void()> whenReleased) {
+    detachEditor();
     if (platform) platform->closeWindow();
     dirtyRects.clear();
     onRelease = std::move(whenReleased);
+}
+
+void CFrame::detachEditor() {
+    editor = nullptr;
+    detached = true;
 }
 
 void CFrame::forget() {
@@ -111,7 +123,7 @@ void CFrame::idle() {
     if (inIdle) return;
     inIdle = true;
     remember();
-    if (platform) platform->pumpEvents();
+    if (platform && !gestureRunning) platform->pumpEvents();
     runIdleWork();
     inIdle = false;
     forget();
@@ -126,7 +138,10 @@ void CFrame::idleWhilePopup() {
 
 void CFrame::doIdleStuff() {
     remember();
-    if (gestureRunning && !gestureEnded) gestureEnded = modal::runPass();
+    if (gestureRunning && !gestureEnded) {
+        gestureEnded = modal::runPass();
+        if (!gestureEnded && gEventLoopPass) gEventLoopPass();
+    }
     runIdleWork();
     forget();
 }
@@ -201,6 +216,9 @@ void CFrame::updateMouseOver(const CPoint& where, const CButtonState& buttons) {
 }
 
 CMouseEventResult CFrame::platformOnMouseDown(const CPoint& where, const CButtonState& buttons) {
+    // The editor's work: the loops it starts are the editor's, and the
+    // editor stays whole until this returns, whatever the host closes.
+    modal::OwnerScope scope(editor);
     remember();
     mouseLocation = where;
     mouseButtons = buttons;
@@ -239,6 +257,7 @@ CMouseEventResult CFrame::platformOnMouseMoved(const CPoint& where, const CButto
     mouseLocation = where;
     mouseButtons = buttons;
     if (pollingMouse) return kMouseEventHandled;
+    modal::OwnerScope scope(editor);
     remember();
     if (!getMouseDownView()) updateMouseOver(where, buttons);
     CPoint p = where;
@@ -248,6 +267,7 @@ CMouseEventResult CFrame::platformOnMouseMoved(const CPoint& where, const CButto
 }
 
 CMouseEventResult CFrame::platformOnMouseUp(const CPoint& where, const CButtonState& buttons) {
+    modal::OwnerScope scope(editor);
     remember();
     mouseLocation = where;
     mouseButtons = CButtonState(buttons.getModifierState());
@@ -278,6 +298,7 @@ void CFrame::platformOnMouseExited(const CPoint& where, const CButtonState& butt
 
 bool CFrame::platformOnWheel(const CPoint& where, float distance, const CButtonState& buttons) {
     if (!getMouseEnabled()) return false;
+    modal::OwnerScope scope(editor);
     remember();
     mouseLocation = where;
     bool r = onWheel(where, distance, buttons);
@@ -287,6 +308,7 @@ bool CFrame::platformOnWheel(const CPoint& where, float distance, const CButtonS
 
 bool CFrame::platformOnKeyDown(VstKeyCode& key) {
     if (!focusView) return false;
+    modal::OwnerScope scope(editor);
     remember();
     CView* v = focusView;
     v->remember();
@@ -298,6 +320,7 @@ bool CFrame::platformOnKeyDown(VstKeyCode& key) {
 
 bool CFrame::platformOnKeyUp(VstKeyCode& key) {
     if (!focusView) return false;
+    modal::OwnerScope scope(editor);
     remember();
     CView* v = focusView;
     v->remember();

@@ -26,7 +26,14 @@ public:
 
     bool setSize(CCoord width, CCoord height);
     void setViewSize(const CRect& rect, bool invalidate = true) override;
+    // Null once the editor let go of the window (detachEditor).
     AEffGUIEditor* getEditor() const { return editor; }
+    // The editor lets go of the window for good (it closed, or lost what it
+    // edits): the window's controls reach neither it nor anyone else of
+    // theirs from now on (whatever of them runs, a held control, unwinds as
+    // a cancel), and the frame calls it no more. closeWindow does it too.
+    void detachEditor();
+    bool editorDetached() const { return detached; }
     IPlatformFrame* getPlatformFrame() const { return platform; }
     void* getSystemWindow() const { return systemWindow; }
     int32_t getKnobMode() const;
@@ -42,12 +49,23 @@ public:
     // The window needs r redrawn from scratch (an expose).
     void platformDrawRect(const CRect& r);
 
-    // Pumps window events, runs the view idle when due, and redraws what is dirty.
+    // Pumps window events, runs the view idle when due, and redraws what is
+    // dirty; while a control follows a press it takes no window events (the
+    // press's own come through the pointer).
     void idle();
     // The same without window events: what a polling gesture calls on each
     // pass. During a press the frame sent in polling mode it also runs the
-    // host's modal pass (modalpass.h).
+    // host's modal pass (modalpass.h) and then the thread's event loop
+    // (setEventLoopPass).
     void doIdleStuff();
+    // What of the thread's event loop a held control runs on each pass, as
+    // the older toolkit's idle runs its event loop: the due timers (an Audio
+    // Unit view idles its editor from one) and the work other threads handed
+    // over, no window events. The layer that has the loop sets it.
+    static void setEventLoopPass(void (*pass)());
+    // A control follows a press the frame sent in polling mode: what idles
+    // meanwhile starts no modal loop of its own.
+    bool followsPress() const { return gestureRunning; }
 
     // Polling mode (the older toolkit's controls): a press goes to the view's
     // mouse(), which follows the drag through the pointer source until the
@@ -120,6 +138,7 @@ private:
     uint64_t nextIdleTicks = 0;
     bool idleRanOnce = false;
     bool pollingMouse = false;
+    bool detached = false;
     bool gestureRunning = false, gestureEnded = false;
     IPointerSource* pointerSource = nullptr;
     bool inIdle = false;

@@ -141,10 +141,11 @@ int runEditorSession(EditorFace& face, const EditorOptions& o, const SessionTick
             XSync(dpy, False);
         }
     };
-    auto shotsDue = [&](double now) {
-        while (nextShot < timed.size() && timed[nextShot].seconds <= now)
-            if (!shoot(timed[nextShot++].path))
-                break;
+    // One a pass at most: a control that follows a held button polls
+    // between them, and so does the idle.
+    auto shotDue = [&](double now) {
+        if (nextShot < timed.size() && timed[nextShot].seconds <= now)
+            shoot(timed[nextShot++].path);
     };
     auto over = [&] { return status != 0 || (Clock::now() >= end && idles >= o.minIdles); };
 
@@ -165,7 +166,7 @@ int runEditorSession(EditorFace& face, const EditorOptions& o, const SessionTick
         ++idles;
         XSync(dpy, False);
         if (status == 0)
-            shotsDue(elapsed());
+            shotDue(elapsed());
         inStep = false;
         return over();
     });
@@ -216,7 +217,7 @@ int runEditorSession(EditorFace& face, const EditorOptions& o, const SessionTick
             nextIdle = Clock::now();
         XSync(dpy, False);
         if (status == 0)
-            shotsDue(elapsed());
+            shotDue(elapsed());
     }
     // The last frame drawn reaches the server before the picture is taken.
     for (int i = 0; i < 3 && status == 0; ++i)

@@ -68,6 +68,7 @@ VstIntPtr VstPluginHost::callback(AEffect* effect, VstInt32 opcode, VstInt32 ind
 
 VstIntPtr VstPluginHost::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
+    ++callbacks;
     switch (opcode) {
     case audioMasterVersion:
         return kVstVersion;
@@ -166,6 +167,14 @@ VstIntPtr VstPluginHost::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr val
 void VstPluginHost::open()
 {
     dispatch(effOpen);
+}
+
+void VstPluginHost::close()
+{
+    AEffect* closing = fx;
+    fx = nullptr;
+    if (closing)
+        closing->dispatcher(closing, effClose, 0, 0, nullptr, 0);
 }
 
 void VstPluginHost::setSampleRate(float rate)

@@ -25,6 +25,10 @@ public:
     VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0);
 
     void open();
+    // effClose now, as a host may send it from inside any call it gets (its
+    // audioMasterIdle among them): the effect is gone for this host, which
+    // keeps the library loaded until it goes itself.
+    void close();
     void setSampleRate(float rate);
     void setBlockSize(VstInt32 frames);
     void resume();
@@ -74,6 +78,7 @@ public:
     // a dialog) holds the thread and gives the host its time.
     std::function<void()> onIdle;
     int idleRequests = 0;
+    int callbacks = 0;  // every call the plug-in made to the host, once loaded
     // The answer to kHostAsksModalEnd (hostextensions.h): the plug-in ends
     // its modal loops.
     bool modalEnd = false;

@@ -19,6 +19,7 @@ thread_local int heldCount = 0;
 thread_local Released released[kMaxReleases][kMaxHeld];
 thread_local int releasedCount[kMaxReleases];
 thread_local int releaseDepth = 0;  // releases not yet retaken on this thread, recorded or not
+thread_local StateHold* innermostHold = nullptr;
 
 void forget(StateLock* lock)
 {
@@ -36,6 +37,37 @@ void forget(StateLock* lock)
 StateLock::StateLock()
 {
     modal::addLoopHooks(&StateLock::releaseHeld, &StateLock::retakeReleased);
+}
+
+StateLock::~StateLock()
+{
+    if (heldByThisThread()) {
+        owner.store(std::thread::id(), std::memory_order_relaxed);
+        depth = 0;
+        mutex.unlock();
+    }
+    forget(this);
+    for (int level = 0; level < releaseDepth && level < kMaxReleases; ++level)
+        for (int i = 0; i < releasedCount[level]; ++i)
+            if (released[level][i].lock == this)
+                released[level][i].lock = nullptr;
+    for (StateHold* h = innermostHold; h; h = h->outer)
+        if (h->held == this)
+            h->held = nullptr;
+}
+
+StateHold::StateHold(StateLock* lock) : held(lock), outer(innermostHold)
+{
+    innermostHold = this;
+    if (held)
+        held->lock();
+}
+
+StateHold::~StateHold()
+{
+    innermostHold = outer;
+    if (held)
+        held->unlock();
 }
 
 void StateLock::lock()
@@ -86,6 +118,8 @@ void StateLock::retakeReleased()
         return;
     for (int i = 0; i < releasedCount[level]; ++i) {
         const Released& r = released[level][i];
+        if (!r.lock)
+            continue;  // gone while let go of
         r.lock->mutex.lock();
         r.lock->owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
         r.lock->depth = r.depth;

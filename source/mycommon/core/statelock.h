@@ -9,6 +9,11 @@
 // of every StateLock it holds, and takes each back to the same depth as the
 // loop ends, so a host thread never waits for the length of a menu, and the
 // host's pass inside the loop may call us on any of its threads.
+//
+// A lock that goes (its engine closed by the host from inside such a pass)
+// is forgotten by everything of its thread that still names it: the loops
+// that let go of it do not take it back, and the holds on the stack do not
+// let go of it again.
 #pragma once
 
 #include <atomic>
@@ -18,6 +23,8 @@
 class StateLock {
 public:
     StateLock();
+    // On the thread whose loops and holds may name it.
+    ~StateLock();
     StateLock(const StateLock&) = delete;
     StateLock& operator=(const StateLock&) = delete;
 
@@ -32,6 +39,7 @@ public:
     static void retakeReleased();
 
 private:
+    friend class StateHold;
     std::mutex mutex;
     std::atomic<std::thread::id> owner{};
     int depth = 0;  // the owner's alone
@@ -48,22 +56,17 @@ public:
     StateLockGap& operator=(const StateLockGap&) = delete;
 };
 
-// Holds an engine's lock for a scope; nothing when there is no lock.
+// Holds an engine's lock for a scope; nothing when there is no lock (or
+// once the lock went).
 class StateHold {
 public:
-    explicit StateHold(StateLock* lock) : held(lock)
-    {
-        if (held)
-            held->lock();
-    }
-    ~StateHold()
-    {
-        if (held)
-            held->unlock();
-    }
+    explicit StateHold(StateLock* lock);
+    ~StateHold();
     StateHold(const StateHold&) = delete;
     StateHold& operator=(const StateHold&) = delete;
 
 private:
+    friend class StateLock;
     StateLock* held;
+    StateHold* outer;  // the hold this thread took before, still alive
 };

@@ -416,7 +416,8 @@ void Zuz303Gui::handlePatchMenu(CBaseObject* sender)
         }
         if (!saved)
             myAlertBox(kSaveFailedText, kAlertTitle);
-        if (!fitsMenuPath(path))
+        // The host may have closed the engine from the alert's pass.
+        if (!fitsMenuPath(path) || !engine)
             return;
         engine->setCurrentPatchFilename(path.c_str());
         buildPatchMenu(patchMenu, 0);

@@ -376,9 +376,10 @@ void Zuz303Gui::idle()
     }
 
     // The clear question waits until the press that asked for it is over, so
-    // the dialog gets the pointer, and for a menu that holds the pointer (this
-    // idle also runs while one is up).
-    if (clearQuestionPending && !menuUp()) {
+    // the dialog gets the pointer, and for a menu or a held control that
+    // holds the pointer (this idle also runs while one is up, and a dialog
+    // then would run inside it).
+    if (clearQuestionPending && !menuUp() && !frame->followsPress()) {
         CControl* clear = getControl(313);
         if (!clear || !clear->isEditing())
             askClearQuestion();

@@ -1,6 +1,7 @@
 #include "zox2_auview.h"
 
 #include "aubase.h"
+#include "modalpass.h"
 #include "vstgui.h"
 #include "zox2au.h"
 #include "zox2augui.h"
@@ -21,7 +22,11 @@ ZOX2AUView::~ZOX2AUView()
     editor->close();
     if (Zuz303Edit* engine = editor->getEditEngine())
         engine->detachEditor();
-    delete editor;
+    // A host closing the view from inside a pass of the editor's own work (a
+    // held control, a menu) leaves that work to unwind on the closed editor,
+    // which reaches the unit no more and goes with it.
+    editor->forgetEngine();
+    modal::Owner::dispose(editor);
     editor = nullptr;
 }
 

@@ -1,6 +1,9 @@
 // The 32-bit Audio Unit's own view: it opens the editor in the pane the host
 // gives, idles it from a 20 ms timer, and refreshes it when the unit's
-// parameters change or the unit raises its refresh property.
+// parameters change or the unit raises its refresh property. It owns the
+// editor: closed, it closes it and lets go of it, and a host that closes the
+// view from inside a pass of the editor's own work (a held control, a menu)
+// leaves the editor to go as that work unwinds.
 #pragma once
 
 #include "aucarbonviewbase.h"

@@ -79,4 +79,11 @@ void ZOX2AUGui::forgetEngine()
     editEngine = nullptr;
     effect = nullptr;
     audioUnit = nullptr;
+    // The auditioned note went with the engine. What the window was doing
+    // (a held control, a menu, a dialog: the host may close the unit from
+    // their pass) ends as a cancel, and its controls reach the editor no more.
+    auditionedTag = -1;
+    pressTag = -1;
+    clearQuestionPending = false;
+    endWindowWork();
 }

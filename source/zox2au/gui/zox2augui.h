@@ -26,6 +26,11 @@ public:
     // 0..12 a parameter, 13 and above a programming key; -1 for none.
     int getParameterIndexFromControlID(int tag) const;
 
+    // The unit and its engine are gone, or the view lets go of them: the
+    // editor reaches neither again, and what its window was doing ends as a
+    // cancel.
+    void forgetEngine();
+
     AudioUnit getAudioUnit() const { return audioUnit; }
     Zuz303Edit* getEditEngine() const { return editEngine; }
     // What the engine calls; the view attaches it to the engine.
@@ -46,8 +51,6 @@ private:
     private:
         ZOX2AUGui* gui;
     };
-    // The unit and its engine are gone: the editor reaches neither again.
-    void forgetEngine();
     void postParameterEvent(uint32_t type, int id);
 
     EngineLink link{this};

@@ -97,35 +97,6 @@ struct StubHost {
 };
 StubHost* StubHost::constructing = nullptr;
 
-// Mapped windows with override-redirect set: popups.
-int popupsOnScreen(Display* dpy)
-{
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    int count = 0;
-    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n))
-        return -1;
-    for (unsigned i = 0; i < n; ++i) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(dpy, children[i], &a) && a.override_redirect && a.map_state == IsViewable)
-            ++count;
-    }
-    if (children)
-        XFree(children);
-    return count;
-}
-
-int childWindows(Display* dpy, Window w)
-{
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(dpy, w, &root, &parent, &children, &n))
-        return -1;
-    if (children)
-        XFree(children);
-    return (int)n;
-}
-
 // An engine made with host as its host, as the module's entry makes it.
 std::unique_ptr<Zuz303> engineFor(StubHost& host)
 {

@@ -134,6 +134,34 @@ CRect PointerRig::fromRoot(int x, int y, int width, int height) const
     return CRect(wx, wy, wx + width, wy + height);
 }
 
+int popupsOnScreen(Display* dpy)
+{
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    int count = 0;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n))
+        return -1;
+    for (unsigned i = 0; i < n; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(dpy, children[i], &a) && a.override_redirect && a.map_state == IsViewable)
+            ++count;
+    }
+    if (children)
+        XFree(children);
+    return count;
+}
+
+int childWindows(Display* dpy, unsigned long window)
+{
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, window, &root, &parent, &children, &n))
+        return -1;
+    if (children)
+        XFree(children);
+    return (int)n;
+}
+
 size_t changedIn(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int w, const CRect& r)
 {
     if (a.size() != b.size() || w <= 0)

@@ -65,6 +65,12 @@ private:
     std::function<void()> idleOnce;
 };
 
+// How many popups the screen shows (mapped top-level windows with
+// override-redirect set), whoever made them; -1 when it cannot be asked.
+int popupsOnScreen(_XDisplay* dpy);
+// How many child windows window has; -1 when it cannot be asked.
+int childWindows(_XDisplay* dpy, unsigned long window);
+
 // Pixels that differ inside a rectangle of two pictures of w pixels a row.
 size_t changedIn(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int w, const CRect& r);
 

@@ -3,9 +3,12 @@
 // and idled by its own timer, judged against the 32-bit editor's own drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "skin.h"
 #include "variantgui.h"
@@ -47,6 +50,56 @@ bool paneShown(Display* dpy, const char* name)
     if (children)
         XFree(children);
     return shown;
+}
+
+// zox2-host running args in a thread of its own, and this test's connection
+// to the X server once the view's pane shows; the host's window is at the
+// screen's top left, so window points are screen points.
+class HostedView {
+public:
+    HostedView(const VirtualX& x, std::vector<std::string> args)
+        : host([this, args] { status = runEditorHostWithin(120, args, &out); })
+    {
+        dpy = XOpenDisplay(x.display().c_str());
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (dpy && !paneShown(dpy, "zox2au.so") && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        shown = dpy && paneShown(dpy, "zox2au.so");
+    }
+    ~HostedView() { finish(); }
+    // Waits for the session's end.
+    void finish()
+    {
+        if (host.joinable())
+            host.join();
+        if (dpy)
+            XCloseDisplay(dpy);
+        dpy = nullptr;
+    }
+    void moveTo(const CPoint& p)
+    {
+        XTestFakeMotionEvent(dpy, DefaultScreen(dpy), (int)p.x, (int)p.y, CurrentTime);
+        XFlush(dpy);
+    }
+    void button(bool down)
+    {
+        XTestFakeButtonEvent(dpy, 1, down ? True : False, CurrentTime);
+        XFlush(dpy);
+    }
+    static void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+    Display* dpy = nullptr;
+    bool shown = false;
+    int status = -1;
+    std::string out;
+
+private:
+    std::thread host;
+};
+
+CPoint centre(const CRect& r)
+{
+    return CPoint(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2);
 }
 
 TEST(AudioUnitViewInTheHost, ShowsTheWholePanel)
@@ -193,35 +246,18 @@ TEST(AudioUnitViewInTheHost, AKeyHeldInTheViewSoundsUntilItsRelease)
     const CRect r = key->getViewSize();
     g.gui->close();
     const std::string wav = g.data.folder.file("held.wav");
-    int status = -1;
-    std::string out;
-    std::thread host([&] {
-        status = runEditorHostWithin(120, {"--au", ZOX2AU_SO_PATH, "--editor", "--seconds", "5", "--quiet", "--out",
-                                           wav},
-                                     &out);
-    });
-    Display* dpy = XOpenDisplay(x.display().c_str());
-    ASSERT_NE(dpy, nullptr);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!paneShown(dpy, "zox2au.so") && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const bool shown = paneShown(dpy, "zox2au.so");
-    // The host's window is at the screen's top left.
+    HostedView view(x, {"--au", ZOX2AU_SO_PATH, "--editor", "--seconds", "5", "--quiet", "--out", wav});
     const double held = 1.5;
-    if (shown) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        XTestFakeMotionEvent(dpy, DefaultScreen(dpy), (int)(r.left + r.right) / 2, (int)(r.top + r.bottom) / 2,
-                             CurrentTime);
-        XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
-        XFlush(dpy);
-        std::this_thread::sleep_for(std::chrono::milliseconds((int)(held * 1000)));
-        XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
-        XFlush(dpy);
+    if (view.shown) {
+        HostedView::pause(500);
+        view.moveTo(centre(r));
+        view.button(true);
+        HostedView::pause((int)(held * 1000));
+        view.button(false);
     }
-    XCloseDisplay(dpy);
-    host.join();
-    ASSERT_TRUE(shown) << out;
-    ASSERT_EQ(status, 0) << out;
+    view.finish();
+    ASSERT_TRUE(view.shown) << view.out;
+    ASSERT_EQ(view.status, 0) << view.out;
 
     WaveBuffer wave;
     ASSERT_TRUE(wave.load(wav.c_str()));
@@ -238,6 +274,115 @@ TEST(AudioUnitViewInTheHost, AKeyHeldInTheViewSoundsUntilItsRelease)
     const double sounded = (double)(last - first) / wave.getSampleRate();
     EXPECT_GT(sounded, held * 0.6);
     EXPECT_LT(sounded, held + 0.5);
+}
+
+// The view's timer idles the editor while a control is held, as the older
+// toolkit's idle runs its event loop: LEN+ held for a second adds a step at
+// once and then one every 50 ms from about 350 ms on. The host's last
+// screenshot shows the length the steps display reads.
+TEST(AudioUnitViewInTheHost, LengthUpHeldKeepsAddingSteps)
+{
+    VirtualX x("1024x768x24");
+    if (!x.running())
+        GTEST_SKIP() << "no Xvfb on this machine";
+    VariantGui g;
+    g.makeOpen();
+    idleUntilSettled(g.gui.get());
+    const CRect key = g.gui->getControl(722)->getViewSize();
+    const CRect display = g.gui->getControl(500)->getViewSize();
+    ASSERT_EQ(g.engine->getCurrentPatternPtr()->getLength(), 16);
+    const std::string shot = g.data.folder.file("length.png");
+    HostedView view(x, {"--au", ZOX2AU_SO_PATH, "--editor", "--seconds", "4", "--quiet", "--screenshot", shot});
+    if (view.shown) {
+        HostedView::pause(500);
+        view.moveTo(centre(key));
+        view.button(true);
+        HostedView::pause(1000);
+        view.button(false);
+    }
+    view.finish();
+    ASSERT_TRUE(view.shown) << view.out;
+    ASSERT_EQ(view.status, 0) << view.out;
+
+    int w = 0;
+    const auto picture = pngPixels(shot, &w);
+    ASSERT_EQ(w, 820);
+    const auto shown = pixelsIn(picture, w, display);
+    int length = 0;
+    for (int n = 16; n <= 64 && !length; ++n) {
+        g.engine->getCurrentPatternPtr()->setLength(n);
+        g.gui->UpdateGUI();
+        if (pixelsIn(offscreenPixels(g.gui.get()), 820, display) == shown)
+            length = n;
+    }
+    g.gui->close();
+    ASSERT_NE(length, 0) << "the steps display shows no length from 16 to 64";
+    EXPECT_GT(length, 17);
+}
+
+// Screenshots that fall due while a control is held are taken one a pass, so
+// the control follows the pointer between them: a knob turned to its end
+// while a dozen of them are due, and held there until two more are written,
+// shows its end in the host's last screenshot.
+TEST(AudioUnitViewInTheHost, AKnobTurnedUnderFrequentScreenshotsReachesItsEnd)
+{
+    VirtualX x("1024x768x24");
+    if (!x.running())
+        GTEST_SKIP() << "no Xvfb on this machine";
+    VariantGui g;
+    g.makeOpen();
+    idleUntilSettled(g.gui.get());
+    CControl* knob = g.gui->getControl(202);
+    const CRect r = knob->getViewSize();
+    const auto atStart = pixelsIn(offscreenPixels(g.gui.get()), 820, r);
+    knob->setValue(knob->getMax());
+    knob->invalid();
+    const auto atEnd = pixelsIn(offscreenPixels(g.gui.get()), 820, r);
+    g.gui->close();
+    ASSERT_NE(atStart, atEnd);
+
+    const int kDue = 12;
+    std::vector<std::string> args = {"--au", ZOX2AU_SO_PATH, "--editor", "--seconds", "8", "--quiet"};
+    for (int i = 0; i < kDue; ++i)
+        args.insert(args.end(), {"--screenshot", g.data.folder.file("due" + std::to_string(i) + ".png") + "@1"});
+    const std::string last = g.data.folder.file("last.png");
+    args.insert(args.end(), {"--screenshot", last});
+    auto written = [&] {
+        int n = 0;
+        for (int i = 0; i < kDue; ++i)
+            n += g.data.folder.exists("due" + std::to_string(i) + ".png");
+        return n;
+    };
+    auto waitFor = [&](int count) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (written() < count && std::chrono::steady_clock::now() < limit)
+            HostedView::pause(5);
+        return written() >= count;
+    };
+    HostedView view(x, args);
+    bool shotsCame = false;
+    if (view.shown) {
+        // Straight knobs ("Gui.ini"): up and right raise, 200 pixels the whole range.
+        const CPoint at = centre(r);
+        HostedView::pause(300);
+        view.moveTo(at);
+        view.button(true);
+        HostedView::pause(100);
+        view.moveTo(CPoint(at.x, at.y - 20));
+        shotsCame = waitFor(1);
+        view.moveTo(CPoint(at.x + 150, at.y - 150));
+        shotsCame = shotsCame && waitFor(std::min(written() + 2, kDue));
+        view.button(false);
+    }
+    view.finish();
+    ASSERT_TRUE(view.shown) << view.out;
+    ASSERT_EQ(view.status, 0) << view.out;
+    ASSERT_TRUE(shotsCame) << "the screenshots due were not written";
+
+    int w = 0;
+    const auto shown = pngPixels(last, &w);
+    ASSERT_EQ(w, 820);
+    EXPECT_EQ(pixelsIn(shown, w, r), atEnd) << "the knob stopped short of its end";
 }
 
 }  // namespace
