@@ -246,7 +246,9 @@ TEST(AudioUnitViewInTheHost, AKeyHeldInTheViewSoundsUntilItsRelease)
     const CRect r = key->getViewSize();
     g.gui->close();
     const std::string wav = g.data.folder.file("held.wav");
-    HostedView view(x, {"--au", ZOX2AU_SO_PATH, "--editor", "--seconds", "5", "--quiet", "--out", wav});
+    // The session's time runs from before the view opens, which a busy machine
+    // may take seconds over: ample room for the hold after it shows.
+    HostedView view(x, {"--au", ZOX2AU_SO_PATH, "--editor", "--seconds", "10", "--quiet", "--out", wav});
     const double held = 1.5;
     if (view.shown) {
         HostedView::pause(500);
@@ -292,7 +294,7 @@ TEST(AudioUnitViewInTheHost, LengthUpHeldKeepsAddingSteps)
     const CRect display = g.gui->getControl(500)->getViewSize();
     ASSERT_EQ(g.engine->getCurrentPatternPtr()->getLength(), 16);
     const std::string shot = g.data.folder.file("length.png");
-    HostedView view(x, {"--au", ZOX2AU_SO_PATH, "--editor", "--seconds", "4", "--quiet", "--screenshot", shot});
+    HostedView view(x, {"--au", ZOX2AU_SO_PATH, "--editor", "--seconds", "8", "--quiet", "--screenshot", shot});
     if (view.shown) {
         HostedView::pause(500);
         view.moveTo(centre(key));
