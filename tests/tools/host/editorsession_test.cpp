@@ -38,16 +38,10 @@ bool haveImport()
     return runCommand("command -v import >/dev/null 2>&1").status == 0;
 }
 
-// The host runs with these arguments (bounded by timeout(1)); once the file
-// shotPath appears, `import` captures the screen's top-left w x h pixels
-// into capturePath while the session goes on. The host's exit status.
-int runHostCapturingTheScreen(const std::vector<std::string>& arguments, const std::string& shotPath,
-                              const std::string& capturePath, int w, int h, std::string* out)
+// Starts argv with its standard output into outPath; its standard error
+// there too when it runs as a process group of its own, or dropped.
+pid_t startHost(const std::vector<std::string>& argv, const std::string& outPath, bool ownGroup)
 {
-    std::vector<std::string> argv = {"timeout", "120"};
-    const std::vector<std::string> host = hostArguments(arguments);
-    argv.insert(argv.end(), host.begin(), host.end());
-    const std::string outPath = capturePath + ".out";
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -59,12 +53,14 @@ int runHostCapturingTheScreen(const std::vector<std::string>& arguments, const s
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
+        if (ownGroup)
+            setpgid(0, 0);
         const int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int nullFd = open("/dev/null", O_WRONLY);
-        if (outFd < 0 || nullFd < 0)
+        const int errFd = ownGroup ? outFd : open("/dev/null", O_WRONLY);
+        if (outFd < 0 || errFd < 0)
             _exit(127);
         dup2(outFd, 1);
-        dup2(nullFd, 2);
+        dup2(errFd, 2);
         execvp(args[0], args.data());
         _exit(127);
     }
@@ -72,6 +68,22 @@ int runHostCapturingTheScreen(const std::vector<std::string>& arguments, const s
         setenv("ASAN_OPTIONS", asanSaved.c_str(), 1);
     else
         unsetenv("ASAN_OPTIONS");
+    if (pid > 0 && ownGroup)
+        setpgid(pid, pid);
+    return pid;
+}
+
+// The host runs with these arguments (bounded by timeout(1)); once the file
+// shotPath appears, `import` captures the screen's top-left w x h pixels
+// into capturePath while the session goes on. The host's exit status.
+int runHostCapturingTheScreen(const std::vector<std::string>& arguments, const std::string& shotPath,
+                              const std::string& capturePath, int w, int h, std::string* out)
+{
+    std::vector<std::string> argv = {"timeout", "120"};
+    const std::vector<std::string> host = hostArguments(arguments);
+    argv.insert(argv.end(), host.begin(), host.end());
+    const std::string outPath = capturePath + ".out";
+    const pid_t pid = startHost(argv, outPath, false);
     if (pid < 0)
         return -1;
     int status = 0;
@@ -195,33 +207,9 @@ TEST(HostEditorSession, ScreenshotsShowMenusAndDialogsOverTheEditor)
 int runHostAsAGroup(int limitSeconds, const std::vector<std::string>& arguments, const std::string& outPath,
                     const std::function<void(pid_t)>& during, std::string* out)
 {
-    const std::vector<std::string> argv = hostArguments(arguments);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const char* asanBefore = std::getenv("ASAN_OPTIONS");
-    const std::string asanSaved = asanBefore ? asanBefore : "";
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // as runEditorHost says
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        const int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (outFd < 0)
-            _exit(127);
-        dup2(outFd, 1);
-        dup2(outFd, 2);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    if (asanBefore)
-        setenv("ASAN_OPTIONS", asanSaved.c_str(), 1);
-    else
-        unsetenv("ASAN_OPTIONS");
+    const pid_t pid = startHost(hostArguments(arguments), outPath, true);
     if (pid < 0)
         return -1;
-    setpgid(pid, pid);
     during(pid);
     kill(-pid, SIGCONT);  // whatever during left
     int status = 0;
