@@ -68,9 +68,8 @@ void AEffGUIEditor::close() {
     // automation would keep its parameter touched.
     std::vector<VstInt32> unended;
     unended.swap(hostEdits);
-    auto* fx = effect && !effect->isClosed() ? dynamic_cast<AudioEffectX*>(effect) : nullptr;
-    for (VstInt32 index : unended)
-        if (fx) fx->endEdit(index);
+    if (auto* fx = effect && !effect->isClosed() ? dynamic_cast<AudioEffectX*>(effect) : nullptr)
+        for (VstInt32 index : unended) fx->endEdit(index);
     AEffEditor::close();
 }
 

@@ -319,6 +319,7 @@ void Zuz303Gui::handleSkinMenu(CBaseObject* sender)
         setSkinName(text.c_str());
         if (skinShowDialog)
             SkinAlert();
+        // The host may have closed the editor from the alert's pass.
         if (work.ended())
             return;
         alertIfNotSaved(WriteGuiConfig("Gui.ini"), dataFolderPath("Gui.ini"));
