@@ -95,6 +95,26 @@ void Owner::dispose(Owner* owner)
         delete owner;
 }
 
+namespace {
+
+// Whose a loop starting now on this thread is.
+Owner* currentOwner()
+{
+    const auto& list = runningLoops();
+    return tScopeOwner ? tScopeOwner : list.empty() ? nullptr : LoopAccess::owner(list.back());
+}
+
+}  // namespace
+
+Work::Work(Owner* o) : owner(o), hold(o), begunAt(o ? o->endings.load() : 0) {}
+
+Work::Work() : Work(currentOwner()) {}
+
+bool Work::ended() const
+{
+    return owner && owner->endings.load() != begunAt;
+}
+
 OwnerScope::OwnerScope(Owner* owner) : previous(tScopeOwner), hold(owner)
 {
     if (owner)
@@ -122,7 +142,7 @@ Loop::Loop(Shows shows, bool active) : active(active), shows(shows)
     if (!active)
         return;
     auto& list = runningLoops();
-    owner = tScopeOwner ? tScopeOwner : list.empty() ? nullptr : list.back()->owner;
+    owner = currentOwner();
     // Seen as it starts: the host may hide the window before the first pass.
     sawShown = owner && owner->modalWindowState() == Owner::WindowState::kShown;
     list.push_back(this);
@@ -145,6 +165,7 @@ void endRunningLoops(const Owner* owner)
 {
     if (!owner)
         return;
+    owner->endings.fetch_add(1);
     for (Loop* l : runningLoops())
         if (LoopAccess::owner(l) == owner)
             LoopAccess::ended(l) = true;

@@ -85,9 +85,13 @@ protected:
     Owner& operator=(const Owner&) = delete;
 
 private:
+    friend class Work;
+    friend void endRunningLoops(const Owner* owner);
     // Twice the Holds alive, plus one once disposed: any thread's work may
     // hold it.
     std::atomic<unsigned> holds{0};
+    // How often its running work was ended (endRunningLoops).
+    mutable std::atomic<unsigned> endings{0};
 };
 
 // While one lives, the loops that start on its thread belong to its owner
@@ -104,6 +108,31 @@ public:
 private:
     Owner* previous;
     Owner::Hold hold;
+};
+
+// A piece of an owner's work that makes modal calls of its own (a menu's
+// pick, a dialog's button or timer, with an alert, a panel or a dialog
+// inside) holds one: the host may close the owner, or what it edits, from
+// the pass of such a call. Once the owner's running work has been ended
+// (endRunningLoops: its close, or the loss of what it edits), ended() says
+// so, and the rest of the piece unwinds as a cancel, touching nothing the
+// owner edited. The owner stays whole meanwhile (it is held). One of no
+// owner is never ended.
+class Work {
+public:
+    explicit Work(Owner* owner);
+    // The owner a loop started now would belong to (the scope's, or that of
+    // the loop it runs inside).
+    Work();
+    Work(const Work&) = delete;
+    Work& operator=(const Work&) = delete;
+
+    bool ended() const;
+
+private:
+    Owner* owner;
+    Owner::Hold hold;
+    unsigned begunAt;
 };
 
 // What a loop keeps up: a popup menu, drawn over its owner's window (or over
@@ -136,8 +165,8 @@ private:
 };
 
 // Ends the owner's loops running now as if cancelled, at their next pass,
-// with every loop running inside them; other loops go on. A loop started
-// once they are gone runs as usual.
+// with every loop running inside them, and ends its Work alive now; other
+// loops go on. A loop started once they are gone runs as usual.
 void endRunningLoops(const Owner* owner);
 
 }  // namespace modal

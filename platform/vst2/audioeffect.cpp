@@ -178,6 +178,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
         open();
         break;
     case effClose:
+        closed = true;
         close();
         break;
     case effSetProgram:

@@ -59,6 +59,9 @@ public:
     virtual void programsAreChunks(bool state = true);
     virtual void setEditor(AEffEditor* editor);
     virtual AEffEditor* getEditor() { return editor; }
+    // The host sent effClose: what of it closes after that (its editor)
+    // tells the host nothing more.
+    bool isClosed() const { return closed; }
 
     virtual void dB2string(float value, char* text, VstInt32 maxLen);
     virtual void Hz2string(float samples, char* text, VstInt32 maxLen);
@@ -86,6 +89,7 @@ protected:
     // audioMasterIdle in a menu's pass): closed then, deleted as that call
     // returns.
     bool closedInside = false;
+    bool closed = false;
     audioMasterCallback audioMaster;
     VstInt32 numPrograms;
     VstInt32 numParams;

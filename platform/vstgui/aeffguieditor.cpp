@@ -1,5 +1,6 @@
 #include "aeffguieditor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "audioeffectx.h"
@@ -63,6 +64,12 @@ void AEffGUIEditor::close() {
     // the editor from its audioMasterIdle) ends them as a cancel; another
     // editor's go on.
     modal::endRunningLoops(this);
+    // The held control's release never comes: a host that records
+    // automation would keep its parameter touched.
+    std::vector<VstInt32> unended;
+    unended.swap(hostEdits);
+    if (auto* fx = effect && !effect->isClosed() ? dynamic_cast<AudioEffectX*>(effect) : nullptr)
+        for (VstInt32 index : unended) fx->endEdit(index);
     AEffEditor::close();
 }
 
@@ -133,10 +140,15 @@ bool AEffGUIEditor::onWheel(float distance) {
 }
 
 void AEffGUIEditor::beginEdit(VstInt32 index) {
-    if (auto* fx = dynamic_cast<AudioEffectX*>(effect)) fx->beginEdit(index);
+    if (auto* fx = dynamic_cast<AudioEffectX*>(effect)) {
+        hostEdits.push_back(index);
+        fx->beginEdit(index);
+    }
 }
 
 void AEffGUIEditor::endEdit(VstInt32 index) {
+    auto it = std::find(hostEdits.begin(), hostEdits.end(), index);
+    if (it != hostEdits.end()) hostEdits.erase(it);
     if (auto* fx = dynamic_cast<AudioEffectX*>(effect)) fx->endEdit(index);
 }
 

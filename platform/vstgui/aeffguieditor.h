@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "aeffeditor.h"
 #include "modalpass.h"
@@ -33,7 +34,9 @@ public:
     bool onWheel(float distance) override;
 
     // A control's drag or press begins or ends: the host hears it for the
-    // parameter of that index.
+    // parameter of that index. A gesture begun and not ended as the editor
+    // closes (its control held, its release never to come) ends then, for a
+    // plug-in still open.
     virtual void beginEdit(VstInt32 index);
     virtual void endEdit(VstInt32 index);
     // The engine changed a parameter.
@@ -73,6 +76,8 @@ private:
 
     enum class HostKind { kUnknown, kOurs, kOther };
     HostKind hostKind = HostKind::kUnknown;
+    // The gestures the host heard begin and not end, by index.
+    std::vector<VstInt32> hostEdits;
 
     static int32_t knobMode;
 };

@@ -4,6 +4,7 @@
 #include "zuz303gui.h"
 
 #include "audioeffectx.h"
+#include "modalpass.h"
 #include "mycontrols.h"
 #include "mydialogs.h"
 #include "statelock.h"
@@ -315,8 +316,13 @@ void Zuz303Gui::endClear()
 void Zuz303Gui::askClearQuestion()
 {
     clearQuestionPending = false;
+    // The host may close the editor, or what it edits, from the question's
+    // pass: then nothing is cleared or changed.
+    modal::Work work(this);
     const int answer = OKCancelAlert(kClearQuestion, kClearTitle);
     SAFESETVALUE(getControl(313), 0.f);
+    if (work.ended())
+        return;
     if (answer == kAnswerOk) {
         runClear();
         return;

@@ -20,6 +20,7 @@
 #include "datafolder.h"
 #include "desktopservices.h"
 #include "dirlist.h"
+#include "modalpass.h"
 #include "mycontrols.h"
 #include "mydialogs.h"
 #include "mystring.h"
@@ -194,32 +195,34 @@ std::string dataFolderPath(const char* name)
     return makeLocalPath(path, sizeof path, name) ? path : "";
 }
 
-// The file panels, with the whole path the user chose.
-bool openPanel(const std::string& start, const std::vector<std::string>& extensions, const char* title,
-               bool multiple, std::vector<std::string>& paths)
+// The file panels, with the whole path the user chose. A panel after which
+// the entry's work was ended (the host closed the editor, or what it edits,
+// from the panel's pass) gives no path.
+bool openPanel(const modal::Work& work, const std::string& start, const std::vector<std::string>& extensions,
+               const char* title, bool multiple, std::vector<std::string>& paths)
 {
     paths.clear();
-    if (!menuOpenFiles(start, extensions, title, multiple, paths))
+    if (!menuOpenFiles(start, extensions, title, multiple, paths) || work.ended())
         return false;
     paths.erase(std::remove(paths.begin(), paths.end(), std::string()), paths.end());
     return !paths.empty();
 }
 
-bool openOne(const std::string& start, const std::vector<std::string>& extensions, const char* title,
-             std::string& path)
+bool openOne(const modal::Work& work, const std::string& start, const std::vector<std::string>& extensions,
+             const char* title, std::string& path)
 {
     std::vector<std::string> paths;
-    if (!openPanel(start, extensions, title, false, paths))
+    if (!openPanel(work, start, extensions, title, false, paths))
         return false;
     path = paths.front();
     return true;
 }
 
-bool saveOne(const std::string& start, const char* proposedName, const char* extension, const char* title,
-             std::string& path)
+bool saveOne(const modal::Work& work, const std::string& start, const char* proposedName, const char* extension,
+             const char* title, std::string& path)
 {
     path.clear();
-    return menuSaveFile(start, proposedName, extension, title, path) && !path.empty();
+    return menuSaveFile(start, proposedName, extension, title, path) && !work.ended() && !path.empty();
 }
 
 bool fitsMenuPath(const std::string& path)
@@ -300,6 +303,7 @@ void Zuz303Gui::buildSkinMenu()
 
 void Zuz303Gui::handleSkinMenu(CBaseObject* sender)
 {
+    modal::Work work(this);
     menuClosed();
     auto* menu = dynamic_cast<CMyOptionMenu*>(sender);
     if (!menu)
@@ -315,6 +319,9 @@ void Zuz303Gui::handleSkinMenu(CBaseObject* sender)
         setSkinName(text.c_str());
         if (skinShowDialog)
             SkinAlert();
+        // The host may have closed the editor from the alert's pass.
+        if (work.ended())
+            return;
         alertIfNotSaved(WriteGuiConfig("Gui.ini"), dataFolderPath("Gui.ini"));
     }
 }
@@ -377,6 +384,9 @@ void Zuz303Gui::buildPatchMenu(CMyOptionMenu* menu, int level)
 
 void Zuz303Gui::handlePatchMenu(CBaseObject* sender)
 {
+    // The host may close the editor, or what it edits, from the pass of a
+    // panel or an alert below: what is left of the entry then does nothing.
+    modal::Work work(this);
     StateHold hold(engineStateLock());
     menuClosed();
     auto* menu = dynamic_cast<CMyOptionMenu*>(sender);
@@ -389,7 +399,7 @@ void Zuz303Gui::handlePatchMenu(CBaseObject* sender)
 
     if (menu == patchMenu && index == kPatchLoad) {
         std::vector<std::string> paths;
-        if (!openPanel(patternPanelFolder(false), {"pat"}, kMenuTexts.loadPattern, true, paths))
+        if (!openPanel(work, patternPanelFolder(false), {"pat"}, kMenuTexts.loadPattern, true, paths))
             return;
         for (const std::string& p : paths)
             if (!fitsMenuPath(p)) {
@@ -405,7 +415,7 @@ void Zuz303Gui::handlePatchMenu(CBaseObject* sender)
     }
     if (menu == patchMenu && index == kPatchSave) {
         std::string path;
-        if (!saveOne(patternPanelFolder(true), "pattern.pat", "pat", kMenuTexts.savePattern, path))
+        if (!saveOne(work, patternPanelFolder(true), "pattern.pat", "pat", kMenuTexts.savePattern, path))
             return;
         const bool saved = fitsMenuPath(path) && savePatternSlot(current, path.c_str());
         if (!saved && kMenuTexts.failedSaveNamesFile) {
@@ -416,8 +426,7 @@ void Zuz303Gui::handlePatchMenu(CBaseObject* sender)
         }
         if (!saved)
             myAlertBox(kSaveFailedText, kAlertTitle);
-        // The host may have closed the engine from the alert's pass.
-        if (!fitsMenuPath(path) || !engine)
+        if (work.ended() || !fitsMenuPath(path))
             return;
         engine->setCurrentPatchFilename(path.c_str());
         buildPatchMenu(patchMenu, 0);
@@ -462,6 +471,9 @@ void Zuz303Gui::buildPatternMenuEntries(CMyOptionMenu* menu)
 
 void Zuz303Gui::handlePatternMenu(CMyOptionMenu* menu)
 {
+    // As in the patch menu: what the host closes from a dialog's pass ends
+    // the entry.
+    modal::Work work(this);
     StateHold hold(engineStateLock());
     menuClosed();
     if (!menu || !engine)
@@ -501,18 +513,20 @@ void Zuz303Gui::handlePatternMenu(CMyOptionMenu* menu)
     case kPatRandomizePitches: pattern->RandomizePitches(); break;
     case kPatAlter: pattern->AlterPattern(); break;
     case kPatImport:
-        if (openOne(getPlugDir(), {"pat"}, kMenuTexts.importPatterns, path))
+        if (openOne(work, getPlugDir(), {"pat"}, kMenuTexts.importPatterns, path))
             engine->importPatterns(path.c_str());
         break;
     case kPatExport:
-        if (saveOne(getPlugDir(), "Patterns.pat", "pat", kMenuTexts.exportPatterns, path)) {
+        if (saveOne(work, getPlugDir(), "Patterns.pat", "pat", kMenuTexts.exportPatterns, path)) {
             alertIfNotSaved(engine->exportPatterns(path.c_str()), path);
+            if (work.ended())
+                return;
             // A bank saved inside the library shows up in it.
             buildPatchMenu(patchMenu, 0);
         }
         break;
     case kPatImportRebirth:
-        if (!openOne(getPlugDir(), {"rbs", "ph"}, kMenuTexts.importRebirth, path))
+        if (!openOne(work, getPlugDir(), {"rbs", "ph"}, kMenuTexts.importRebirth, path))
             break;
         if (!engine->importForeignPatterns(path.c_str())) {
             importFailedAlert(path);
@@ -520,13 +534,14 @@ void Zuz303Gui::handlePatternMenu(CMyOptionMenu* menu)
         }
         break;
     case kPatExportMidi:
-        if (saveOne(getPlugDir(), "Pattern.mid", "mid", kMenuTexts.exportMidi, path))
+        if (saveOne(work, getPlugDir(), "Pattern.mid", "mid", kMenuTexts.exportMidi, path))
             alertIfNotSaved(engine->exportMidiPattern(path.c_str()), path);
         break;
     case kPatAnalyze: openAnalyzer(); break;
     default: break;
     }
-    UpdateGUI();
+    if (!work.ended())
+        UpdateGUI();
 }
 
 // ---- option menu ----
@@ -591,6 +606,9 @@ void Zuz303Gui::UpdateMenuTexts()
 
 void Zuz303Gui::handleOptionMenu(CMyOptionMenu* menu)
 {
+    // As in the patch menu: what the host closes from a dialog's pass ends
+    // the entry.
+    modal::Work work(this);
     StateHold hold(engineStateLock());
     menuClosed();
     if (!menu || !engine)
@@ -611,11 +629,11 @@ void Zuz303Gui::handleOptionMenu(CMyOptionMenu* menu)
         break;
     case kOptClockSync: engine->setClockSync(1 - engine->getClockSync()); break;
     case kOptLoadMap:
-        if (openOne(getPlugDir(), {"map"}, kMenuTexts.loadMap, path))
+        if (openOne(work, getPlugDir(), {"map"}, kMenuTexts.loadMap, path))
             engine->ReadMidiCC(path.c_str());
         break;
     case kOptSaveMap:
-        if (saveOne(getPlugDir(), "MidiCC.map", "map", kMenuTexts.saveMap, path))
+        if (saveOne(work, getPlugDir(), "MidiCC.map", "map", kMenuTexts.saveMap, path))
             alertIfNotSaved(engine->WriteMidiCC(path.c_str()), path);
         break;
     case kOptViewConfig:
@@ -639,6 +657,8 @@ void Zuz303Gui::handleOptionMenu(CMyOptionMenu* menu)
         setDefaultSkin();
         SelectSkin(requestedSkinName);
         alertIfNotSaved(WriteGuiConfig("Gui.ini"), dataFolderPath("Gui.ini"));
+        if (work.ended())
+            return;
         SkinAlert();
         break;
     case kOptPreferences: openPreferences(); break;
@@ -663,5 +683,6 @@ void Zuz303Gui::handleOptionMenu(CMyOptionMenu* menu)
     }
     default: break;
     }
-    UpdateGUI();
+    if (!work.ended())
+        UpdateGUI();
 }

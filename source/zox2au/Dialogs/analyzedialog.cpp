@@ -15,6 +15,7 @@
 #include "dialogrun.h"
 #include "fileio.h"
 #include "macdialogs.h"
+#include "modalpass.h"
 #include "statelock.h"
 #include "wavebuffer.h"
 #include "zuz303.h"
@@ -44,6 +45,7 @@ WaveBuffer* wavebuffer = nullptr;
 float wavedivide = 16;
 EventLoopTimer* outTimer = nullptr;
 unsigned openedAt = 0;  // the engine's restore count when the dialog opened
+const modal::Work* editing = nullptr;  // the editor's, whose menu opened the dialog
 
 // Path buffers of the file panel and the data folder.
 constexpr size_t kPathSize = 256;
@@ -112,6 +114,13 @@ void updateWaveformView(Window* window)
     window->drawNow();
 }
 
+// The host closed the view or the unit (from a panel's or an alert's pass):
+// the dialog ends before it touches the engine again.
+bool closed(Window* window)
+{
+    return endIfClosed(window, outTimer, *editing);
+}
+
 // A host's restore since the dialog opened ends it before it writes anything.
 bool restored(Window* window)
 {
@@ -120,6 +129,7 @@ bool restored(Window* window)
 
 void SliderFeedbackProc(Window* window, CControl*, int16_t)
 {
+    if (closed(window)) return;
     StateHold hold(&zuz303->getStateLock());
     if (restored(window)) return;
     noteoffset = window->getControlValue(kScrollSlider);
@@ -128,6 +138,7 @@ void SliderFeedbackProc(Window* window, CControl*, int16_t)
 
 void SpinFeedbackProc(Window* window, CControl*, int16_t part)
 {
+    if (closed(window)) return;
     StateHold hold(&zuz303->getStateLock());
     if (restored(window)) return;
     const int length = currentPattern->getLength();
@@ -164,7 +175,8 @@ OSStatus MyDrawEventHandler(const Event& event, Window*)
     const CGRect bounds = context->getBounds();
     const double x = bounds.x, y = bounds.y;
     const int w = int(bounds.width), h = int(bounds.height);
-    const int frames = wavebuffer ? wavebuffer->getLength() : 0;
+    // A closed unit took its wave buffers with it.
+    const int frames = wavebuffer && !(editing && editing->ended()) ? wavebuffer->getLength() : 0;
     if (frames <= 0 || w <= 0) {
         MyDrawText(context, bounds, "NO WAVE LOADED");
         return status;
@@ -202,6 +214,7 @@ OSStatus MyDrawEventHandler(const Event& event, Window*)
 // Every 50 ms: the pitch fields into the steps they show.
 void analyzeEventLoopTimer(Window* window)
 {
+    if (closed(window)) return;
     StateHold hold(&zuz303->getStateLock());
     if (restored(window)) return;
     for (int i = 0; i < kRows; i++) {
@@ -229,7 +242,9 @@ void loadRecording(Window* window)
 {
     // A path that does not fit is refused whole: a cut one could name another file.
     char path[kPathSize] = {};
-    if (!MacOpenSingleFile(nullptr, "wav;aif", "Select audio file", path, int(sizeof(path))) || !path[0]) return;
+    if (!MacOpenSingleFile(nullptr, "wav;aif", "Select audio file", path, int(sizeof(path))) || closed(window) ||
+        !path[0])
+        return;
     WaveBuffer* buffer = zuz303->getWaveBuffer(1);
     if (!buffer || !buffer->load(path)) {
         myAlertBox(nullptr,
@@ -296,8 +311,9 @@ bool rowCommand(Window* window, OSType command)
 
 OSStatus AnalyzeHandler(const Event& event, Window* window)
 {
-    StateHold hold(&zuz303->getStateLock());
     if (event.kind != EventKind::Command) return eventNotHandledErr;
+    if (closed(window)) return noErr;
+    StateHold hold(&zuz303->getStateLock());
     if (restored(window)) return noErr;
     switch (event.command) {
         case fourCharCode("ok  "):
@@ -364,10 +380,12 @@ OSStatus AnalyzeHandler(const Event& event, Window* window)
 void AnalyzeDialog(Zuz303* engine, void* /*editor*/)
 {
     if (!engine || zuz303) return;  // one at a time
+    const modal::Work work;
     // Its modal loop lets go of the lock while it runs; each of its handlers
     // and its timer hold it again.
     StateHold hold(&engine->getStateLock());
     zuz303 = engine;
+    editing = &work;
     openedAt = engine->getRestoreCount();
     std::copy(engine->getPatternsPtr(), engine->getPatternsPtr() + kNumPatterns, backup_patterns);
     currentPattern = engine->getCurrentPatternPtr();
@@ -386,4 +404,5 @@ void AnalyzeDialog(Zuz303* engine, void* /*editor*/)
     zuz303 = nullptr;
     currentPattern = nullptr;
     wavebuffer = nullptr;
+    editing = nullptr;
 }

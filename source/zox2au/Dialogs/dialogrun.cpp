@@ -3,6 +3,7 @@
 #include "carboneventloop.h"
 #include "carbonwindow.h"
 #include "desktopservices.h"
+#include "modalpass.h"
 #include "zuz303.h"
 
 using namespace carbon;
@@ -35,6 +36,14 @@ void runDialogWindow(Window* window, EventLoopTimer*& timer, std::function<void(
 bool endIfRestored(Window* window, EventLoopTimer*& timer, const Zuz303& engine, unsigned openedAt)
 {
     if (engine.getRestoreCount() == openedAt)
+        return false;
+    endDialog(window, timer);
+    return true;
+}
+
+bool endIfClosed(Window* window, EventLoopTimer*& timer, const modal::Work& work)
+{
+    if (!work.ended())
         return false;
     endDialog(window, timer);
     return true;

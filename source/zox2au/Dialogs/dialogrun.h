@@ -10,6 +10,9 @@ namespace carbon {
 class Window;
 class EventLoopTimer;
 }  // namespace carbon
+namespace modal {
+class Work;
+}  // namespace modal
 class Zuz303;
 
 // Installs the window's 50 ms timer (first after 50 ms) into timer, lets the
@@ -28,3 +31,11 @@ void endDialog(carbon::Window* window, carbon::EventLoopTimer*& timer);
 // engine's restore count then), the restore stands and the dialog ends as a
 // cancel that writes nothing; true then.
 bool endIfRestored(carbon::Window* window, carbon::EventLoopTimer*& timer, const Zuz303& engine, unsigned openedAt);
+
+// What a dialog edits, the engine and the editor, is the work of the editor
+// whose menu opened it (work): the host may close the editor's view, or the
+// unit with its engine, from the pass of a modal call the dialog makes (an
+// alert, a file panel). Asked first by every handler, timer and drawing of
+// the dialog, and again after each such call: once that work was ended, the
+// dialog ends as a cancel and touches neither again; true then.
+bool endIfClosed(carbon::Window* window, carbon::EventLoopTimer*& timer, const modal::Work& work);

@@ -9,6 +9,7 @@
 #include "carbonwindow.h"
 #include "datafolder.h"
 #include "dialogrun.h"
+#include "modalpass.h"
 #include "mydialogs.h"
 #include "statelock.h"
 #include "zuz303.h"
@@ -32,6 +33,14 @@ EventLoopTimer* outTimer = nullptr;
 // earlier opening must not be restored by Cancel.
 bool backupWritten = false;
 unsigned openedAt = 0;  // the engine's restore count when the dialog opened
+const modal::Work* editing = nullptr;  // the editor's, whose menu opened the dialog
+
+// The host closed the view or the unit (from an alert's pass): the dialog
+// ends before it touches the engine or the editor again.
+bool closed(Window* window)
+{
+    return endIfClosed(window, outTimer, *editing);
+}
 
 // A host's restore since the dialog opened ends it before it writes anything:
 // Cancel's backup is older than the restore.
@@ -66,6 +75,7 @@ void updateDialog(Window* window)
 
 void SliderFeedbackProc(Window* window, CControl*, int16_t, ControlID id)
 {
+    if (closed(window)) return;
     StateHold hold(&zuz303->getStateLock());
     if (restored(window)) return;
     const int v = window->getControlValue(id);
@@ -88,6 +98,7 @@ void InitDialog(Window* window)
 // Every 50 ms: the accent-velocity field's first four characters, as a number.
 void prefsEventLoopTimer(Window* window)
 {
+    if (closed(window)) return;
     StateHold hold(&zuz303->getStateLock());
     if (restored(window)) return;
     const std::string text = window->getControlText(kAccentVelocity).substr(0, 4);
@@ -136,6 +147,7 @@ bool applyControl(Window* window, OSType command)
 
 OSStatus PreferencesHandler(const Event& event, Window* window)
 {
+    if (closed(window)) return noErr;
     StateHold hold(&zuz303->getStateLock());
     if (restored(window)) return noErr;
     switch (event.command) {
@@ -149,6 +161,7 @@ OSStatus PreferencesHandler(const Event& event, Window* window)
         case fourCharCode("save"):
             // Each file that could not be written is named in an alert.
             if (!zuz303->UpdateConfig("Config.ini")) alertNotSaved("Config.ini");
+            if (closed(window)) return noErr;
             if (zuz303gui && !zuz303gui->WriteGuiConfig("Gui.ini")) alertNotSaved("Gui.ini");
             return noErr;
         case fourCharCode("lode"):
@@ -168,11 +181,13 @@ OSStatus PreferencesHandler(const Event& event, Window* window)
 void PreferencesDialog(Zuz303* engine, DialogEditor* editor)
 {
     if (!engine || zuz303) return;  // one at a time
+    const modal::Work work;
     // Its modal loop lets go of the lock while it runs; each of its handlers
     // and its timer hold it again.
     StateHold hold(&engine->getStateLock());
     zuz303 = engine;
     zuz303gui = editor;
+    editing = &work;
     openedAt = engine->getRestoreCount();
     backupWritten = engine->WriteConfig("Config.bak") != 0;
 
@@ -185,5 +200,6 @@ void PreferencesDialog(Zuz303* engine, DialogEditor* editor)
     }
     zuz303 = nullptr;
     zuz303gui = nullptr;
+    editing = nullptr;
     backupWritten = false;
 }

@@ -1,5 +1,7 @@
 #include "zox2augui.h"
 
+#include <algorithm>
+
 #include "auparameterlistener.h"
 #include "statelock.h"
 #include "vstgui.h"
@@ -32,17 +34,34 @@ void ZOX2AUGui::postParameterEvent(uint32_t type, int id)
 void ZOX2AUGui::beginEdit(VstInt32 tag)
 {
     const int id = getParameterIndexFromControlID(tag);
-    if (id >= 0)
+    if (id >= 0) {
+        openGestures.push_back(id);
         postParameterEvent(kAudioUnitEvent_BeginParameterChangeGesture, id);
+    }
     Zuz303Gui::beginEdit(tag);
 }
 
 void ZOX2AUGui::endEdit(VstInt32 tag)
 {
     const int id = getParameterIndexFromControlID(tag);
-    if (id >= 0)
+    if (id >= 0) {
+        auto it = std::find(openGestures.begin(), openGestures.end(), id);
+        if (it != openGestures.end())
+            openGestures.erase(it);
         postParameterEvent(kAudioUnitEvent_EndParameterChangeGesture, id);
+    }
     Zuz303Gui::endEdit(tag);
+}
+
+void ZOX2AUGui::close()
+{
+    // The held control's release never comes: a host recording automation
+    // would keep the parameter touched.
+    std::vector<int> unended;
+    unended.swap(openGestures);
+    for (int id : unended)
+        postParameterEvent(kAudioUnitEvent_EndParameterChangeGesture, id);
+    Zuz303Gui::close();
 }
 
 void ZOX2AUGui::setParameterAutomated(int id, float value)
@@ -85,5 +104,6 @@ void ZOX2AUGui::forgetEngine()
     auditionedTag = -1;
     pressTag = -1;
     clearQuestionPending = false;
+    openGestures.clear();  // a closed unit hears nothing more
     endWindowWork();
 }

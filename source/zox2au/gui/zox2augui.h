@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "audiounit.h"
 #include "zuz303edit.h"
@@ -14,8 +15,11 @@ public:
     ZOX2AUGui(Zuz303Edit* engine, AudioUnit unit);
     ~ZOX2AUGui() override;
 
+    // The unit hears each gesture begin and end; one still open as the view
+    // closes the editor (its control held) ends then, the unit open.
     void beginEdit(VstInt32 tag) override;
     void endEdit(VstInt32 tag) override;
+    void close() override;
     // The editor's own knob update, then the unit's parameter as an edit
     // would set it. The engine does not call it.
     void setParameter(VstInt32 id, float value) override;
@@ -58,4 +62,5 @@ private:
     Zuz303Edit* editEngine;
     float lastValue = -1.f;
     int32_t lastTag = -1;
+    std::vector<int> openGestures;  // the ids the unit heard begin and not end
 };

@@ -152,4 +152,54 @@ TEST(ModalLoops, AMenuOverItsEditorsDialogOutlivesTheEditorsWindowHidden)
     }
 }
 
+// A piece of an editor's work that makes modal calls (a menu's entry with
+// an alert) learns whether the editor's running work was ended meanwhile:
+// its own editor's close, not another's, not the host asking every loop to
+// end; a piece begun after the close is not ended by it; one of no editor
+// never is. Without an owner given, the piece is the scope's editor's, or
+// that of the loop it runs inside.
+TEST(ModalLoops, APieceOfWorkIsEndedByItsOwnersCloseAlone)
+{
+    Editor a, b;
+    struct Case {
+        const char* name;
+        Editor* scope;  // the OwnerScope the piece starts in (null: none)
+        Editor* loop;   // the loop it runs inside (null: none)
+        bool given;     // the piece names A itself
+        Editor* closed;
+        bool hostEnds;  // the host asks every loop to end
+        bool ended;
+    };
+    const Case cases[] = {
+        {"A's, A closes", nullptr, nullptr, true, &a, false, true},
+        {"A's, B closes", nullptr, nullptr, true, &b, false, false},
+        {"A's, the host ends the loops", &a, &a, true, nullptr, true, false},
+        {"A's scope, A closes", &a, nullptr, false, &a, false, true},
+        {"inside A's loop, A closes", nullptr, &a, false, &a, false, true},
+        {"inside A's loop in B's scope, A closes", &b, &a, false, &a, false, false},
+        {"no one's, A closes", nullptr, nullptr, false, &a, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        bool askEnd = k.hostEnds;
+        modal::HostPass pass = [](void* data) { return *static_cast<bool*>(data); };
+        modal::addHostPass(pass, &askEnd);
+        {
+            Nest outer(k.loop ? std::vector<Editor*>{k.loop} : std::vector<Editor*>{});
+            modal::OwnerScope scope(k.scope);
+            const modal::Work piece = k.given ? modal::Work(&a) : modal::Work();
+            EXPECT_FALSE(piece.ended());
+            {
+                modal::Loop alert(Shows::kOwnWindow);
+                modal::endRunningLoops(k.closed);
+                modal::runPass();
+            }
+            EXPECT_EQ(piece.ended(), k.ended);
+            const modal::Work later(&a);
+            EXPECT_FALSE(later.ended());
+        }
+        modal::removeHostPass(pass, &askEnd);
+    }
+}
+
 }  // namespace

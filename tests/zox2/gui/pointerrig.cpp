@@ -134,21 +134,43 @@ CRect PointerRig::fromRoot(int x, int y, int width, int height) const
     return CRect(wx, wy, wx + width, wy + height);
 }
 
-int popupsOnScreen(Display* dpy)
+namespace {
+
+// The mapped top-level windows with override-redirect set, bottom first;
+// false when they cannot be asked.
+bool popupWindows(Display* dpy, std::vector<Window>& popups)
 {
     Window root, parent, *children = nullptr;
     unsigned n = 0;
-    int count = 0;
     if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n))
-        return -1;
+        return false;
     for (unsigned i = 0; i < n; ++i) {
         XWindowAttributes a;
         if (XGetWindowAttributes(dpy, children[i], &a) && a.override_redirect && a.map_state == IsViewable)
-            ++count;
+            popups.push_back(children[i]);
     }
     if (children)
         XFree(children);
-    return count;
+    return true;
+}
+
+}  // namespace
+
+int popupsOnScreen(Display* dpy)
+{
+    std::vector<Window> popups;
+    return popupWindows(dpy, popups) ? (int)popups.size() : -1;
+}
+
+bool topPopupPlace(Display* dpy, int* x, int* y)
+{
+    std::vector<Window> popups;
+    XWindowAttributes a;
+    if (!popupWindows(dpy, popups) || popups.empty() || !XGetWindowAttributes(dpy, popups.back(), &a))
+        return false;
+    *x = a.x;
+    *y = a.y;
+    return true;
 }
 
 int childWindows(Display* dpy, unsigned long window)

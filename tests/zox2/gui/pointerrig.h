@@ -68,6 +68,9 @@ private:
 // How many popups the screen shows (mapped top-level windows with
 // override-redirect set), whoever made them; -1 when it cannot be asked.
 int popupsOnScreen(_XDisplay* dpy);
+// Where the topmost of them is (root coordinates), for a plug-in whose menus
+// the test's toolkit does not see; false when none shows.
+bool topPopupPlace(_XDisplay* dpy, int* x, int* y);
 // How many child windows window has; -1 when it cannot be asked.
 int childWindows(_XDisplay* dpy, unsigned long window);
 

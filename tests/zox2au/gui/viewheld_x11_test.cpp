@@ -2,13 +2,14 @@
 // while the host runs the view's event loop and renders from its modal pass:
 // what the host closes from that pass (the view, or the unit) ends the hold,
 // and the menu that came up under it, as a cancel, with nothing edited,
-// nothing closed called (the sanitizers judge the memory) and the key's note
-// ended.
+// nothing closed called (the sanitizers judge the memory), the key's note
+// ended and the knob's gesture ended for a unit still open.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -117,34 +118,50 @@ std::vector<uint32_t> contents(const Zuz303Pattern& p)
     return words;
 }
 
-// The host's ears on the cutoff: what it heard before the close, and after.
+// The host's ears on the cutoff: its edit gestures in order, "|" where the
+// host closed something, and the value changes before and after that.
 struct CutoffEars {
     bool closed = false;
     int before = 0, after = 0;
-    static void hear(void* self, void*, const AudioUnitEvent*, uint64_t, AudioUnitParameterValue)
+    std::string gestures;
+    void close()
+    {
+        closed = true;
+        gestures += "|";
+    }
+    static void hear(void* self, void*, const AudioUnitEvent* event, uint64_t, AudioUnitParameterValue)
     {
         auto* ears = static_cast<CutoffEars*>(self);
-        ++(ears->closed ? ears->after : ears->before);
+        if (event->mEventType == kAudioUnitEvent_BeginParameterChangeGesture)
+            ears->gestures += "begin";
+        else if (event->mEventType == kAudioUnitEvent_EndParameterChangeGesture)
+            ears->gestures += "end";
+        else
+            ++(ears->closed ? ears->after : ears->before);
     }
 };
 
 // A key (which sounds its note while held and programs a step as it is let
 // go), the cutoff knob (turned while held) or the pattern menu's button (whose
 // menu comes up under the press), held as the host renders; at its 40th pass
-// the host closes the view, or the unit, from its pass.
+// the host closes the view, or the unit, from its pass. The knob's gesture
+// begun is ended once, as the view closes, for the unit still open; a closed
+// unit hears nothing more.
 TEST_F(HeldControlsInTheView, WhatTheHostClosesUnderAHeldControlEndsItAsACancel)
 {
     struct Case {
         const char* name;
         int tag;
-        bool closeUnit;  // else the view
+        bool closeUnit;        // else the view
+        const char* gestures;  // the cutoff's, "|" the close
     };
     const Case cases[] = {
-        {"key, view closed", 700, false},
-        {"knob, view closed", 202, false},
-        {"menu, view closed", 105, false},
-        {"key, unit closed", 700, true},
-        {"menu, unit closed", 105, true},
+        {"key, view closed", 700, false, "|"},
+        {"knob, view closed", 202, false, "begin|end"},
+        {"menu, view closed", 105, false, "|"},
+        {"key, unit closed", 700, true, "|"},
+        {"knob, unit closed", 202, true, "begin|"},
+        {"menu, unit closed", 105, true, "|"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,7 +193,7 @@ TEST_F(HeldControlsInTheView, WhatTheHostClosesUnderAHeldControlEndsItAsACancel)
                 gateHeld = engine->getVoiceGate();
                 menusAtClose = popupsOnScreen(dpy);
                 rig->unit->getParameter(1, &cutoffAtClose);
-                ears.closed = true;
+                ears.close();
                 if (c.closeUnit) {
                     EXPECT_EQ(rig->unit->close(), noErr);
                 } else {
@@ -189,6 +206,7 @@ TEST_F(HeldControlsInTheView, WhatTheHostClosesUnderAHeldControlEndsItAsACancel)
         EXPECT_FALSE(rescued) << "what was held ran on after the close";
         ASSERT_GE(passes, 40) << "the hold ended before the host closed anything";
         EXPECT_EQ(ears.after, 0) << "the host heard of the control after the close";
+        EXPECT_EQ(ears.gestures, c.gestures);
         if (c.tag == 105) {
             EXPECT_EQ(menusAtClose, 1) << "the menu was not up";
         }
@@ -205,7 +223,7 @@ TEST_F(HeldControlsInTheView, WhatTheHostClosesUnderAHeldControlEndsItAsACancel)
                 rig->unit->render(256);
             EXPECT_EQ(contents(*engine->getCurrentPatternPtr()), pattern) << "the hold edited";
             if (c.tag == 202) {
-                EXPECT_GE(ears.before, 2) << "the knob was not turned";
+                EXPECT_GE(ears.before, 1) << "the knob was not turned";
                 float cutoff = -1.f;
                 rig->unit->getParameter(1, &cutoff);
                 EXPECT_EQ(cutoff, cutoffAtClose);

@@ -4,12 +4,17 @@
 // option menu or "Preferences..." ends them as a cancel, one that hides it
 // ends the menu, and the view stays open; the dialog and a file panel are
 // windows of their own, which a hidden window or another view's close leaves
-// up until answered.
+// up until answered. A host that closes the unit or the view from the pass of
+// an alert the dialog raised ends the dialog as a cancel.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
+
+#include <sys/stat.h>
 
 #include "carboneventloop.h"
 #include "carbonwindow.h"
@@ -316,6 +321,78 @@ TEST_F(ViewDialogsInHostWindows, AHiddenWindowLeavesTheDialogOrPanelUpAndItsAnsw
         EXPECT_TRUE(folder.exists("exported.pat")) << "the bank the panel named was not written";
     }
     EXPECT_TRUE(rig->editor()->isEditorOpen());
+}
+
+// Save finds neither settings file writable and names "Config.ini" in an
+// alert; from that alert's pass the host closes the unit, or the view. The
+// dialog ends as a cancel and nothing of it reaches what was closed: the
+// editor the close let go of is not asked to write "Gui.ini" (which would
+// name it in a second alert), a closed unit's engine is not touched (the
+// sanitizers judge the memory).
+TEST_F(ViewDialogsInHostWindows, AHostClosingTheUnitOrTheViewFromAnAlertsPassEndsTheDialogAsACancel)
+{
+    struct Case {
+        const char* name;
+        bool closeUnit;  // else the view
+    };
+    const Case cases[] = {{"unit closed", true}, {"view closed", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!rig) {
+            rig = std::make_unique<ViewRig>();
+            ASSERT_TRUE(rig->openView(parent));
+            makePointer();
+        }
+        const TempDataFolder& folder = rig->data.folder;
+        for (const char* name : {"Config.ini", "Gui.ini"}) {
+            std::remove(folder.file(name).c_str());
+            ASSERT_EQ(mkdir(folder.file(name).c_str(), 0755), 0) << name;
+        }
+        ScriptedDesktop& desktop = rig->data.desktop;
+        desktop.calls.clear();
+        bool closed = false;
+        // An alert stays up until the host closed something, or for a minute.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        desktop.holdOpen = [&] { return !closed && std::chrono::steady_clock::now() < limit; };
+        struct Pass {
+            std::function<void()> run;
+            static bool call(void* data)
+            {
+                static_cast<Pass*>(data)->run();
+                return false;
+            }
+        } pass;
+        pass.run = [&] {
+            if (closed || desktop.calls.empty())
+                return;
+            closed = true;
+            if (c.closeUnit) {
+                EXPECT_EQ(rig->unit->close(), noErr);
+            } else {
+                rig->closeView();
+            }
+        };
+        ASSERT_EQ(rig->unit->setViewModalPass(&Pass::call, &pass), noErr);
+        const DialogRun run = runPreferences(
+            [&](int, carbon::Window* dialog) {
+                clickOn(dialog, {carbon::fourCharCode("save"), 0});
+                return true;
+            },
+            false);
+        desktop.holdOpen = nullptr;
+        EXPECT_TRUE(run.shown);
+        EXPECT_TRUE(closed) << "no alert came up";
+        EXPECT_FALSE(run.stillUp) << "the dialog stayed up";
+        EXPECT_FALSE(run.hung);
+        ASSERT_EQ(desktop.calls.size(), 1u) << "the dialog went on after the close";
+        EXPECT_NE(desktop.calls[0].text.find(folder.file("Config.ini")), std::string::npos);
+        if (c.closeUnit) {
+            // The view stays, its editor reaching nothing; the host closes it.
+            ASSERT_NE(rig->editor(), nullptr);
+            EXPECT_EQ(rig->editor()->getEngine(), nullptr);
+        }
+        rig.reset();
+    }
 }
 
 // Two views of the module, each in its host's window: the host closing

@@ -9,6 +9,7 @@
 
 #include "cnewfileselector.h"
 #include "desktopservices.h"
+#include "modalpass.h"
 #include "vstgui.h"
 #include "wavebuffer.h"
 #include "zuz303.h"
@@ -431,6 +432,9 @@ void AnalyzerHandler::valueChanged(CControl* control)
 
 int AnalyzerHandler::runFileSelector()
 {
+    // The host may close the editor or the plug-in from the panel's pass:
+    // then nothing is loaded.
+    modal::Work work(editor);
     CNewFileSelector* selector = CNewFileSelector::create(panel.getFrame(), CNewFileSelector::kSelectFile);
     selector->setTitle("Choose An Audio File");
     selector->setDefaultExtension(".wav");
@@ -440,7 +444,7 @@ int AnalyzerHandler::runFileSelector()
     if (selector->runModal() && selector->getNumSelectedFiles() > 0)
         path = selector->getSelectedFile(0);
     selector->forget();
-    return path.empty() ? 0 : loadAudio(path.c_str());
+    return path.empty() || work.ended() ? 0 : loadAudio(path.c_str());
 }
 
 int AnalyzerHandler::loadAudio(const char* path)

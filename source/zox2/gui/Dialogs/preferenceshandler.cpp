@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "datafolder.h"
+#include "modalpass.h"
 #include "mydialogbuilder.h"
 #include "mydialogs.h"
 #include "statelock.h"
@@ -125,10 +126,13 @@ void PreferencesHandler::valueChanged(CControl* control)
             break;
         case 27:
             if (isClick(control)) {
-                // Each file that could not be written is named in an alert.
+                // Each file that could not be written is named in an alert,
+                // from whose pass the host may close the editor or the
+                // plug-in: then nothing more is written.
+                modal::Work work(editor);
                 if (!z.UpdateConfig("Config.ini"))
                     alertNotSaved("Config.ini");
-                if (editor && !editor->WriteGuiConfig("Gui.ini"))
+                if (!work.ended() && editor && !editor->WriteGuiConfig("Gui.ini"))
                     alertNotSaved("Gui.ini");
             }
             return;
