@@ -15,9 +15,7 @@
 
 #include "auparameterlistener.h"
 #include "carboneventloop.h"
-#include "hostwindow.h"
-#include "pointerrig.h"
-#include "viewrig.h"
+#include "viewinhostwindow.h"
 #include "vstgui.h"
 #include "zuz303pattern.h"
 
@@ -27,30 +25,14 @@
 
 namespace {
 
-// The pane as the view sizes it to the panel.
-constexpr int kPaneWidth = 820, kPaneHeight = 440;
-
-class HeldControlsInTheView : public HostWindowOnScreen {
+class HeldControlsInTheView : public ViewInHostWindow {
 protected:
     void SetUp() override
     {
-        needsXTest = true;
-        HostWindowOnScreen::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        makeWindow(kPaneWidth, kPaneHeight);
-        rig = std::make_unique<ViewRig>();
-        ASSERT_EQ(rig->unit->initialize(), noErr);
-        ASSERT_TRUE(rig->openView(parent));
-        // The host runs the view's event loop between its looks at the screen.
-        pointer = std::make_unique<PointerRig>(dpy, parent, w, h, [] { carbon::runCurrentEventLoop(0.05); });
-        pointer->idle(10);
-    }
-    void TearDown() override
-    {
-        pointer.reset();
-        rig.reset();
-        HostWindowOnScreen::TearDown();
+        initializeUnit = true;
+        loopSeconds = 0.05;
+        settleIdles = 10;
+        ViewInHostWindow::SetUp();
     }
 
     // Presses the control and holds the button while the host runs the
@@ -105,8 +87,6 @@ protected:
         return host.n;
     }
 
-    std::unique_ptr<ViewRig> rig;
-    std::unique_ptr<PointerRig> pointer;
 };
 
 // A pattern's flags word and steps, to tell whether anything edited it.

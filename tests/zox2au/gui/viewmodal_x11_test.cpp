@@ -18,10 +18,8 @@
 
 #include "carboneventloop.h"
 #include "carbonwindow.h"
-#include "hostwindow.h"
-#include "pointerrig.h"
 #include "preferencesdialog.h"
-#include "viewrig.h"
+#include "viewinhostwindow.h"
 #include "vstgui.h"
 
 // Last: Xlib's macros clash with names in the headers above.
@@ -29,36 +27,8 @@
 
 namespace {
 
-// The pane as the view sizes it to the panel.
-constexpr int kPaneWidth = 820, kPaneHeight = 440;
-
-class ViewDialogsInHostWindows : public HostWindowOnScreen {
+class ViewDialogsInHostWindows : public ViewInHostWindow {
 protected:
-    void SetUp() override
-    {
-        needsXTest = true;
-        HostWindowOnScreen::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        makeWindow(kPaneWidth, kPaneHeight);
-        rig = std::make_unique<ViewRig>();
-        ASSERT_TRUE(rig->openView(parent));
-        makePointer();
-    }
-    void TearDown() override
-    {
-        pointer.reset();
-        rig.reset();
-        HostWindowOnScreen::TearDown();
-    }
-    // The host runs the view's event loop between its looks at the screen:
-    // the view's timer idles the editor.
-    void makePointer()
-    {
-        pointer = std::make_unique<PointerRig>(dpy, parent, w, h, [] { carbon::runCurrentEventLoop(0.1); });
-        pointer->idle(5);
-    }
-
     struct DialogRun {
         bool shown = false;    // the dialog showed and the host acted
         bool stillUp = false;  // it was still up ten ticks of the host's timer later
@@ -182,8 +152,6 @@ protected:
         return dialog;
     }
 
-    std::unique_ptr<ViewRig> rig;
-    std::unique_ptr<PointerRig> pointer;
 };
 
 // Ardour hides its plug-in window without closing the view; a host may also
