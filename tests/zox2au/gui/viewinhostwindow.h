@@ -3,6 +3,7 @@
 // loop between its looks at the screen (the view's timer idles the editor).
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "carboneventloop.h"
@@ -48,4 +49,15 @@ protected:
 
     std::unique_ptr<ViewRig> rig;
     std::unique_ptr<PointerRig> pointer;
+};
+
+// A modal pass the test sets on the view for its host: run on each pass; it
+// never asks the loops to end.
+struct HostPass {
+    std::function<void()> run;
+    static bool call(void* data)
+    {
+        static_cast<HostPass*>(data)->run();
+        return false;
+    }
 };

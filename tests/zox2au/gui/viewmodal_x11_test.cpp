@@ -113,14 +113,7 @@ protected:
     // Whether the dialog came up.
     bool runOptionMenu(const std::function<void()>& act)
     {
-        struct Pass {
-            std::function<void()> run;
-            static bool call(void* data)
-            {
-                static_cast<Pass*>(data)->run();
-                return false;
-            }
-        } pass;
+        HostPass pass;
         int x = 0, y = 0, passes = -1;
         pass.run = [&] {
             if (passes < 0)
@@ -130,7 +123,7 @@ protected:
             if (passes == 8)
                 pointer->clickAt(x + 20, PointerRig::entryY(y, 17, 4));
         };
-        EXPECT_EQ(rig->unit->setViewModalPass(&Pass::call, &pass), noErr);
+        EXPECT_EQ(rig->unit->setViewModalPass(&HostPass::call, &pass), noErr);
         pointer->popups = 0;
         pointer->whenMenuShows([&](int px, int py, int, int) {
             x = px;
@@ -265,17 +258,11 @@ TEST_F(ViewDialogsInHostWindows, AHiddenWindowLeavesTheDialogOrPanelUpAndItsAnsw
         const std::string bank = folder.file("exported.pat");
         HideThenAnswer hide(
             dpy, parent, [&] { return folder.exists("zenity.log"); }, [&] { answerStandInZenity(folder, bank); });
-        struct Pass {
-            HideThenAnswer* hide;
-            static bool call(void* data)
-            {
-                static_cast<Pass*>(data)->hide->pass();
-                return false;
-            }
-        } pass{&hide};
+        HostPass pass;
+        pass.run = [&] { hide.pass(); };
         CControl* button = rig->editor()->getControl(105);
         ASSERT_NE(button, nullptr);
-        ASSERT_EQ(rig->unit->setViewModalPass(&Pass::call, &pass), noErr);
+        ASSERT_EQ(rig->unit->setViewModalPass(&HostPass::call, &pass), noErr);
         DesktopServices::install(&zenity);
         pickWhenMenuShows(22, 6);
         pointer->click(button);
@@ -322,14 +309,7 @@ TEST_F(ViewDialogsInHostWindows, AHostClosingTheUnitOrTheViewFromAnAlertsPassEnd
         // An alert stays up until the host closed something, or for a minute.
         const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         desktop.holdOpen = [&] { return !closed && std::chrono::steady_clock::now() < limit; };
-        struct Pass {
-            std::function<void()> run;
-            static bool call(void* data)
-            {
-                static_cast<Pass*>(data)->run();
-                return false;
-            }
-        } pass;
+        HostPass pass;
         pass.run = [&] {
             if (closed || desktop.calls.empty())
                 return;
@@ -340,7 +320,7 @@ TEST_F(ViewDialogsInHostWindows, AHostClosingTheUnitOrTheViewFromAnAlertsPassEnd
                 rig->closeView();
             }
         };
-        ASSERT_EQ(rig->unit->setViewModalPass(&Pass::call, &pass), noErr);
+        ASSERT_EQ(rig->unit->setViewModalPass(&HostPass::call, &pass), noErr);
         const DialogRun run = runPreferences(
             [&](int, carbon::Window* dialog) {
                 clickOn(dialog, {carbon::fourCharCode("save"), 0});
