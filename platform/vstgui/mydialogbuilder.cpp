@@ -2,10 +2,6 @@
 
 #include <cairo.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -28,38 +24,18 @@
 namespace {
 
 // A named picture: the file of that name in the resource folder, else the
-// built-in image. The file is opened without blocking and read only when it
-// is a regular file of a picture's size, so a pipe or device there is passed
-// over rather than waited on.
+// built-in image. The bitmap reads only a regular file of a picture's size,
+// so a pipe or device there is passed over rather than waited on.
 CBitmap* loadNamedPicture(const char* name)
 {
-    constexpr off_t kMaxPictureBytes = 32 << 20;
     std::string folder = CBitmap::getResourceFolder();
     if (name && *name && !folder.empty() && !std::strchr(name, '/')) {
         if (folder.back() != '/')
             folder += '/';
-        const int fd = ::open((folder + name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        std::string bytes;
-        struct stat st;
-        if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxPictureBytes) {
-            bytes.resize(size_t(st.st_size));
-            size_t done = 0;
-            while (done < bytes.size()) {
-                const ssize_t got = ::read(fd, &bytes[done], bytes.size() - done);
-                if (got <= 0)
-                    break;
-                done += size_t(got);
-            }
-            bytes.resize(done);
-        }
-        if (fd >= 0)
-            ::close(fd);
-        if (!bytes.empty()) {
-            CBitmap* b = CBitmap::newFromPngData(bytes.data(), bytes.size());
-            if (b->isLoaded())
-                return b;
-            b->forget();
-        }
+        CBitmap* b = new CBitmap((folder + name).c_str());
+        if (b->isLoaded())
+            return b;
+        b->forget();
     }
     return CBitmap::newBuiltin(name);
 }

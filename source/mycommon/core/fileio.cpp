@@ -217,21 +217,6 @@ int openRegularFile(const char* path, size_t maxBytes, off64_t& size, FileIdenti
     }
     return fd;
 }
-
-// Reads up to out.size() bytes; out keeps what the file still held.
-void readAllOf(int fd, std::string& out)
-{
-    size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t got = ::read(fd, &out[done], out.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += (size_t)got;
-    }
-    out.resize(done);
-}
 }  // namespace
 
 FILE* openFileForReading(const char* path, size_t maxBytes)
@@ -255,16 +240,8 @@ FILE* openFileForReading(const char* path, size_t maxBytes)
 
 bool readWholeFile(const char* path, size_t maxBytes, std::string& out)
 {
-    out.clear();
-    off64_t size = 0;
-    const int fd = openRegularFile(path, maxBytes, size);
-    if (fd < 0)
-        return false;
-    out.resize((size_t)size);
-    // A file cut short while read gives what it still held.
-    readAllOf(fd, out);
-    ::close(fd);
-    return true;
+    RegularFile file(path, maxBytes);
+    return file.readAll(out);
 }
 
 RegularFile::RegularFile(const char* path, size_t maxBytes)
@@ -286,7 +263,17 @@ bool RegularFile::readAll(std::string& out)
     if (fd < 0)
         return false;
     out.resize(bytes);
-    readAllOf(fd, out);
+    size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got = ::read(fd, &out[done], out.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += (size_t)got;
+    }
+    // A file cut short while read gives what it still held.
+    out.resize(done);
     ::close(fd);
     fd = -1;
     return true;
