@@ -22,7 +22,10 @@
 
 namespace {
 
-// Whether a top-level window of that name holds a mapped child (the view's pane).
+// Whether a top-level window of that name holds a mapped child (the view's
+// pane) and has the editor's size. The host opens its window smaller and
+// sizes it to the editor once the view has built it, which under a slow
+// emulator may take a while: a press before that falls outside the window.
 bool paneShown(Display* dpy, const char* name)
 {
     Window root, parent, *children = nullptr;
@@ -36,9 +39,11 @@ bool paneShown(Display* dpy, const char* name)
             continue;
         const bool named = std::string(title) == name;
         XFree(title);
+        XWindowAttributes top;
         Window* inner = nullptr;
         unsigned n = 0;
-        if (named && XQueryTree(dpy, children[i], &root, &parent, &inner, &n)) {
+        if (named && XGetWindowAttributes(dpy, children[i], &top) && top.width == 820 && top.height == 440 &&
+            XQueryTree(dpy, children[i], &root, &parent, &inner, &n)) {
             for (unsigned k = 0; k < n && !shown; ++k) {
                 XWindowAttributes a;
                 shown = XGetWindowAttributes(dpy, inner[k], &a) && a.map_state == IsViewable;
@@ -60,6 +65,8 @@ public:
     HostedView(const VirtualX& x, std::vector<std::string> args)
         : host([this, args] { status = runEditorHostWithin(120, args, &out); })
     {
+        // The host's windows may go while this looks at them.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         dpy = XOpenDisplay(x.display().c_str());
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (dpy && !paneShown(dpy, "zox2au.so") && std::chrono::steady_clock::now() < limit)
